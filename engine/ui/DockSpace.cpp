@@ -32,7 +32,20 @@ void ClampActive(DockNode* leaf) {
 struct ReadState {
     uint32_t maxId = 0;
     std::string error;
+    std::vector<std::string> skipped;  // values of another type, left at their defaults
 };
+
+// A number member; one of another type keeps `fallback` and is noted as skipped.
+template <typename T>
+T NumberOr(const nlohmann::json& j, const char* key, T fallback, const std::string& node, ReadState& state) {
+    const auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) {
+        state.skipped.push_back("\"" + std::string(key) + "\" of " + node + " is not a number");
+        return fallback;
+    }
+    return core::JsonNumberOr(j, key, fallback);
+}
 
 // Reads one node; on a structural fault sets state.error and returns null.
 std::unique_ptr<DockNode> ReadNode(const nlohmann::json& j, DockNode* parent, int depth, ReadState& state) {
@@ -46,18 +59,30 @@ std::unique_ptr<DockNode> ReadNode(const nlohmann::json& j, DockNode* parent, in
     }
     auto node = std::make_unique<DockNode>();
     node->parent = parent;
-    node->id = core::JsonNumberOr(j, "id", 0u);
-    const int split = core::JsonNumberOr(j, "split", 0);
+    const std::string at = parent ? "a node below node " + std::to_string(parent->id) : std::string("the root node");
+    node->id = NumberOr(j, "id", 0u, at, state);
+    const std::string named = "node " + std::to_string(node->id);
+    const int split = NumberOr(j, "split", 0, named, state);
     if (split < 0 || split > 2) {
         state.error = "node " + std::to_string(node->id) + " has split kind " + std::to_string(split);
         return nullptr;
     }
     node->split = static_cast<DockSplit>(split);
-    node->ratio = core::JsonNumberOr(j, "splitRatio", 0.5f);
-    node->activeTab = core::JsonNumberOr(j, "activeTab", 0);
+    node->ratio = NumberOr(j, "splitRatio", 0.5f, named, state);
+    node->activeTab = NumberOr(j, "activeTab", 0, named, state);
     state.maxId = std::max(state.maxId, node->id);
-    if (j.contains("panels")) {
-        for (const nlohmann::json& p : j.at("panels")) node->panels.push_back(p.get<std::string>());
+    if (const auto panels = j.find("panels"); panels != j.end() && !panels->is_array()) {
+        state.skipped.push_back("\"panels\" of " + named + " is not a list");
+    } else if (panels != j.end()) {
+        bool noted = false;
+        for (const nlohmann::json& p : *panels) {
+            if (p.is_string()) {
+                node->panels.push_back(p.get<std::string>());
+            } else if (!noted) {
+                noted = true;
+                state.skipped.push_back("\"panels\" of " + named + " holds an entry that is not a text");
+            }
+        }
     }
     const bool hasChildren = j.contains("child0") || j.contains("child1");
     if (node->split == DockSplit::None) {
@@ -274,7 +299,7 @@ void DockSpace::CreateDefaultLayout() {
     Log<"Editor">(LogLevel::Info, "DockSpace: default layout created");
 }
 
-bool DockSpace::LoadLayout(std::string_view text, std::string* why) {
+bool DockSpace::LoadLayout(std::string_view text, std::string* why, std::vector<std::string>* skipped) {
     // A node and its panel list are two levels; the root sits in the document.
     constexpr core::DocumentBounds kLayoutBounds{.maxBytes = 4u << 20, .maxDepth = 2 * kMaxDepth + 8,
                                                  .maxValues = 64u << 10};
@@ -319,6 +344,7 @@ bool DockSpace::LoadLayout(std::string_view text, std::string* why) {
     });
     root = std::move(tree);
     nextId = static_cast<int32_t>(next);
+    if (skipped) *skipped = std::move(state.skipped);
     std::unordered_set<std::string> names;
     ForEachNode(root.get(), [&](DockNode* n) {
         if (!n->IsLeaf()) return;

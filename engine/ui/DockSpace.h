@@ -54,7 +54,10 @@ public:
     void CreateDefaultLayout();
     // A hostile document (bad JSON, bad structure) is refused with one error
     // line and leaves the tree as it was; the cause goes to `why` when given.
-    bool LoadLayout(std::string_view text, std::string* why = nullptr);
+    // A value of another type (a ratio in quotes, a panel name that is a
+    // number) is no damage: it keeps its default, the rest is read, and what was
+    // left out goes to `skipped` when given.
+    bool LoadLayout(std::string_view text, std::string* why = nullptr, std::vector<std::string>* skipped = nullptr);
     std::string SaveLayout() const;
     DockNode* FindNodeById(uint32_t id) const;
 

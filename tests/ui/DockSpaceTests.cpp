@@ -37,8 +37,6 @@ TEST(DockSpace, HostileDocumentsAreRefusedAndLeaveTheTreeAsItWas) {
     deep += "}";
     const Case cases[] = {
         {"not JSON", "{\"root\": {", "DockSpace: failed to parse layout JSON"},
-        {"a panel that is not a string", R"({"root":{"panels":["A",3]}})", "DockSpace: failed to parse layout JSON"},
-        {"an id of the wrong type", R"({"root":{"id":"x"}})", "DockSpace: failed to parse layout JSON"},
         {"a split without children", R"({"root":{"split":2}})", "lacks a child"},
         {"a split with one child", R"({"root":{"split":1,"child0":{"panels":["A"]}}})", "lacks a child"},
         {"a bad split kind", R"({"root":{"split":7,"child0":{},"child1":{}}})", "split kind 7"},
@@ -63,6 +61,27 @@ TEST(DockSpace, HostileDocumentsAreRefusedAndLeaveTheTreeAsItWas) {
             EXPECT_TRUE(log.Lines().empty()) << c.name;
         }
     }
+}
+
+// A value of another type is no damage: it keeps its default, the rest of the
+// tree is read, and what was left out is named.
+TEST(DockSpace, ValuesOfAnotherTypeKeepTheirDefaultsAndTheRestIsRead) {
+    DockSpace dock;
+    std::vector<std::string> skipped;
+    ASSERT_TRUE(dock.LoadLayout(R"({"root":{"id":"x","split":2,"splitRatio":"0.3",
+        "child0":{"id":1,"panels":["Details",3,"Console"],"activeTab":"1"},
+        "child1":{"id":2,"panels":["Viewport"],"activeTab":[0]}}})", nullptr, &skipped));
+    ASSERT_TRUE(dock.root);
+    EXPECT_EQ(dock.root->split, DockSplit::LeftRight);
+    EXPECT_FLOAT_EQ(dock.root->ratio, 0.5f);
+    ASSERT_TRUE(dock.root->child0);
+    EXPECT_EQ(dock.root->child0->panels, (std::vector<std::string>{"Details", "Console"}));
+    EXPECT_EQ(dock.root->child0->activeTab, 0);
+    EXPECT_TRUE(dock.HasPanel("Viewport"));
+    EXPECT_EQ(skipped, (std::vector<std::string>{"\"id\" of the root node is not a number", "\"splitRatio\" of node 0 is not a number",
+                                                 "\"activeTab\" of node 1 is not a number",
+                                                 "\"panels\" of node 1 holds an entry that is not a text",
+                                                 "\"activeTab\" of node 2 is not a number"}));
 }
 
 TEST(DockSpace, LoadingRenumbersRepeatedIdsDropsRepeatedPanelsAndCollapsesEmptiedLeaves) {

@@ -43,9 +43,14 @@ std::string CollectionNameRefusal(const std::string& name) {
 }  // namespace
 
 namespace {
-// The file's collections, or the cause it does not read whole: a value of another
-// type is a fault, as a syntax error is, so nothing in the file is lost to a save.
-std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::string& path, std::string& cause) {
+// The file's collections, or the cause it does not read whole (not JSON, not an
+// object). A value of another type is no damage: it keeps its default (an empty
+// name, no assets) or is left out, and `skipped` says which.
+std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::string& path, std::string& cause,
+                                                                std::vector<std::string>* skipped = nullptr) {
+    const auto skip = [skipped](std::string what) {
+        if (skipped && std::find(skipped->begin(), skipped->end(), what) == skipped->end()) skipped->push_back(std::move(what));
+    };
     std::string refusal;
     std::optional<std::string> text = platform::ReadRegularFile(path, kCollectionsBounds.maxBytes, &refusal);
     if (!text) {
@@ -62,15 +67,20 @@ std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::strin
     }
     const json& doc = *parsed;
     const json* collections = core::JsonMember(doc, "collections");
-    if (!doc.is_object()) cause = "it is not a JSON object";
-    else if (collections && !collections->is_array()) cause = "\"collections\" is not a list";
-    if (!cause.empty()) return std::nullopt;
+    if (!doc.is_object()) {
+        cause = "it is not a JSON object";
+        return std::nullopt;
+    }
+    if (collections && !collections->is_array()) {
+        skip("\"collections\" is not a list");
+        collections = nullptr;
+    }
     static const json kNoValues = json::array();
     std::vector<AssetCollection> list;
     for (const json& element : collections ? *collections : kNoValues) {
         if (!element.is_object()) {
-            cause = "a collection is not an object";
-            return std::nullopt;
+            skip("a collection is not an object");
+            continue;
         }
         if (list.size() >= CollectionsPanel::kMaxCollections) {
             Log<"Editor">(LogLevel::Warning, "{}: only the first {} collections are read", path, CollectionsPanel::kMaxCollections);
@@ -79,14 +89,16 @@ std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::strin
         AssetCollection collection;
         const json* name = core::JsonMember(element, "name");
         const json* assets = core::JsonMember(element, "assets");
-        if (name && !name->is_string()) cause = "a collection's name is not a string";
-        else if (assets && !assets->is_array()) cause = "a collection's assets are not a list";
-        if (!cause.empty()) return std::nullopt;
-        if (name) collection.name = name->get<std::string>();
+        if (name && !name->is_string()) skip("a collection's name is not a string");
+        else if (name) collection.name = name->get<std::string>();
+        if (assets && !assets->is_array()) {
+            skip("a collection's assets are not a list");
+            assets = nullptr;
+        }
         for (const json& asset : assets ? *assets : kNoValues) {
             if (!asset.is_string()) {
-                cause = "an asset path is not a string";
-                return std::nullopt;
+                skip("an asset path is not a string");
+                continue;
             }
             if (collection.assets.size() >= CollectionsPanel::kMaxAssetsPerCollection) break;
             collection.assets.push_back(asset.get<std::string>());
@@ -111,11 +123,18 @@ bool CollectionsPanel::LoadCollections(std::vector<AssetCollection>& list, const
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return false;
     std::string cause;
-    std::optional<std::vector<AssetCollection>> read = ReadCollectionsFile(path, cause);
+    std::vector<std::string> skipped;
+    std::optional<std::vector<AssetCollection>> read = ReadCollectionsFile(path, cause, &skipped);
     if (!read) {
         Log<"Editor">(LogLevel::Warning, "Failed to parse {}: {}", path, cause);
         (void)core::SetDamagedFileAside("Collections", path, cause);
         return false;
+    }
+    if (!skipped.empty()) {
+        std::string list;
+        for (const std::string& value : skipped) list += (list.empty() ? "" : "; ") + value;
+        Log<"Editor">(LogLevel::Warning, "Collections {}: {}; {} left out, the rest is read", path, list,
+                      skipped.size() == 1 ? "that value is" : "those values are");
     }
     list = std::move(*read);
     Log<"Editor">(LogLevel::Info, "Loaded {} collection(s) from {}", list.size(), path);

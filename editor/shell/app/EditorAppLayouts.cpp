@@ -71,7 +71,8 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
     // Parsed and trimmed in a scratch tree first: a bad file leaves the layout in use alone.
     ui::DockSpace parsed;
     std::string why = "not a dock layout";
-    const bool read = parsed.LoadLayout(*text, &why) && parsed.root;
+    std::vector<std::string> skipped;
+    const bool read = parsed.LoadLayout(*text, &why, &skipped) && parsed.root;
     std::vector<std::string> dropped;
     bool anyKnown = false;
     if (read) {
@@ -88,6 +89,12 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
         return false;
     }
     (void)m_settings.dock.LoadLayout(*text);
+    if (!skipped.empty()) {
+        std::string list;
+        for (const std::string& value : skipped) list += (list.empty() ? "" : "; ") + value;
+        core::Log<"Editor">(LogLevel::Warning, "Dock layout {}: {}; {} left at {} default, the rest is read", path, list,
+                            skipped.size() == 1 ? "that value is" : "those values are", skipped.size() == 1 ? "its" : "their");
+    }
     // Retired windows first, in their fixed order, then any other name no window has.
     for (std::string_view name : RetiredPanelNames) {
         if (m_settings.dock.HasPanel(name)) m_settings.dock.RemovePanel(name);

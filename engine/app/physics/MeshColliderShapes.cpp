@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "physics/PhysicsWorld.h"
-#include "rhi/assets/ModelLoader.h"
+#include "rhi/assets/ModelLoadReads.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/World.h"
@@ -35,7 +35,9 @@ bool MeshColliderShapes::Build(core::World& world, EntityID entity, RigidBodyCom
         id = it->second;
     } else {
         if (!asset::VirtualFileSystem::Get().AllowsScenePath("mesh", path)) return false;
-        const rhi::ModelData model = rhi::LoadModel(path);
+        // The read the mesh of this load made, when it made one.
+        const std::shared_ptr<const rhi::ModelData> read = rhi::ReadModelOfLoad(path);
+        const rhi::ModelData& model = *read;
         std::vector<glm::vec3> points;
         std::vector<uint32_t> indices;
         for (const rhi::ModelMesh& mesh : model.meshes) {

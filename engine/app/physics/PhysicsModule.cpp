@@ -20,6 +20,7 @@
 #include "physics/PhysicsSystems.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/RopeSimulator.h"
+#include "rhi/assets/ModelLoadReads.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -139,6 +140,8 @@ void PhysicsModule::Frame(Engine&, double frameDelta) {
     if (m_clothSimulator) m_clothSimulator->Step(dt, gravity, wind);
     if (m_ropeSimulator) m_ropeSimulator->Step(dt, gravity, wind);
 }
+
+void PhysicsModule::EndFrame(Engine&, double, double) { rhi::AgeModelReadsOfLoad(); }
 
 void PhysicsModule::Stop(Engine&) {
     // Destructible pieces own bodies in the physics world: remove them first.

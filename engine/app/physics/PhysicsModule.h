@@ -44,6 +44,8 @@ public:
     void Prepare(Engine& engine) override;
     void FinishPrepare(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
+    // The collider is the last reader of a load's models: their shared reads age here.
+    void EndFrame(Engine& engine, double frameStart, double frameDelta) override;
     StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
     void Release() override;

@@ -103,6 +103,15 @@ struct ModelMesh {
     bool skinned = false;
 };
 
+// An image inside the model file, as the importer found it: a compressed file
+// when `height` is 0 (its bytes as they are), else width x height texels of
+// four bytes each, B, G, R, A.
+struct ModelEmbeddedImage {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bytes;
+};
+
 struct ModelData {
     std::vector<ModelMesh> meshes;
     std::vector<ModelMaterial> materials;
@@ -112,6 +121,9 @@ struct ModelData {
     Skeleton skeleton;
     std::vector<AnimationClip> clips;
     bool hasSkeleton = false;
+    // By the index the materials' embedded references name ("model.glb#*0"), so
+    // they are decoded from this read instead of the file being read again.
+    std::vector<ModelEmbeddedImage> embeddedImages;
 
     ModelData() = default;
     ModelData(const ModelData&) = default;

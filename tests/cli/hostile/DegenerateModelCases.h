@@ -30,17 +30,21 @@ inline std::vector<DegenerateModel> DegenerateModels() {
                " triangles have no area: its positions' stated bounds (min and max) lie on one point or one line, "
                "so there is nothing to draw";
     };
+    const auto positionsNoArea = [](const char* triangles) {
+        return std::string("its ") + triangles +
+               " triangles have no area: its positions lie on one point or one line, whatever its stated bounds (min "
+               "and max) say, so there is nothing to draw";
+    };
     return {
         {"AllZeroPositions2M", 2000000, [](const fs::path& p) { WritePointGlb(p, 2000000); },
          {"[Rendering] Assimp failed to load " + model + ": " + noArea("666666")}, 200, 800},
         {"AllZeroPositions16M", 16000000, [](const fs::path& p) { WritePointGlb(p, 16000000); },
          {"[Rendering] Assimp failed to load " + model + ": " + noArea("5333333")}, 200, 800},
+        // Its positions are looked at from the file's parts before it is read whole.
         {"AllZeroPositionsStatingACube2M", 2000000, [](const fs::path& p) { WritePointGlb(p, 2000000, 1); },
-         {"[Rendering] Model " + model + ": left out 666666 triangles of no area or repeated",
-          "[Rendering] Model " + model + " has no triangles: it draws nothing"}, 600, 1000},
+         {"[Rendering] Assimp failed to load " + model + ": " + positionsNoArea("666666")}, 200, 800},
         {"AllZeroPositionsStatingACube16M", 16000000, [](const fs::path& p) { WritePointGlb(p, 16000000, 1); },
-         {"[Rendering] Model " + model + ": left out 5333333 triangles of no area or repeated",
-          "[Rendering] Model " + model + " has no triangles: it draws nothing"}, 2600, 3000},
+         {"[Rendering] Assimp failed to load " + model + ": " + positionsNoArea("5333333")}, 200, 800},
         {"OneTriangleRepeated2M", 2000000, [](const fs::path& p) { WriteRepeatedTriangleGlb(p, 2000000); },
          {"[Rendering] Model " + model + ": left out 666665 triangles of no area or repeated",
           "[Rendering] Loaded model " + model + ": 1 meshes"}, 600, 1000},

@@ -26,10 +26,9 @@ struct OwnFile {
     const char* relative;  // below the workspace
     std::string trailingComma;
     std::string wrongType;
-    // What is left of the wrongly typed file once the editor wrote it back,
-    // when a wrong type leaves the rest read; empty where it is damage (the
-    // dock tree and the collections are kept whole or not at all).
-    std::string keptOfWrongType = {};
+    // What is left of the wrongly typed file once the editor wrote it back:
+    // a wrong type leaves the rest read.
+    std::string keptOfWrongType;
 };
 
 TEST(CliEditorOwnFiles, AFileThatDoesNotReadIsKeptAsideAndANewOneWritten) {
@@ -38,12 +37,12 @@ TEST(CliEditorOwnFiles, AFileThatDoesNotReadIsKeptAsideAndANewOneWritten) {
         {"Editor layout preferences", "userdata/Quarnel/editor_layout_prefs.json", R"({"theme": "Light",})",
          R"({"theme": "Light", "showGrid": "yes"})", R"("theme": "Light")"},
         {"Dock layout", "userdata/Quarnel/editor_dock_layout.json", R"({"root": {"id": 0, "panels": ["Viewport"],}})",
-         R"({"root": {"id": 0, "split": 0, "panels": [7]}})"},
+         R"({"root": {"id": 0, "split": 0, "activeTab": "1", "panels": [7, "Viewport", "Details"]}})", R"("Details")"},
         {"Recent projects", "userdata/Quarnel/recent_projects.json", R"(["PROJECT",])", R"(["PROJECT", 3])", "Workspace.zorvproj"},
         {"Camera bookmarks", "userdata/Quarnel/camera_bookmarks.json", R"({"slots": [{"valid": true,}]})",
          R"({"slots": [{"valid": "yes"}, {"valid": true, "name": "Kept"}]})", R"("name": "Kept")"},
         {"Collections", "Editor/collections.json", R"({"collections": [{"name": "Old",}]})",
-         R"({"collections": [{"name": "Old", "assets": "Assets/a.png"}]})"},
+         R"({"collections": [{"name": "Old", "assets": "Assets/a.png"}]})", R"("name": "Old")"},
     };
     for (const bool trailingComma : {true, false}) {
         SCOPED_TRACE(trailingComma ? "a trailing comma" : "a member of another type");
@@ -138,6 +137,66 @@ TEST(CliEditorOwnFiles, WronglyTypedPreferencesLeaveTheOtherSettingsOverTwoStart
         EXPECT_DOUBLE_EQ(saved["cbThumbnailSize"].get<double>(), 80.0);
         EXPECT_EQ(saved["showFPS"], false);
         EXPECT_FALSE(fs::exists(prefs.parent_path() / "editor_layout_prefs.damaged.json"));
+    }
+}
+
+// The dock layout and the collections edited by hand, with values of the
+// wrong type among them, over two starts: each start reads the rest (the
+// windows where the user docked them, the collections and their assets),
+// says in one line what it left out, and writes back the user's layout and
+// collections with those values at their defaults.
+TEST(CliEditorOwnFiles, WronglyTypedLayoutAndCollectionsLeaveTheRestOverTwoStarts) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path layout = ws.root / "userdata/Quarnel/editor_dock_layout.json";
+    const fs::path collections = ws.root / "Editor/collections.json";
+    // The Details window docked left of the Viewport, which the default layout never does.
+    std::ofstream(layout, std::ios::binary) << R"({"root": {"id": 0, "split": 2, "splitRatio": "0.3", "activeTab": 0,
+        "child0": {"id": 1, "split": 0, "panels": ["Details", 9, "World Outliner"], "activeTab": "x"},
+        "child1": {"id": 2, "split": 0, "panels": ["Viewport", "Content Browser"]}}})";
+    fs::create_directories(collections.parent_path());
+    std::ofstream(collections, std::ios::binary) << R"({"collections": [{"name": "Props", "assets": ["Models/a.glb", 4, "Models/b.glb"]},
+        {"name": 12, "assets": ["Models/c.glb"]}, "loose", {"name": "Rocks", "assets": "Models/r.glb"}]})";
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        fs::remove(ws.EngineLog());  // each start's own lines
+        const std::vector<std::string> log =
+            RunForLog(ws, program,
+                      {"--project=" + (ws.root / "Workspace.zorvproj").string(), "--window=0,0,1024,576", "--frames=14",
+                       "--exec=wait 4;editor.panel Collections show;wait 2;editor.drawn Props (2);editor.collections save"});
+        ASSERT_FALSE(log.empty());
+        EXPECT_FALSE(ContainsAny(log, "does not read whole")) << ExecTrail(log, {"Dock layout", "ollection"});
+        EXPECT_FALSE(fs::exists(layout.parent_path() / "editor_dock_layout.damaged.json"));
+        EXPECT_FALSE(fs::exists(collections.parent_path() / "collections.damaged.json"));
+        if (start == 1) {
+            EXPECT_TRUE(ContainsAny(log, "Dock layout " + layout.string() + ": \"splitRatio\" of node 0 is not a number; "
+                                              "\"activeTab\" of node 1 is not a number; \"panels\" of node 1 holds an entry "
+                                              "that is not a text; those values are left at their default, the rest is read"))
+                << ExecTrail(log, {"Dock layout"});
+            EXPECT_TRUE(ContainsAny(log, "Collections Editor/collections.json: an asset path is not a string; a "
+                                              "collection's name is not a string; a collection is not an object; a "
+                                              "collection's assets are not a list; those values are left out, the rest is read"))
+                << ExecTrail(log, {"ollection"});
+        } else {
+            EXPECT_FALSE(ContainsAny(log, "the rest is read")) << "what the first start wrote back reads whole: " << ExecTrail(log, {"the rest is read"});
+        }
+        EXPECT_NE(ExecReply(log, "editor.drawn Props (2)"), "no drawn text contains Props (2)") << ExecTrail(log);
+        EXPECT_EQ(ExecReply(log, "editor.collections save"), "saved Editor/collections.json") << ExecTrail(log);
+        const nlohmann::json docked = nlohmann::json::parse(ReadWholeFile(layout), nullptr, false);
+        ASSERT_TRUE(docked.is_object()) << ReadWholeFile(layout);
+        const nlohmann::json& root = docked["root"];
+        EXPECT_EQ(root["split"], 2);
+        EXPECT_DOUBLE_EQ(root["splitRatio"].get<double>(), 0.5);
+        EXPECT_EQ(root["child0"]["panels"][0], "Details") << ReadWholeFile(layout);
+        EXPECT_EQ(root["child0"]["panels"][1], "World Outliner") << ReadWholeFile(layout);
+        EXPECT_EQ(root["child1"]["panels"][0], "Viewport") << ReadWholeFile(layout);
+        const nlohmann::json saved = nlohmann::json::parse(ReadWholeFile(collections), nullptr, false);
+        ASSERT_TRUE(saved.is_object()) << ReadWholeFile(collections);
+        const nlohmann::json kept = {{{"assets", {"Models/a.glb", "Models/b.glb"}}, {"name", "Props"}},
+                                     {{"assets", {"Models/c.glb"}}, {"name", ""}},
+                                     {{"assets", nlohmann::json::array()}, {"name", "Rocks"}}};
+        EXPECT_EQ(saved["collections"], kept) << ReadWholeFile(collections);
     }
 }
 

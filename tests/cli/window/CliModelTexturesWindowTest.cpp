@@ -15,6 +15,7 @@
 #include <stb_image_write.h>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/SparseGlb.h"
 #include "tests/cli/window/CliImage.h"
 #include "tests/rhi/assets/GltfTestModel.h"
 
@@ -301,6 +302,87 @@ TEST(CliModelTextures, TexturesNamedWithSpacesLettersOutsideAsciiOrByAnFbxComeIn
         << ExecTrail(log, {"Loaded model", "StaticMesh"});
     ASSERT_FALSE(preview.rgba.empty());
     EXPECT_GT(SharesIn(preview, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1).blue, 0.3);
+}
+
+// A material library's map options with fewer than three numbers, as 3D
+// packages write them: each OBJ is imported through the editor with the file
+// its map names (a blank in it, after the options), and the level draws the
+// model in that texture's colour.
+TEST(CliModelTextures, MapOptionsOfFewerThanThreeNumbersImportAndDrawTheirTexture) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const fs::path incoming = ws.root / "incoming";
+    WritePng(incoming / "tex" / "red brick.png", SolidPng(220, 25, 25));
+    WritePng(incoming / "tex" / "t.png", SolidPng(25, 40, 220));
+    struct Case {
+        const char* name;
+        const char* map;
+        const char* texture;
+        double ColourShares::*colour;
+    };
+    const Case cases[] = {{"scaled", "map_Kd -s 2 2 tex/red brick.png", "tex/red brick.png", &ColourShares::red},
+                          {"offset", "map_Kd -o 1 tex/t.png", "tex/t.png", &ColourShares::blue}};
+    std::string files;
+    for (const Case& c : cases) {
+        std::ofstream(incoming / (std::string(c.name) + ".mtl")) << "newmtl Paint\nKd 1 1 1\n" << c.map << "\n";
+        std::ofstream(incoming / (std::string(c.name) + ".obj"))
+            << "mtllib " << c.name << ".mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+               "usemtl Paint\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
+        files += " incoming/" + std::string(c.name) + ".obj";
+    }
+    const std::vector<std::string> imported = RunForLog(
+        ws, program,
+        {"--window=0,0,960,540", "--frames=8", "--exec=wait 2;editor.import" + files + " to Models;editor.import.dialog import;wait 2"});
+    ASSERT_FALSE(imported.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(HasLine(imported, std::string("[Editor] Imported incoming/") + c.name + ".obj -> Models/" + c.name +
+                                          ".obj (3 file(s))"))
+            << ExecTrail(imported, {"Import"});
+        EXPECT_TRUE(fs::is_regular_file(ws.root / "Models" / c.texture)) << "the texture the map names comes in with the model";
+        const std::string model = std::string("Models/") + c.name + ".obj";
+        WriteLevel(ws.root / "Level.json", model);
+        std::vector<std::string> log;
+        const Image level = RunEditor(ws, program, kFrameLevel, std::string("level-") + c.name, log);
+        EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: imported '" + model + "' -> mesh ", "textured"))
+            << ExecTrail(log, {"MeshAsset", "image", "texture"});
+        EXPECT_FALSE(HasLine(log, "is missing")) << ExecTrail(log, {"texture"});
+        ASSERT_FALSE(level.rgba.empty());
+        const Area view = AroundViewportMiddle(log, -200, -120, 200, -20);
+        EXPECT_GT(SharesIn(level, view.x0, view.y0, view.x1, view.y1).*c.colour, 0.3) << "drawn in its texture's colour";
+    }
+}
+
+// The Static Mesh Editor on a model that did not load: its preview is covered
+// by the words that say so and why, not left showing the level's scene.
+TEST(CliModelTextures, TheStaticMeshEditorOnAModelThatDidNotLoadSaysWhyOverItsPreview) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Models");
+    // Every corner at one point, as its bounds state: refused from its head.
+    WritePointGlb(ws.root / "Models" / "flat.glb", 3);
+    // The level's scene behind the editor: a large green square where the preview opens.
+    WriteEmbeddedTextureGltf(ws.root / "Models" / "tile.gltf");
+    WriteLevel(ws.root / "Level.json", "Models/tile.gltf");
+    std::vector<std::string> log;
+    const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+    ASSERT_FALSE(level.rgba.empty());
+    const Image shown = RunEditor(ws, program,
+                                  std::string(kFrameLevel) +
+                                      ";editor.open Models/flat.glb;wait 4;editor.drawn The model did not load:;editor.drawn have no area",
+                                  "failed", log);
+    ASSERT_FALSE(shown.rgba.empty());
+    EXPECT_NE(ExecReply(log, "editor.drawn The model did not load:"), "no drawn text contains The model did not load:")
+        << ExecTrail(log, {"StaticMesh", "Model"});
+    EXPECT_NE(ExecReply(log, "editor.drawn have no area"), "no drawn text contains have no area")
+        << "the reason is drawn: " << ExecTrail(log, {"StaticMesh", "Model"});
+    // Where the level showed its green square the editor's preview now covers it.
+    const Area view = AroundViewportMiddle(log, -200, -120, 200, -20);
+    EXPECT_GT(SharesIn(level, view.x0, view.y0, view.x1, view.y1).green, 0.6) << "the level's square";
+    const ColourShares covered = SharesIn(shown, kPreviewX0, kPreviewY0, kPreviewX1, kPreviewY1);
+    EXPECT_LT(covered.green, 0.02) << "the level's scene shows through the preview of a model that did not load";
 }
 
 }  // namespace

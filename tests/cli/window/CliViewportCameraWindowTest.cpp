@@ -491,6 +491,38 @@ TEST_F(ViewportOnTheSample, TheGizmoFollowsTheCrateWhileItsHandleIsDragged) {
     EXPECT_NEAR(moved - start, 80, 12) << "the gizmo stayed where the drag began (" << start << " -> " << moved << ")";
 }
 
+// During Play the viewport shows the game camera's picture: the selected
+// crate's gizmo is not drawn over it, and a drag where its X handle would be
+// moves nothing; once Play stops, the gizmo is drawn on the crate again.
+TEST_F(ViewportOnTheSample, DuringPlayTheGizmoIsNotDrawnAndADragWhereItWasMovesNothing) {
+    const std::string select = Click(kCrateRowX, kCrateRowY) + "input.mouse 900 600;wait 2;";
+    const std::string play = Key("F5") + "wait 6;";
+    // Where the edit-mode drag of TheGizmoFollowsTheCrateWhileItsHandleIsDragged grabs the X handle.
+    const std::string drag = "input.mouse 520 355;wait 2;input.mouse 520 355 left down;wait 2;input.mouse 560 355;wait 2;"
+                             "input.mouse 600 355;wait 2;input.mouse 600 355 left up;wait 2;input.mouse 900 600;wait 4;";
+    std::vector<std::string> log;
+    const Image unselected = Run("play-unselected", "wait 8;" + play + drag + "editor.drawn Playing;", log);
+    const Image selected = Run("play-selected", "wait 8;" + select + play + drag + "editor.drawn Playing;editor.selection;", log);
+    if (HasFailure()) return;
+    EXPECT_EQ(ExecReply(log, "editor.drawn Playing"), "Playing") << ExecTrail(log, {"Play"});
+    EXPECT_EQ(ExecReply(log, "editor.selection"), "Crate*") << "the crate stays selected during Play";
+    // The gizmo drawn, or the crate moved by the drag, would change the game camera's picture.
+    EXPECT_LT(SceneChange(unselected, selected), 0.002) << "the selected crate's gizmo or the drag shows in the game's picture";
+    const Image stopped = Run("stopped", "wait 8;" + select + play + drag + "input.key LeftShift down;wait;" + Key("F5") +
+                                             "input.key LeftShift up;wait 4;editor.drawn Playing;",
+                              log);
+    if (HasFailure()) return;
+    EXPECT_EQ(ExecReply(log, "editor.drawn Playing"), "no drawn text contains Playing") << ExecTrail(log, {"Play"});
+    // The X handle's red by the crate, as in the edit-mode picture of its gizmo.
+    size_t red = 0;
+    for (int y = 300; y < 410; ++y)
+        for (int x = 420; x < 560; ++x) {
+            const unsigned char* p = At(stopped, x, y);
+            red += p[0] > 200 && p[1] < 120 && p[2] < 120;
+        }
+    EXPECT_GT(red, 30u) << "the gizmo is not drawn on the selected crate once Play stopped";
+}
+
 // The "Frame stats" lines a run logged after the reply to `from` and before the reply to `to`: their frame rates.
 std::vector<double> FrameRatesBetween(const std::vector<std::string>& log, const std::string& from, const std::string& to) {
     std::vector<double> rates;

@@ -14,8 +14,11 @@
 #include "asset/VirtualFileSystem.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/ModelFileNames.h"
+#include "rhi/assets/MeshAssetImport.h"
+#include "rhi/assets/ModelLoadReads.h"
 #include "rhi/assets/ModelLoader.h"
 #include "rhi/private/assets/ModelImportLibrary.h"
+#include "tests/cli/SparseGlb.h"
 
 namespace zorv::rhi {
 namespace {
@@ -41,6 +44,59 @@ TEST(ModelReadsTest, AModelIsReadWholeOncePerLoad) {
         ASSERT_TRUE(LoadModel(model).loaded);
         EXPECT_EQ(vfs.WholeReads(model), before + 2);
     }
+}
+
+// The mesh, the collider and the navigation geometry of one load, and the
+// image inside the model, share one read; a later load reads it again.
+TEST(ModelReadsTest, EveryReaderOfALoadSharesOneReadOfTheModel) {
+    ZORV_REQUIRE_TEST_MODELS();
+    AssetLog log;
+    ScratchDir scratch;
+    const std::string model = test::CopyTestModel(scratch, "glTF2/BoxTextured-glTF-Binary", "BoxTextured.glb");
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    const std::uint64_t before = vfs.WholeReads(model);
+    MeshData mesh;
+    ASSERT_TRUE(MeshAsset::LoadMeshData(model, mesh, nullptr, nullptr, nullptr));  // the mesh
+    const std::shared_ptr<const ModelData> collider = ReadModelOfLoad(model);   // the collider
+    ASSERT_TRUE(collider->loaded);
+    ASSERT_FALSE(collider->embeddedImages.empty());
+    int width = 0, height = 0, channels = 0;
+    uint8_t* pixels = LoadImageRGBA8(MakeEmbeddedTextureReference(model, 0), width, height, channels);
+    ASSERT_NE(pixels, nullptr);
+    FreeImage(pixels);
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(vfs.WholeReads(model), before + 1);
+    EXPECT_EQ(log.Count("Loaded model"), 1u) << log.Dump();
+    // Frames pass with no reader: the load is over, and the next one reads the file.
+    for (int frame = 0; frame < 4; ++frame) AgeModelReadsOfLoad();
+    EXPECT_EQ(FindModelReadOfLoad(model), nullptr);
+    ASSERT_TRUE(ReadModelOfLoad(model)->loaded);
+    EXPECT_EQ(vfs.WholeReads(model), before + 2);
+    // A model changed on disk is read again at once.
+    ForgetModelReadOfLoad(model);
+    ASSERT_TRUE(ReadModelOfLoad(model)->loaded);
+    EXPECT_EQ(vfs.WholeReads(model), before + 3);
+    ForgetModelReadOfLoad(model);
+}
+
+// Bounds stating a cube over positions that all lie at one point: the
+// positions are looked at from the file's parts, and the model is refused
+// before it is read whole. Positions that do spread are read as always.
+TEST(ModelReadsTest, PositionsOfNoAreaAreJudgedBeforeTheModelIsReadWhole) {
+    AssetLog log;
+    ScratchDir scratch;
+    const std::string point = (scratch.Path() / "point.glb").string();
+    test::WritePointGlb(point, 300000, 1);
+    const ModelData refused = LoadModel(point);
+    EXPECT_FALSE(refused.loaded);
+    EXPECT_EQ(refused.failure,
+              "its 100000 triangles have no area: its positions lie on one point or one line, whatever its stated "
+              "bounds (min and max) say, so there is nothing to draw");
+    EXPECT_EQ(asset::VirtualFileSystem::Get().WholeReads(point), 0u);
+    const std::string drawn = (scratch.Path() / "drawn.glb").string();
+    test::WriteRepeatedTriangleGlb(drawn, 3000);
+    EXPECT_TRUE(LoadModel(drawn).loaded) << log.Dump();
+    EXPECT_EQ(asset::VirtualFileSystem::Get().WholeReads(drawn), 1u);
 }
 
 // A model over the bound of a model file is refused in one line that names the

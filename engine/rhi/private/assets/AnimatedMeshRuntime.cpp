@@ -15,6 +15,7 @@
 #include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MeshAtlas.h"
+#include "rhi/assets/ModelLoadReads.h"
 #include "rhi/assets/ModelLoader.h"
 #include "rhi/private/assets/RiggedModel.h"
 #include "world/Components.h"
@@ -144,7 +145,9 @@ RiggedModel& AnimatedMeshRuntime::Impl::LoadRiggedModel(const std::string& path)
     if (entry) return *entry;
     entry = std::make_unique<RiggedModel>();
     RiggedModel& rec = *entry;
-    ModelData model = LoadModel(path);
+    // The read this load's other readers of the model (its collider) share.
+    const std::shared_ptr<const ModelData> read = ReadModelOfLoad(path);
+    const ModelData& model = *read;
     if (!model.loaded || !model.hasSkeleton) {
         core::Log<"Rendering">(core::LogLevel::Warning, "Anim Blueprint: {} is not a rigged model (no skeleton)", path);
         return rec;
@@ -166,7 +169,7 @@ RiggedModel& AnimatedMeshRuntime::Impl::LoadRiggedModel(const std::string& path)
         }
     }
     rec.skeleton = model.skeleton;
-    rec.clips = std::move(model.clips);
+    rec.clips = model.clips;
     rec.usable = !rec.mesh.vertices.empty();
     return rec;
 }
@@ -178,11 +181,11 @@ const AnimationClip* AnimatedMeshRuntime::Impl::FindClip(const RiggedModel& mode
         if (auto it = clips.find(reference); it != clips.end()) return it->second.get();
         const std::string file = reference.substr(0, hash);
         const std::string name = reference.substr(hash + 1);
-        ModelData other = LoadModel(file);
+        const std::shared_ptr<const ModelData> other = ReadModelOfLoad(file);
         std::unique_ptr<AnimationClip> found;
-        for (AnimationClip& c : other.clips) {
+        for (const AnimationClip& c : other->clips) {
             if (c.name == name) {
-                found = std::make_unique<AnimationClip>(std::move(c));
+                found = std::make_unique<AnimationClip>(c);
                 break;
             }
         }
@@ -480,6 +483,7 @@ void AnimatedMeshRuntime::InvalidateModel(core::World& world, const std::string&
     }
     // The renderer cannot take runtime slots back: the old model's free slots are left unused.
     im.models.erase(path);
+    ForgetModelReadOfLoad(path);
     world.Each<AnimBlueprintComponent, MeshAssetComponent>(
         [&](EntityID, AnimBlueprintComponent& bp, MeshAssetComponent& mesh) {
             if (core::TextOf(mesh.path) == path) bp.resolved = false;  // retry one that failed on the old file

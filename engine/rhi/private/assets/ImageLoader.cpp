@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -10,6 +12,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
+#include "rhi/assets/ModelLoadReads.h"
 #include "rhi/private/assets/ModelImportLibrary.h"
 
 namespace zorv::rhi {
@@ -45,10 +48,49 @@ Decoded DecodeMemory(const uint8_t* bytes, size_t size) {
     return d;
 }
 
-// Pulls image `index` out of the model file: compressed blobs go through stb_image,
+// Image `index` inside the model file: compressed blobs go through stb_image,
 // raw texels (BGRA) are reordered.
+Decoded DecodeImage(uint32_t width, uint32_t height, const std::vector<uint8_t>& bytes) {
+    Decoded d;
+    if (height == 0) return DecodeMemory(bytes.data(), bytes.size());
+    const uint64_t count = static_cast<uint64_t>(width) * height;
+    if (count > kMaxImagePixels) {
+        d.why = "image too large";
+        return d;
+    }
+    if (bytes.size() != count * 4) {
+        d.why = "embedded image is truncated";
+        return d;
+    }
+    d.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count) * 4));
+    if (!d.pixels) {
+        d.why = "out of memory";
+        return d;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* t = &bytes[i * 4];
+        d.pixels[i * 4 + 0] = t[2];
+        d.pixels[i * 4 + 1] = t[1];
+        d.pixels[i * 4 + 2] = t[0];
+        d.pixels[i * 4 + 3] = t[3];
+    }
+    d.width = static_cast<int>(width);
+    d.height = static_cast<int>(height);
+    d.fileChannels = 4;
+    return d;
+}
+
 Decoded DecodeEmbedded(const std::string& modelPath, uint32_t index) {
     Decoded d;
+    // The load that read the model for its mesh holds its images: the file is not read again.
+    if (const std::shared_ptr<const ModelData> read = FindModelReadOfLoad(modelPath); read && read->loaded) {
+        if (index >= read->embeddedImages.size()) {
+            d.why = "no embedded image with that index";
+            return d;
+        }
+        const ModelEmbeddedImage& image = read->embeddedImages[index];
+        return DecodeImage(image.width, image.height, image.bytes);
+    }
     ImportedImage tex;
     try {
         std::string message;
@@ -62,32 +104,7 @@ Decoded DecodeEmbedded(const std::string& modelPath, uint32_t index) {
         d.why = e.what();
         return d;
     }
-    if (tex.height == 0) return DecodeMemory(tex.bytes.data(), tex.bytes.size());
-    const uint64_t count = static_cast<uint64_t>(tex.width) * tex.height;
-    if (count > kMaxImagePixels) {
-        d.why = "image too large";
-        return d;
-    }
-    if (tex.bytes.size() != count * 4) {
-        d.why = "embedded image is truncated";
-        return d;
-    }
-    d.pixels = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count) * 4));
-    if (!d.pixels) {
-        d.why = "out of memory";
-        return d;
-    }
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* t = &tex.bytes[i * 4];
-        d.pixels[i * 4 + 0] = t[2];
-        d.pixels[i * 4 + 1] = t[1];
-        d.pixels[i * 4 + 2] = t[0];
-        d.pixels[i * 4 + 3] = t[3];
-    }
-    d.width = static_cast<int>(tex.width);
-    d.height = static_cast<int>(tex.height);
-    d.fileChannels = 4;
-    return d;
+    return DecodeImage(tex.width, tex.height, tex.bytes);
 }
 
 }  // namespace

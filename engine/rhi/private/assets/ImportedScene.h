@@ -83,19 +83,20 @@ struct ImportedAnimation {
     std::vector<ImportedChannel> channels;
 };
 
-struct ImportedScene {
-    std::vector<ImportedMaterial> materials;
-    std::vector<ImportedMesh> meshes;
-    std::vector<ImportedNode> nodes;
-    std::vector<ImportedAnimation> animations;
-};
-
 // An image inside a model file: a compressed file when `height` is 0 (its bytes
 // as they are), else width x height texels of four bytes each, B, G, R, A.
 struct ImportedImage {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> bytes;
+};
+
+struct ImportedScene {
+    std::vector<ImportedMaterial> materials;
+    std::vector<ImportedMesh> meshes;
+    std::vector<ImportedNode> nodes;
+    std::vector<ImportedAnimation> animations;
+    std::vector<ImportedImage> images;  // the images inside the file, by the index materials name
 };
 
 }  // namespace zorv::rhi

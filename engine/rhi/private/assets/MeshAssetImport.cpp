@@ -10,6 +10,7 @@
 #include "core/LoggedName.h"
 #include "rhi/assets/ImageLoader.h"
 #include "rhi/assets/MeshSettings.h"
+#include "rhi/assets/ModelLoadReads.h"
 #include "rhi/assets/ModelLoader.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
@@ -117,9 +118,10 @@ bool LoadMeshData(const std::string& path, MeshData& out, std::string* texturePa
         core::Log<"Rendering">(core::LogLevel::Warning, "MeshAsset: model '{}' not found", core::LoggedName(path));
         return false;
     }
-    ModelData owned;
-    if (!read) owned = LoadModel(path);
-    const ModelData& model = read ? *read : owned;
+    // The mesh, its collider and the navigation geometry share one read of the model a load.
+    std::shared_ptr<const ModelData> shared;
+    if (!read) shared = ReadModelOfLoad(path);
+    const ModelData& model = read ? *read : *shared;
     {
         std::vector<std::string> clips;
         if (model.loaded && model.hasSkeleton)
@@ -374,6 +376,7 @@ void Invalidate(core::World& world, const std::string& modelPath) {
         st.imports.erase(it);
     }
     InvalidateMeshSettings(modelPath);
+    ForgetModelReadOfLoad(modelPath);
     std::vector<EntityID> affected;
     world.Each<MeshAssetComponent>([&](EntityID e, MeshAssetComponent& c) {
         if (core::TextOf(c.path) == modelPath) affected.push_back(e);

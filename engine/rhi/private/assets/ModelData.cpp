@@ -44,7 +44,8 @@ ModelData::ModelData(ModelData&& other) noexcept
       failure(Take(other.failure)),
       skeleton(other.skeleton),
       clips(Take(other.clips)),
-      hasSkeleton(other.hasSkeleton) {}
+      hasSkeleton(other.hasSkeleton),
+      embeddedImages(Take(other.embeddedImages)) {}
 
 ModelData& ModelData::operator=(ModelData&& other) noexcept {
     if (this == &other) return *this;
@@ -56,6 +57,7 @@ ModelData& ModelData::operator=(ModelData&& other) noexcept {
     skeleton = other.skeleton;
     clips = Take(other.clips);
     hasSkeleton = other.hasSkeleton;
+    embeddedImages = Take(other.embeddedImages);
     return *this;
 }
 

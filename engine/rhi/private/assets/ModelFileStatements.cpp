@@ -11,6 +11,7 @@
 #include <set>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,7 @@ std::string Count(uint64_t n) { return std::to_string(n); }
 struct Container {
     std::string_view json;
     uint64_t body = 0;
+    uint64_t bodyAt = 0;  // where a binary glTF 2.0's binary chunk starts in the file; 0 when it has none
     bool binary = false;
 };
 
@@ -90,6 +92,7 @@ std::string ReadContainer(const ModelBytes& file, Container& out, uint64_t maxCh
             out.json = *json;
         } else if (type == kBinChunk && out.body == 0) {
             out.body = chunk;
+            out.bodyAt = at + 8;
         }
         first = false;
         at += 8 + chunk;
@@ -162,7 +165,64 @@ bool StatesNoArea(const json& accessor) {
     return spanned <= 1;
 }
 
-std::string CheckDocument(const json& root, const Container& container, ModelStatements& out) {
+// Whether the float positions of accessor `index`, kept in a binary glTF's
+// binary chunk, all lie on one point or one line, read from the file a part at
+// a time and stopping at the first that spreads over two axes. False when the
+// accessor's bytes are not such positions in that chunk (nothing is judged).
+bool PositionsHaveNoArea(const json& root, const json& index, const Container& container, const ModelBytes& file) {
+    const json* accessors = core::JsonMember(root, "accessors");
+    const json* views = core::JsonMember(root, "bufferViews");
+    const json* buffers = core::JsonMember(root, "buffers");
+    if (!accessors || !views || !buffers || !accessors->is_array() || !views->is_array() || !buffers->is_array() ||
+        !index.is_number_unsigned() || index.get<uint64_t>() >= accessors->size() || container.bodyAt == 0)
+        return false;
+    const json& accessor = (*accessors)[index.get<size_t>()];
+    uint64_t view = 0, component = 0, count = 0, offset = 0;
+    const json* type = core::JsonMember(accessor, "type");
+    if (!accessor.is_object() || core::JsonMember(accessor, "sparse") || !core::JsonMember(accessor, "bufferView") ||
+        !Unsigned(accessor, "bufferView", view) || !Unsigned(accessor, "componentType", component) || component != 5126 ||
+        !type || *type != "VEC3" || !Unsigned(accessor, "count", count) || count == 0 ||
+        !Unsigned(accessor, "byteOffset", offset) || view >= views->size())
+        return false;
+    const json& bufferView = (*views)[view];
+    uint64_t buffer = 0, viewOffset = 0, viewLength = 0, stride = 0;
+    if (!bufferView.is_object() || !Unsigned(bufferView, "buffer", buffer) || buffer != 0 ||
+        !Unsigned(bufferView, "byteOffset", viewOffset) || !Unsigned(bufferView, "byteLength", viewLength) ||
+        !Unsigned(bufferView, "byteStride", stride, 12) || stride < 12 || buffer >= buffers->size() ||
+        core::JsonMember((*buffers)[buffer], "uri"))
+        return false;
+    // The accessor's elements inside its view, the view inside the binary chunk: the importer refuses others.
+    const uint64_t span = (count - 1) * stride + 12;
+    if (offset > viewLength || span > viewLength - offset || viewOffset > container.body ||
+        viewLength > container.body - viewOffset)
+        return false;
+    const uint64_t first = container.bodyAt + viewOffset + offset;
+    constexpr uint64_t kPartBytes = 1ull << 20;
+    const uint64_t perPart = std::max<uint64_t>(1, kPartBytes / stride);
+    float low[3], high[3];
+    bool seen = false;
+    for (uint64_t at = 0; at < count; at += perPart) {
+        const uint64_t n = std::min(perPart, count - at);
+        const std::optional<std::string_view> part = file.at(first + at * stride, (n - 1) * stride + 12);
+        if (!part) return false;
+        for (uint64_t i = 0; i < n; ++i) {
+            float p[3];
+            std::memcpy(p, part->data() + i * stride, sizeof(p));
+            for (int axis = 0; axis < 3; ++axis) {
+                if (!std::isfinite(p[axis])) return false;  // said by the load, as a value it cannot draw
+                low[axis] = seen ? std::min(low[axis], p[axis]) : p[axis];
+                high[axis] = seen ? std::max(high[axis], p[axis]) : p[axis];
+            }
+            seen = true;
+        }
+        int spanned = 0;
+        for (int axis = 0; axis < 3; ++axis) spanned += high[axis] != low[axis] ? 1 : 0;
+        if (spanned > 1) return false;
+    }
+    return seen;
+}
+
+std::string CheckDocument(const json& root, const Container& container, ModelStatements& out, const ModelBytes* file) {
     std::map<std::string, uint64_t> bufferBytes;
     const auto key = [](const json& id) { return id.dump(); };
     std::string why = EachEntry(root, "buffers", [&](const json& id, const json& buffer) -> std::string {
@@ -201,6 +261,8 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
     });
     if (!why.empty()) return why;
     uint64_t vertices = 0, triangles = 0, flatTriangles = 0;
+    std::vector<json> unjudged;  // the positions of drawn triangles their statements do not say are flat
+    bool unpositioned = false;   // drawn triangles with no positions of their own: nothing is judged
     why = EachEntry(root, "meshes", [&](const json&, const json& mesh) -> std::string {
         const json* primitives = core::JsonMember(mesh, "primitives");
         if (!primitives || !primitives->is_array()) return {};
@@ -217,7 +279,13 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
             vertices += corners;
             const uint64_t drawn = mode == 4 ? n / 3 : (mode == 5 || mode == 6) && n >= 3 ? n - 2 : 0;
             triangles += drawn;
-            if (position && flat.count(key(*position))) flatTriangles += drawn;
+            if (position && flat.count(key(*position))) {
+                flatTriangles += drawn;
+            } else if (position && drawn > 0 && std::find(unjudged.begin(), unjudged.end(), *position) == unjudged.end()) {
+                unjudged.push_back(*position);
+            } else if (!position && drawn > 0) {
+                unpositioned = true;
+            }
         }
         return {};
     });
@@ -230,11 +298,18 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
     if (triangles > 0 && flatTriangles == triangles)
         return "its " + Count(triangles) + " triangles have no area: its positions' stated bounds (min and max) lie on "
                "one point or one line, so there is nothing to draw";
+    // Bounds that state more than the positions hold: the positions themselves are
+    // looked at, a part at a time, before the file is read whole.
+    if (file && triangles > 0 && !unjudged.empty() && !unpositioned &&
+        std::all_of(unjudged.begin(), unjudged.end(),
+                    [&](const json& position) { return PositionsHaveNoArea(root, position, container, *file); }))
+        return "its " + Count(triangles) + " triangles have no area: its positions lie on one point or one line, "
+               "whatever its stated bounds (min and max) say, so there is nothing to draw";
     return {};
 }
 
 // The document's statements, once its text is known.
-void CheckJson(const Container& container, ModelStatements& out) {
+void CheckJson(const Container& container, ModelStatements& out, const ModelBytes* file = nullptr) {
     std::string why;
     const std::optional<json> root = core::ParseJsonDocument(container.json, kGltfDocumentBounds, &why);
     // The importer says what is wrong with text that is not JSON; a bound is said here.
@@ -242,7 +317,7 @@ void CheckJson(const Container& container, ModelStatements& out) {
         if (!core::IsJsonSyntaxError(why)) out.refusal = "its JSON " + why;
         return;
     }
-    if (root->is_object()) out.refusal = CheckDocument(*root, container, out);
+    if (root->is_object()) out.refusal = CheckDocument(*root, container, out, file);
     if (!out.refusal.empty()) out.externalBuffers.clear();
 }
 
@@ -282,7 +357,15 @@ ModelStatements CheckBinaryModelHead(uint64_t fileBytes, const ModelRangeReader&
     // The importer reads the JSON chunk and the binary one after it.
     Container container;
     out.refusal = ReadContainer(file, container, 2);
-    if (out.refusal.empty()) CheckJson(container, out);
+    // The positions are looked at a part at a time, each let go for the next.
+    asset::ByteVector last;
+    const ModelBytes positions{fileBytes, [&](uint64_t at, uint64_t n) -> std::optional<std::string_view> {
+                                   std::optional<asset::ByteVector> part = read(at, n);
+                                   if (!part || part->size() != n) return std::nullopt;
+                                   last = std::move(*part);
+                                   return std::string_view(reinterpret_cast<const char*>(last.data()), n);
+                               }};
+    if (out.refusal.empty()) CheckJson(container, out, &positions);
     return out;
 }
 

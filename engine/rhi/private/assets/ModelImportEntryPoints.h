@@ -14,10 +14,10 @@ namespace zorv::rhi {
 inline constexpr const char* kModelImportLibrary = "libzorv_model_import.so";
 // The symbols carry the version of the structures they fill: change it with any
 // of them, so a stale library beside a newer program is refused, not misread.
-inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v2";
-inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v2";
-inline constexpr const char* kCheckSceneSymbol = "zorv_model_import_check_v2";
-inline constexpr const char* kImportFormatsSymbol = "zorv_model_import_formats_v2";
+inline constexpr const char* kImportSceneSymbol = "zorv_model_import_scene_v3";
+inline constexpr const char* kImportImageSymbol = "zorv_model_import_image_v3";
+inline constexpr const char* kCheckSceneSymbol = "zorv_model_import_check_v3";
+inline constexpr const char* kImportFormatsSymbol = "zorv_model_import_formats_v3";
 
 enum class ModelImportStatus : int32_t {
     Imported = 0,

@@ -678,6 +678,8 @@ ModelData LoadModel(const std::string& path) {
         if (!scene.animations.empty() && !map.empty()) ExtractAnimations(scene, model, map, frames);
         if (model.hasSkeleton) MoveScaleOutOfBones(model);
         if (!AcceptDrawable(path, model, refusal)) return failed(refusal);
+        for (ImportedImage& image : scene.images)
+            model.embeddedImages.push_back({image.width, image.height, std::move(image.bytes)});
 
         model.loaded = true;
         core::Log<"Rendering">(core::LogLevel::Info, "Loaded model '{}': {} meshes, {} materials, {} animations",

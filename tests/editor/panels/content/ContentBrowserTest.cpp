@@ -235,18 +235,21 @@ TEST_F(CollectionsFile, ReadsWhatItCanAndKeepsTheListOnErrors) {
     const std::string flood = test::JsonArrayOfValues((1u << 20) + 1);
     const Case cases[] = {
         {"missing file", nullptr, {"Kept"}, {1}, ""},
+        // A value of another type is left out alone; the rest is read.
         {"an asset of another type", R"({"collections": [{"name": "Props", "assets": ["Assets/rock.mesh", 7]}]})",
-         {"Kept"}, {1}, "Failed to parse Editor/collections.json: an asset path is not a string"},
-        {"a name of another type", R"({"collections": [{"name": 5, "assets": []}]})", {"Kept"}, {1},
-         "Failed to parse Editor/collections.json: a collection's name is not a string"},
+         {"Props"}, {1}, "Collections Editor/collections.json: an asset path is not a string; that value is left out, the rest is read"},
+        {"a name of another type", R"({"collections": [{"name": 5, "assets": ["Assets/a.png"]}]})", {""}, {1},
+         "Collections Editor/collections.json: a collection's name is not a string; that value is left out"},
+        {"assets that are not a list", R"({"collections": [{"name": "Props", "assets": "Assets/a.png"}]})", {"Props"}, {0},
+         "Collections Editor/collections.json: a collection's assets are not a list; that value is left out"},
         {"missing name", R"({"collections": [{"assets": []}]})", {""}, {0}, "Loaded 1 collection(s)"},
         {"root is an array", "[1, 2]", {"Kept"}, {1}, "Failed to parse Editor/collections.json: it is not a JSON object"},
         {"not JSON", "{ nope", {"Kept"}, {1}, "Failed to parse Editor/collections.json: "},
         {"too deep", deep.c_str(), {"Kept"}, {1}, "Failed to parse Editor/collections.json: it nests deeper"},
         {"more values than collections hold", flood.c_str(), {"Kept"}, {1},
          "Failed to parse Editor/collections.json: it holds more than 1048576 values"},
-        {"element not an object", R"({"collections": [{"name": "First"}, 3, {"name": "Late"}]})", {"Kept"}, {1},
-         "Failed to parse Editor/collections.json: a collection is not an object"},
+        {"element not an object", R"({"collections": [{"name": "First"}, 3, {"name": "Late"}]})", {"First", "Late"}, {0, 0},
+         "Collections Editor/collections.json: a collection is not an object; that value is left out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -91,23 +91,23 @@ ModelImportStatus Guarded(std::string* message, Step step) noexcept {
 
 using namespace zorv::rhi;
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_scene_v2(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_scene_v3(
     const ModelImportFiles* files, const char* path, ImportedScene* scene, std::string* message) noexcept {
     return Guarded(message, [&] { return ImportScene(*files, path, *scene, *message); });
 }
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_check_v2(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_check_v3(
     const ModelImportFiles* files, const char* path, ModelSourceFacts* facts, std::string* message) noexcept {
     return Guarded(message, [&] { return CheckScene(*files, path, *facts, *message); });
 }
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_image_v2(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_image_v3(
     const ModelImportFiles* files, const char* path, uint32_t index, ImportedImage* image,
     std::string* message) noexcept {
     return Guarded(message, [&] { return ImportImage(*files, path, index, *image, *message); });
 }
 
-extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_formats_v2(
+extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_import_formats_v3(
     std::string* extensions, std::string* message) noexcept {
     return Guarded(message, [&] {
         Assimp::Importer importer;
@@ -117,7 +117,7 @@ extern "C" __attribute__((visibility("default"))) ModelImportStatus zorv_model_i
 }
 
 // The engine looks the entry points up by these names and these types.
-static_assert(std::is_same_v<decltype(zorv_model_import_scene_v2), ModelImportSceneFn>);
-static_assert(std::is_same_v<decltype(zorv_model_import_image_v2), ModelImportImageFn>);
-static_assert(std::is_same_v<decltype(zorv_model_import_check_v2), ModelCheckSceneFn>);
-static_assert(std::is_same_v<decltype(zorv_model_import_formats_v2), ModelImportFormatsFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_scene_v3), ModelImportSceneFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_image_v3), ModelImportImageFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_check_v3), ModelCheckSceneFn>);
+static_assert(std::is_same_v<decltype(zorv_model_import_formats_v3), ModelImportFormatsFn>);

@@ -144,6 +144,8 @@ void CopyScene(const aiScene& scene, ImportedScene& out) {
     CopyNodes(scene.mRootNode, out.nodes);
     out.animations.reserve(scene.mNumAnimations);
     for (unsigned a = 0; a < scene.mNumAnimations; ++a) out.animations.push_back(CopyAnimation(*scene.mAnimations[a]));
+    out.images.resize(scene.mNumTextures);
+    for (unsigned t = 0; t < scene.mNumTextures; ++t) (void)CopyEmbeddedImage(scene, t, out.images[t]);
 }
 
 bool CopyEmbeddedImage(const aiScene& scene, uint32_t index, ImportedImage& out) {
