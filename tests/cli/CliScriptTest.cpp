@@ -285,6 +285,120 @@ TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {
     }
 }
 
+// The scripting API as a game calls it: each row is a function body run by a
+// project script once the scene's bodies exist, and the line it logs.
+TEST(CliScriptGameplay, AProjectScriptCallsTheEngineThroughItsApi) {
+    struct Row {
+        const char* name;
+        const char* body;  // a Lua function of the script's entity e returning what is logged
+        const char* logged;
+    };
+    const std::vector<Row> rows = {
+        {"rotation", "zorv.setRotation(e, 0, 0.6, 0, 0.8) return string.format('%.2f %.2f %.2f %.2f', zorv.getRotation(e))",
+         "0.00 0.60 0.00 0.80"},
+        {"unnormalised rotation", "zorv.setRotation(e, 0, 0, 2, 0) return string.format('%.1f %.1f %.1f %.1f', zorv.getRotation(e))",
+         "0.0 0.0 2.0 0.0"},
+        {"scale", "zorv.setScale(e, 2, 3, 4) return string.format('%.1f %.1f %.1f', zorv.getScale(e))", "2.0 3.0 4.0"},
+        {"isAlive", "return tostring(zorv.isAlive(e)) .. ' ' .. tostring(zorv.isAlive(0)) .. ' ' .. "
+                    "tostring(zorv.isAlive(-3)) .. ' ' .. tostring(zorv.isAlive(0 / 0)) .. ' ' .. tostring(zorv.isAlive(1 / 0))",
+         "true false false false false"},
+        {"isAlive after destroy",
+         "local g = zorv.findEntity('Ghost') zorv.destroyEntity(g) return tostring(zorv.isAlive(g))", "false"},
+        {"raycast hit", "return string.format('%s %.2f %.2f %.2f %.2f', zorv.raycast(0, 10, 0, 0, -1, 0))",
+         "true 0.00 0.50 0.00 9.50"},
+        {"raycast miss", "return string.format('%s %.2f %.2f %.2f %.2f', zorv.raycast(0, 10, 0, 0, 1, 0, 5))",
+         "false 0.00 0.00 0.00 0.00"},
+        {"raycast zero direction", "return string.format('%s %.2f', zorv.raycast(0, 10, 0, 0, 0, 0))", "false 0.00"},
+        {"getBody without a body", "return tostring(zorv.getBody(e))", "nil"},
+        {"velocity", "local b = zorv.getBody(zorv.findEntity('Crate')) zorv.setVelocity(b, 1, 2, 3) "
+                     "zorv.addImpulse(b, 2, 0, 0) zorv.addForce(b, 0, 0, 0) "
+                     "return string.format('%.2f %.2f %.2f', zorv.getVelocity(b))",
+         "3.00 2.00 3.00"},
+        {"distance", "return string.format('%.3f', zorv.distance(1, 1, 1, 4, 5, 1))", "5.000"},
+        {"normalize", "return string.format('%.2f %.2f %.2f', zorv.normalize(3, 0, 4))", "0.60 0.00 0.80"},
+        {"normalize a tiny vector", "return string.format('%.5f %.5f %.5f', zorv.normalize(0, 0.00005, 0))",
+         "0.00000 0.00005 0.00000"},
+        {"lerp", "return string.format('%.2f %.2f', zorv.lerp(10, 20, 0.25), zorv.lerp(10, 20, 1.5))", "12.50 25.00"},
+        {"dataTableHas", "return tostring(zorv.dataTableHas('enemies')) .. ' ' .. tostring(zorv.dataTableHas('nope'))",
+         "true false"},
+        {"dataTableGetBool", "return tostring(zorv.dataTableGetBool('enemies', 'ogre', 'boss')) .. ' ' .. "
+                             "tostring(zorv.dataTableGetBool('enemies', 'goblin', 'boss', true)) .. ' ' .. "
+                             "tostring(zorv.dataTableGetBool('enemies', 'troll', 'boss', true)) .. ' ' .. "
+                             "tostring(zorv.dataTableGetBool('enemies', 'troll', 'boss'))",
+         "true false true false"},
+        {"dataTableGetString", "return zorv.dataTableGetString('enemies', 'goblin', 'title') .. ' ' .. "
+                               "zorv.dataTableGetString('enemies', 'troll', 'title', 'none') .. ' [' .. "
+                               "zorv.dataTableGetString('nope', 'troll', 'title') .. ']'",
+         "Sneak none []"},
+        {"experimentVariant", "return zorv.experimentVariant('no_such_experiment', 'control') .. ' [' .. "
+                              "zorv.experimentVariant('no_such_experiment') .. ']'",
+         "control []"},
+        {"volume", "zorv.setVolume('music', 1.5) local a = zorv.getVolume('music') zorv.setVolume('sfx', 0.25) "
+                   "return string.format('%.2f %.2f', a, zorv.getVolume('sfx'))",
+         "1.00 0.25"},
+        {"volume of an unknown bus", "zorv.setVolume('bogus', 1)",
+         "zorv.setVolume: unknown bus 'bogus' (master, music, sfx, dialogue)"},
+        {"voice", "zorv.voiceMode('open') zorv.voiceMute(5) return tostring(zorv.voiceEnabled()) .. ' ' .. "
+                  "tostring(zorv.voiceMuted(5)) .. ' ' .. tostring(zorv.voiceMuted(6))",
+         "false false false"},
+        {"voiceMode refused", "zorv.voiceMode('loud')", "zorv.voiceMode: 'loud' is not \"ptt\" or \"open\""},
+        {"isHeadless and canQuit", "return tostring(zorv.isHeadless()) .. ' ' .. tostring(zorv.canQuit())", "true true"},
+        {"getSocket", "return string.format('%.3f %.3f %.3f', zorv.getSocket(zorv.findEntity('Rod'), 'Tip'))",
+         "10.000 2.000 0.000"},
+        {"getSocket missing", "return tostring(zorv.getSocket(zorv.findEntity('Rod'), 'tip'))", "nil"},
+    };
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    fs::create_directories(program.parent_path() / "Data" / "Tables");
+    std::ofstream(program.parent_path() / "Data" / "Tables" / "enemies.csv", std::ios::binary)
+        << "key,hp,boss,title\ngoblin,30,false,Sneak\nogre,120,true,Brute\n";
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    fs::create_directories(folder / "Models");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Models" / "rod.obj", std::ios::binary) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(folder / "Models" / "rod.obj.meshsettings", std::ios::binary)
+        << R"({"type": "meshsettings", "sockets": [{"name": "Tip", "position": [0, 2, 0], "rotation": [0, 0, 0]}]})";
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Probe",
+       "Transform": {"position": [1, 2, 3], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Probe.lua"}},
+      {"id": 1, "Name": "Ghost", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 2, "Name": "Floor", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 0, "shape": {"type": 0, "half": [4, 0.5, 4]}}},
+      {"id": 3, "Name": "Crate", "Transform": {"position": [40, 20, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 0, "half": [0.5, 0.5, 0.5]}}},
+      {"id": 4, "Name": "Rod", "Transform": {"position": [10, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "MeshAsset": "Models/rod.obj"}]})";
+    std::string script = "local rows = {\n";
+    for (const Row& row : rows) script += "  {'" + std::string(row.name) + "', function(e) " + row.body + " end},\n";
+    script += R"(}
+local steps = 0
+return {
+  OnUpdate = function(e, dt)
+    steps = steps + 1
+    if steps ~= 3 then return end
+    for _, row in ipairs(rows) do
+      local ok, result = pcall(row[2], e)
+      -- an error's text without the script line it was raised from
+      zorv.log(row[1] .. ': ' .. (tostring(result):gsub('^%[string "[^"]*"%]:%d+: ', '')))
+    end
+  end,
+})";
+    std::ofstream(folder / "Scripts" / "Probe.lua", std::ios::binary) << script;
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=6", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::vector<std::string> wanted;
+    for (const Row& row : rows) wanted.push_back("[Scripting] [Lua] " + std::string(row.name) + ": " + row.logged);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages, wanted, &missing))
+        << "missing or out of order: " << missing << "\n" << ExecTrail(messages, {"[Lua]", "Script"});
+}
+
 TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
