@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/UdpSocket.h"
 #include "tests/cli/CliPorts.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -92,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "[App] --exec: python import quarnel -> ok",
                     "[Scripting] [Lua] walked to 0.333"},
                    {"Shutdown requested"}},
+        // Python reaches the engine's world: a created entity counts, gains a Transform and reads it back.
+        ScriptCase{"PythonReachesTheWorld", ZORV_ENGINE_EXE,
+                   {"--exec=python (q := __import__('quarnel'), w := q.world(), n := w.entity_count(), "
+                    "e := w.create_entity(), had := w.has_transform(e), w.add_transform(e, q.Transform()), "
+                    "q.log(f'world {w.entity_count() - n} {had} {w.has_transform(e)} {w.get_transform(e)} "
+                    "{w.is_alive(e)} {e}'))"},
+                   {"[Scripting] world 1 False True Transform(pos=(0, 0, 0), scale=(1, 1, 1)) True EntityID(index=",
+                    "[Scripting] [Lua] walked to 0.333"},
+                   {"Script error", "Python error"}},
         // The interpreter ends beside the rest of the shutdown, on a thread of its own:
         // what a script left to run at exit still runs, before the workers stop.
         ScriptCase{"PythonExitHandlersRunBeforeTheWorkersStop", ZORV_ENGINE_EXE,
@@ -366,9 +378,9 @@ TEST(CliScriptGameplay, AProjectScriptCallsTheEngineThroughItsApi) {
        "Script": {"path": "Scripts/Probe.lua"}},
       {"id": 1, "Name": "Ghost", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
       {"id": 2, "Name": "Floor", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
-       "RigidBody": {"motionType": 0, "shape": {"type": 0, "half": [4, 0.5, 4]}}},
+       "RigidBody": {"motionType": 0, "shape": {"type": 1, "half": [4, 0.5, 4]}}},
       {"id": 3, "Name": "Crate", "Transform": {"position": [40, 20, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
-       "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 0, "half": [0.5, 0.5, 0.5]}}},
+       "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 1, "half": [0.5, 0.5, 0.5]}}},
       {"id": 4, "Name": "Rod", "Transform": {"position": [10, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
        "MeshAsset": "Models/rod.obj"}]})";
     std::string script = "local rows = {\n";
@@ -397,6 +409,78 @@ return {
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(messages, wanted, &missing))
         << "missing or out of order: " << missing << "\n" << ExecTrail(messages, {"[Lua]", "Script"});
+}
+
+// A running game's scripts as their files and the world change: a script
+// whose file is rewritten reloads and starts again, a body passing through a
+// trigger box enters and leaves it once, and an entity destroyed by a script
+// ends its own script.
+TEST(CliScriptGameplay, ScriptsReloadAndHearTriggersAndTheirEnd) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Gate", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 0, "isTrigger": true, "shape": {"type": 1, "half": [1, 1, 1]}},
+       "Script": {"path": "Scripts/Gate.lua"}},
+      {"id": 1, "Name": "Runner", "Transform": {"position": [-4, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 1, "shape": {"type": 1, "half": [0.25, 0.25, 0.25]}},
+       "Script": {"path": "Scripts/Runner.lua"}},
+      {"id": 2, "Name": "Doomed", "Transform": {"position": [0, 9, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Doomed.lua"}},
+      {"id": 3, "Name": "Reloader", "Transform": {"position": [0, 9, 9], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Reloader.lua"}}]})";
+    std::ofstream(folder / "Scripts" / "Gate.lua", std::ios::binary) << R"(return {
+  OnTriggerEnter = function(self, other) zorv.log(zorv.getName(self) .. ' entered by ' .. zorv.getName(other)) end,
+  OnTriggerExit = function(self, other) zorv.log(zorv.getName(self) .. ' left by ' .. zorv.getName(other)) end,
+})";
+    // Walks through the gate along x, then ends the doomed entity.
+    std::ofstream(folder / "Scripts" / "Runner.lua", std::ios::binary) << R"(local done = false
+return {
+  OnUpdate = function(e, dt)
+    local x, y, z = zorv.getPosition(e)
+    if x < 4 then zorv.setPosition(e, x + 0.25, y, z) return end
+    if not done then
+      done = true
+      zorv.log('runner through')
+      zorv.destroyEntity(zorv.findEntity('Doomed'))
+    end
+  end,
+})";
+    std::ofstream(folder / "Scripts" / "Doomed.lua", std::ios::binary) << R"(return {
+  OnDestroy = function(e) zorv.log('doomed ends') end,
+})";
+    const fs::path reloader = folder / "Scripts" / "Reloader.lua";
+    std::ofstream(reloader, std::ios::binary) << "return { OnCreate = function(e) zorv.log('reloader v1') end }\n";
+    Process game(ws, program, {"--headless", "--project=projects/Scripted/Scripted.zorvproj"}, "game");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitFor("[Lua] reloader v1")) << game.Output();
+    ASSERT_TRUE(game.WaitFor("[Lua] doomed ends")) << game.Output();
+    const fs::file_time_type before = fs::last_write_time(reloader);
+    std::ofstream(reloader, std::ios::binary | std::ios::trunc)
+        << "return { OnCreate = function(e) zorv.log('reloader v2') end }\n";
+    // A new write time, whatever the file system's clock grain.
+    fs::last_write_time(reloader, before + std::chrono::seconds(2));
+    ASSERT_TRUE(game.WaitFor("[Lua] reloader v2")) << game.Output();
+    EXPECT_EQ(game.Stop(), 0);
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Scripting] [Lua] reloader v1", "[Scripting] [Lua] Gate entered by Runner",
+                                 "[Scripting] [Lua] Gate left by Runner", "[Scripting] [Lua] runner through",
+                                 "[Scripting] [Lua] doomed ends", "[Scripting] Reloaded 'Scripts/Reloader.lua'",
+                                 "[Scripting] [Lua] reloader v2"},
+                                &missing))
+        << "missing or out of order: " << missing << "\n" << ExecTrail(messages, {"[Lua]", "Script"});
+    for (const char* once : {"Gate entered by", "Gate left by", "doomed ends", "reloader v2"})
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [&](const std::string& line) { return line.find(once) != std::string::npos; }),
+                  1)
+            << once;
+    EXPECT_FALSE(ContainsAny(messages, "Script error"));
 }
 
 TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {
