@@ -21,9 +21,9 @@ void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string Manifest(const std::string& id) {
+std::string Manifest(const std::string& id, const std::string& minEngineVersion = "1.0.0") {
     return R"({"format": 1, "id": ")" + id + R"(", "title": "Forest Kit", "version": "1.0.0", "kind": "kit",
-        "category": "nature", "summary": "Trees", "license": "cc0-1.0", "minEngineVersion": "1.0.0",
+        "category": "nature", "summary": "Trees", "license": "cc0-1.0", "minEngineVersion": ")" + minEngineVersion + R"(",
         "previews": ["previews/cover.png"], "credits": [{"files": "*", "author": "A. Maker", "source": "own work"}]})";
 }
 
@@ -103,6 +103,35 @@ TEST_F(CliAddPack, APackIdThatClimbsOutOfPacksIsRefusedAndWritesNothing) {
         EXPECT_EQ(Files(ws.root / "Projects"), before);
         EXPECT_FALSE(fs::exists(ws.root / "Escaped"));
         EXPECT_FALSE(fs::exists(Packs()));
+    }
+}
+
+// The project's engine version, not the running engine's, decides: a pack
+// for a newer engine is refused before anything is written.
+TEST_F(CliAddPack, APackForANewerEngineThanTheProjectsIsRefused) {
+    struct Case {
+        std::string engineVersion;
+        int exit;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"1.1.9", 1, "[App] --add-pack: Forest Kit needs ZorvEngine 1.2.0 or later; the project uses 1.1.9"},
+        {"1.2.0", 0, "[Editor] Pack 'forestKit' 1.0.0 added to Projects/Demo (2 files, 0 paths"},
+    };
+    const fs::path pack = ws.root / "incoming/forestKit";
+    Write(pack / "pack.json", Manifest("forestKit", "1.2.0"));
+    Write(pack / "models/tree.obj", "v 0 0 0\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engineVersion);
+        fs::remove_all(Packs());
+        Write(ws.root / "Projects/Demo/Demo.zorvproj",
+              R"({"name": "Demo", "engineVersion": ")" + c.engineVersion +
+                  R"(", "settings": {"startupScene": "Projects/Demo/Scenes/Main.scene"}})");
+        const auto before = Files(ws.root / "Projects");
+        const std::vector<std::string> log = AddPack("incoming/forestKit", c.exit);
+        EXPECT_TRUE(ContainsAny(log, c.line)) << ExecTrail(log, {"Pack", "--add-pack"});
+        if (c.exit != 0) EXPECT_EQ(Files(ws.root / "Projects"), before);
+        EXPECT_EQ(fs::exists(Packs() / "forestKit/models/tree.obj"), c.exit == 0);
     }
 }
 

@@ -205,4 +205,49 @@ TEST(CliEngineCommandTables, DlcMountTakesAnUnsignedDeltaOnceAndAboutNeedsTheEdi
     EXPECT_TRUE(ContainsInOrder(run.log, {"[App] dlc.mount: " + patch + " is not signed"}, &missing)) << missing;
 }
 
+// A delta overlays the project's files for every reader: verse reads its
+// source through the same file layer, so the newest delta's Add, Modify and
+// Remove decide over the loose file until the delta is unmounted.
+TEST(CliEngineCommandTables, MountedDeltasWinOverLooseFilesUntilUnmounted) {
+    Workspace ws;
+    fs::create_directories(ws.root / "Scripts");
+    std::ofstream(ws.root / "Scripts" / "loose.verse") << "Main(): int = 1\n";
+    const auto writeDelta = [&](const std::string& name, const std::string& entry, zorv::asset::DeltaEntryKind kind,
+                                const std::string& source) {
+        zorv::asset::DeltaPak delta;
+        delta.parentId = "game.pak";
+        delta.payload.assign(source.begin(), source.end());
+        delta.entries.push_back({entry, kind, 0, source.size()});
+        WriteBytes(ws.root / name, zorv::asset::WriteDeltaPak(delta));
+        return (ws.root / name).string();
+    };
+    const std::string add =
+        writeDelta("add.zdelta", "Scripts/added.verse", zorv::asset::DeltaEntryKind::Add, "Main(): int = 42\n");
+    const std::string modify =
+        writeDelta("modify.zdelta", "Scripts/loose.verse", zorv::asset::DeltaEntryKind::Modify, "Main(): int = 7\n");
+    const std::string remove = writeDelta("remove.zdelta", "Scripts/loose.verse", zorv::asset::DeltaEntryKind::Remove, "");
+    const std::vector<Row> rows = {
+        {"verse Scripts/added.verse Main", "error: cannot be opened"},
+        {"verse Scripts/loose.verse Main", "Main => 1"},
+        {"dlc.mount a " + add, "mounted 'a' (1 entries)"},
+        {"verse Scripts/added.verse Main", "Main => 42"},
+        {"dlc.mount m " + modify, "mounted 'm' (1 entries)"},
+        {"verse Scripts/loose.verse Main", "Main => 7"},
+        {"dlc.mount r " + remove, "mounted 'r' (1 entries)"},
+        {"verse Scripts/loose.verse Main", "error: cannot be opened"},  // the loose file is still there
+        {"dlc.list", "mounted DLC (3): a m r"},
+        {"dlc.unmount r", "unmounted 'r'"},
+        {"verse Scripts/loose.verse Main", "Main => 7"},
+        {"dlc.unmount r", "not mounted: r"},
+        {"dlc.unmount R", "not mounted: R"},  // labels are case-sensitive
+        {"dlc.unmount", "usage: dlc.unmount <label>"},
+        {"dlc.unmount m", "unmounted 'm'"},
+        {"verse Scripts/loose.verse Main", "Main => 1"},
+        {"dlc.unmount a", "unmounted 'a'"},
+        {"verse Scripts/added.verse Main", "error: cannot be opened"},
+        {"dlc.list", "no DLC mounted"},
+    };
+    ExpectReplies(RunRows(ws, rows), rows);
+}
+
 }  // namespace

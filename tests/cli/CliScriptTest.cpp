@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/UdpSocket.h"
 #include "tests/cli/CliPorts.h"
+#include "tests/cli/CliProcess.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -92,6 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "[App] --exec: python import quarnel -> ok",
                     "[Scripting] [Lua] walked to 0.333"},
                    {"Shutdown requested"}},
+        // Python reaches the engine's world: a created entity counts, gains a Transform and reads it back.
+        ScriptCase{"PythonReachesTheWorld", ZORV_ENGINE_EXE,
+                   {"--exec=python (q := __import__('quarnel'), w := q.world(), n := w.entity_count(), "
+                    "e := w.create_entity(), had := w.has_transform(e), w.add_transform(e, q.Transform()), "
+                    "q.log(f'world {w.entity_count() - n} {had} {w.has_transform(e)} {w.get_transform(e)} "
+                    "{w.is_alive(e)} {e}'))"},
+                   {"[Scripting] world 1 False True Transform(pos=(0, 0, 0), scale=(1, 1, 1)) True EntityID(index=",
+                    "[Scripting] [Lua] walked to 0.333"},
+                   {"Script error", "Python error"}},
         // The interpreter ends beside the rest of the shutdown, on a thread of its own:
         // what a script left to run at exit still runs, before the workers stop.
         ScriptCase{"PythonExitHandlersRunBeforeTheWorkersStop", ZORV_ENGINE_EXE,
@@ -283,6 +295,192 @@ TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), c.logged)) << c.program;
     }
+}
+
+// The scripting API as a game calls it: each row is a function body run by a
+// project script once the scene's bodies exist, and the line it logs.
+TEST(CliScriptGameplay, AProjectScriptCallsTheEngineThroughItsApi) {
+    struct Row {
+        const char* name;
+        const char* body;  // a Lua function of the script's entity e returning what is logged
+        const char* logged;
+    };
+    const std::vector<Row> rows = {
+        {"rotation", "zorv.setRotation(e, 0, 0.6, 0, 0.8) return string.format('%.2f %.2f %.2f %.2f', zorv.getRotation(e))",
+         "0.00 0.60 0.00 0.80"},
+        {"unnormalised rotation", "zorv.setRotation(e, 0, 0, 2, 0) return string.format('%.1f %.1f %.1f %.1f', zorv.getRotation(e))",
+         "0.0 0.0 2.0 0.0"},
+        {"scale", "zorv.setScale(e, 2, 3, 4) return string.format('%.1f %.1f %.1f', zorv.getScale(e))", "2.0 3.0 4.0"},
+        {"isAlive", "return tostring(zorv.isAlive(e)) .. ' ' .. tostring(zorv.isAlive(0)) .. ' ' .. "
+                    "tostring(zorv.isAlive(-3)) .. ' ' .. tostring(zorv.isAlive(0 / 0)) .. ' ' .. tostring(zorv.isAlive(1 / 0))",
+         "true false false false false"},
+        {"isAlive after destroy",
+         "local g = zorv.findEntity('Ghost') zorv.destroyEntity(g) return tostring(zorv.isAlive(g))", "false"},
+        {"raycast hit", "return string.format('%s %.2f %.2f %.2f %.2f', zorv.raycast(0, 10, 0, 0, -1, 0))",
+         "true 0.00 0.50 0.00 9.50"},
+        {"raycast miss", "return string.format('%s %.2f %.2f %.2f %.2f', zorv.raycast(0, 10, 0, 0, 1, 0, 5))",
+         "false 0.00 0.00 0.00 0.00"},
+        {"raycast zero direction", "return string.format('%s %.2f', zorv.raycast(0, 10, 0, 0, 0, 0))", "false 0.00"},
+        {"getBody without a body", "return tostring(zorv.getBody(e))", "nil"},
+        {"velocity", "local b = zorv.getBody(zorv.findEntity('Crate')) zorv.setVelocity(b, 1, 2, 3) "
+                     "zorv.addImpulse(b, 2, 0, 0) zorv.addForce(b, 0, 0, 0) "
+                     "return string.format('%.2f %.2f %.2f', zorv.getVelocity(b))",
+         "3.00 2.00 3.00"},
+        {"distance", "return string.format('%.3f', zorv.distance(1, 1, 1, 4, 5, 1))", "5.000"},
+        {"normalize", "return string.format('%.2f %.2f %.2f', zorv.normalize(3, 0, 4))", "0.60 0.00 0.80"},
+        {"normalize a tiny vector", "return string.format('%.5f %.5f %.5f', zorv.normalize(0, 0.00005, 0))",
+         "0.00000 0.00005 0.00000"},
+        {"lerp", "return string.format('%.2f %.2f', zorv.lerp(10, 20, 0.25), zorv.lerp(10, 20, 1.5))", "12.50 25.00"},
+        {"dataTableHas", "return tostring(zorv.dataTableHas('enemies')) .. ' ' .. tostring(zorv.dataTableHas('nope'))",
+         "true false"},
+        {"dataTableGetBool", "return tostring(zorv.dataTableGetBool('enemies', 'ogre', 'boss')) .. ' ' .. "
+                             "tostring(zorv.dataTableGetBool('enemies', 'goblin', 'boss', true)) .. ' ' .. "
+                             "tostring(zorv.dataTableGetBool('enemies', 'troll', 'boss', true)) .. ' ' .. "
+                             "tostring(zorv.dataTableGetBool('enemies', 'troll', 'boss'))",
+         "true false true false"},
+        {"dataTableGetString", "return zorv.dataTableGetString('enemies', 'goblin', 'title') .. ' ' .. "
+                               "zorv.dataTableGetString('enemies', 'troll', 'title', 'none') .. ' [' .. "
+                               "zorv.dataTableGetString('nope', 'troll', 'title') .. ']'",
+         "Sneak none []"},
+        {"experimentVariant", "return zorv.experimentVariant('no_such_experiment', 'control') .. ' [' .. "
+                              "zorv.experimentVariant('no_such_experiment') .. ']'",
+         "control []"},
+        {"volume", "zorv.setVolume('music', 1.5) local a = zorv.getVolume('music') zorv.setVolume('sfx', 0.25) "
+                   "return string.format('%.2f %.2f', a, zorv.getVolume('sfx'))",
+         "1.00 0.25"},
+        {"volume of an unknown bus", "zorv.setVolume('bogus', 1)",
+         "zorv.setVolume: unknown bus 'bogus' (master, music, sfx, dialogue)"},
+        {"voice", "zorv.voiceMode('open') zorv.voiceMute(5) return tostring(zorv.voiceEnabled()) .. ' ' .. "
+                  "tostring(zorv.voiceMuted(5)) .. ' ' .. tostring(zorv.voiceMuted(6))",
+         "false false false"},
+        {"voiceMode refused", "zorv.voiceMode('loud')", "zorv.voiceMode: 'loud' is not \"ptt\" or \"open\""},
+        {"isHeadless and canQuit", "return tostring(zorv.isHeadless()) .. ' ' .. tostring(zorv.canQuit())", "true true"},
+        {"getSocket", "return string.format('%.3f %.3f %.3f', zorv.getSocket(zorv.findEntity('Rod'), 'Tip'))",
+         "10.000 2.000 0.000"},
+        {"getSocket missing", "return tostring(zorv.getSocket(zorv.findEntity('Rod'), 'tip'))", "nil"},
+    };
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    fs::create_directories(program.parent_path() / "Data" / "Tables");
+    std::ofstream(program.parent_path() / "Data" / "Tables" / "enemies.csv", std::ios::binary)
+        << "key,hp,boss,title\ngoblin,30,false,Sneak\nogre,120,true,Brute\n";
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    fs::create_directories(folder / "Models");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Models" / "rod.obj", std::ios::binary) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    std::ofstream(folder / "Models" / "rod.obj.meshsettings", std::ios::binary)
+        << R"({"type": "meshsettings", "sockets": [{"name": "Tip", "position": [0, 2, 0], "rotation": [0, 0, 0]}]})";
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Probe",
+       "Transform": {"position": [1, 2, 3], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Probe.lua"}},
+      {"id": 1, "Name": "Ghost", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]}},
+      {"id": 2, "Name": "Floor", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 0, "shape": {"type": 1, "half": [4, 0.5, 4]}}},
+      {"id": 3, "Name": "Crate", "Transform": {"position": [40, 20, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 2, "mass": 1, "shape": {"type": 1, "half": [0.5, 0.5, 0.5]}}},
+      {"id": 4, "Name": "Rod", "Transform": {"position": [10, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "MeshAsset": "Models/rod.obj"}]})";
+    std::string script = "local rows = {\n";
+    for (const Row& row : rows) script += "  {'" + std::string(row.name) + "', function(e) " + row.body + " end},\n";
+    script += R"(}
+local steps = 0
+return {
+  OnUpdate = function(e, dt)
+    steps = steps + 1
+    if steps ~= 3 then return end
+    for _, row in ipairs(rows) do
+      local ok, result = pcall(row[2], e)
+      -- an error's text without the script line it was raised from
+      zorv.log(row[1] .. ': ' .. (tostring(result):gsub('^%[string "[^"]*"%]:%d+: ', '')))
+    end
+  end,
+})";
+    std::ofstream(folder / "Scripts" / "Probe.lua", std::ios::binary) << script;
+    const RunResult result = RunProgram(
+        program, {"--headless", "--frames=6", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+    ASSERT_FALSE(result.timedOut) << result.out;
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::vector<std::string> wanted;
+    for (const Row& row : rows) wanted.push_back("[Scripting] [Lua] " + std::string(row.name) + ": " + row.logged);
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages, wanted, &missing))
+        << "missing or out of order: " << missing << "\n" << ExecTrail(messages, {"[Lua]", "Script"});
+}
+
+// A running game's scripts as their files and the world change: a script
+// whose file is rewritten reloads and starts again, a body passing through a
+// trigger box enters and leaves it once, and an entity destroyed by a script
+// ends its own script.
+TEST(CliScriptGameplay, ScriptsReloadAndHearTriggersAndTheirEnd) {
+    Workspace ws;
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Gate", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 0, "isTrigger": true, "shape": {"type": 1, "half": [1, 1, 1]}},
+       "Script": {"path": "Scripts/Gate.lua"}},
+      {"id": 1, "Name": "Runner", "Transform": {"position": [-4, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "RigidBody": {"motionType": 1, "shape": {"type": 1, "half": [0.25, 0.25, 0.25]}},
+       "Script": {"path": "Scripts/Runner.lua"}},
+      {"id": 2, "Name": "Doomed", "Transform": {"position": [0, 9, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Doomed.lua"}},
+      {"id": 3, "Name": "Reloader", "Transform": {"position": [0, 9, 9], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Reloader.lua"}}]})";
+    std::ofstream(folder / "Scripts" / "Gate.lua", std::ios::binary) << R"(return {
+  OnTriggerEnter = function(self, other) zorv.log(zorv.getName(self) .. ' entered by ' .. zorv.getName(other)) end,
+  OnTriggerExit = function(self, other) zorv.log(zorv.getName(self) .. ' left by ' .. zorv.getName(other)) end,
+})";
+    // Walks through the gate along x, then ends the doomed entity.
+    std::ofstream(folder / "Scripts" / "Runner.lua", std::ios::binary) << R"(local done = false
+return {
+  OnUpdate = function(e, dt)
+    local x, y, z = zorv.getPosition(e)
+    if x < 4 then zorv.setPosition(e, x + 0.25, y, z) return end
+    if not done then
+      done = true
+      zorv.log('runner through')
+      zorv.destroyEntity(zorv.findEntity('Doomed'))
+    end
+  end,
+})";
+    std::ofstream(folder / "Scripts" / "Doomed.lua", std::ios::binary) << R"(return {
+  OnDestroy = function(e) zorv.log('doomed ends') end,
+})";
+    const fs::path reloader = folder / "Scripts" / "Reloader.lua";
+    std::ofstream(reloader, std::ios::binary) << "return { OnCreate = function(e) zorv.log('reloader v1') end }\n";
+    Process game(ws, program, {"--headless", "--project=projects/Scripted/Scripted.zorvproj"}, "game");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitFor("[Lua] reloader v1")) << game.Output();
+    ASSERT_TRUE(game.WaitFor("[Lua] doomed ends")) << game.Output();
+    const fs::file_time_type before = fs::last_write_time(reloader);
+    std::ofstream(reloader, std::ios::binary | std::ios::trunc)
+        << "return { OnCreate = function(e) zorv.log('reloader v2') end }\n";
+    // A new write time, whatever the file system's clock grain.
+    fs::last_write_time(reloader, before + std::chrono::seconds(2));
+    ASSERT_TRUE(game.WaitFor("[Lua] reloader v2")) << game.Output();
+    EXPECT_EQ(game.Stop(), 0);
+    const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(messages,
+                                {"[Scripting] [Lua] reloader v1", "[Scripting] [Lua] Gate entered by Runner",
+                                 "[Scripting] [Lua] Gate left by Runner", "[Scripting] [Lua] runner through",
+                                 "[Scripting] [Lua] doomed ends", "[Scripting] Reloaded 'Scripts/Reloader.lua'",
+                                 "[Scripting] [Lua] reloader v2"},
+                                &missing))
+        << "missing or out of order: " << missing << "\n" << ExecTrail(messages, {"[Lua]", "Script"});
+    for (const char* once : {"Gate entered by", "Gate left by", "doomed ends", "reloader v2"})
+        EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                [&](const std::string& line) { return line.find(once) != std::string::npos; }),
+                  1)
+            << once;
+    EXPECT_FALSE(ContainsAny(messages, "Script error"));
 }
 
 TEST(CliScriptPack, ValidatorRefusesBytecodeScripts) {

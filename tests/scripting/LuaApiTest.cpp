@@ -105,9 +105,10 @@ TEST_F(LuaApiTest, EntitiesAndTransforms) {
          [](LuaApiTest& t) { return t.world.CreateEntity(); },
          "local x, y, z, w = zorv.getRotation(e) local sx = zorv.getScale(e) zorv.log('id ' .. x .. w .. sx)",
          "[Lua] id 011"},
-        {"ids below 2^32 and negatives are no entity", nullptr,
-         "zorv.log(tostring(zorv.isAlive(0)) .. tostring(zorv.isAlive(-3)) .. tostring(zorv.isAlive(2^53)))",
-         "[Lua] falsefalsefalse"},
+        {"ids below 2^32, negatives and non-finite numbers are no entity", nullptr,
+         "zorv.log(tostring(zorv.isAlive(0)) .. tostring(zorv.isAlive(-3)) .. tostring(zorv.isAlive(2^53)) .. "
+         "tostring(zorv.isAlive(0/0)) .. tostring(zorv.isAlive(1/0)) .. tostring(zorv.isAlive(-1/0)))",
+         "[Lua] falsefalsefalsefalsefalsefalse"},
         {"find by name and prefix",
          [](LuaApiTest& t) {
              t.Named("Guard_1");
@@ -152,7 +153,6 @@ TEST_F(LuaApiTest, NonFiniteNumbersAreRefusedAndLeaveTheWorldAsItWas) {
         {"zorv.setScale(n, 1, 0/0, 1)", "bad argument #3 to 'setScale' (finite number expected"},
         {"zorv.setRotation(n, 0, 0, 0, 1/0)", "bad argument #5 to 'setRotation' (finite number expected, got inf)"},
         {"zorv.setVolume('music', 0/0)", "bad argument #2 to 'setVolume' (finite number expected, got nan)"},
-        {"zorv.isAlive(0/0)", "bad argument #1 to 'isAlive' (finite number expected"},
         {"zorv.hudHealth(0/0)", "bad argument #1 to 'hudHealth' (finite number expected"},
         {"zorv.getVelocity(1/0)", "bad argument #1 to 'getVelocity' (finite number expected"},
         {"zorv.lerp(0, 1, 0/0)", "bad argument #3 to 'lerp' (finite number expected"},

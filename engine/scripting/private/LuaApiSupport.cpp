@@ -56,7 +56,8 @@ void PushZorvApi(lua_State* L) {
 }
 
 EntityID CheckEntityArg(lua_State* L, int index, bool report) {
-    const double value = NumberArg(L, index);
+    // Any number names an entity or none: NaN and infinities are no entity, not an error.
+    const double value = luaL_checknumber(L, index);
     if (!(value >= 0.0)) return kNullEntity;
     const double high = std::floor(value / 4294967296.0);
     if (high >= 4294967296.0) return kNullEntity;

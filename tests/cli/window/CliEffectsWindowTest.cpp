@@ -59,6 +59,7 @@ TEST(CliEffectsWindow, DemoEmittersFeedTheirPoolsAndItsDecalsAreDrawn) {
     EXPECT_TRUE(ContainsInOrder(r.log,
                                 {"[App] Demo game ready! Entities: ", "[App] Demo particle emitters created (torch, campfire)",
                                  "[App] Demo cloth created (12x8 banner, pinned top)",
+                                 "[App] Demo rope created (20 segments, 8m, both ends pinned)",
                                  "[App] Demo decals spawned (1 scorch + 4 dirt patches)",
                                  "[App] --exec: fx.stats -> particles: 2 pool(s), "},
                                 &missing))

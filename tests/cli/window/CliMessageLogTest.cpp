@@ -1,5 +1,6 @@
 // The Message Log window through the program: it opens as a dock window, and
-// its Map Check reports the level's unnamed, flattened and stacked entities.
+// its Map Check reports the level's unnamed, flattened and stacked entities,
+// and its header counts them by severity.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ TEST(CliMessageLog, TheMapCheckReportsTheLevelsProblemsIntoTheMessageLog) {
         {"Name": "Crate", "Transform": {"position": [0.0, 0.0, 0.0], "rotation": [1.0, 0.0, 0.0, 0.0], "scale": [1.0, 0.0, 1.0]}, "id": 0},
         {"Transform": {"position": [0.0, 0.0, 0.0], "rotation": [1.0, 0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0]}, "id": 1},
         {"Name": "Lamp", "Transform": {"position": [3.0, 2.0, 0.0], "rotation": [1.0, 0.0, 0.0, 0.0], "scale": [1.0, 1.0, 1.0]}, "id": 2}]})";
-    const std::string exec = "wait 2;editor.open Level.json;editor.panel Message Log;wait 1;editor.mapcheck;wait 1";
+    const std::string exec = "wait 2;editor.open Level.json;editor.panel Message Log;wait 1;editor.drawn Messages:;"
+                             "editor.mapcheck;wait 1;editor.drawn Messages:";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
@@ -33,7 +35,14 @@ TEST(CliMessageLog, TheMapCheckReportsTheLevelsProblemsIntoTheMessageLog) {
                                  "[App] --exec: editor.mapcheck -> INFO Map Check complete: ",
                                  "[Editor] EditorApp shut down"},
                                 &missing))
-        << missing;
+        << missing << "\n" << ExecTrail(log);
+    // The header counts what the check reported, by severity; the console may show the same words.
+    const auto drawnHeader = [&](size_t index, const std::string& header) {
+        const std::string reply = ExecReply(log, "editor.drawn Messages:", index);
+        return ("; " + reply + "; ").find("; " + header + "; ") != std::string::npos;
+    };
+    EXPECT_TRUE(drawnHeader(0, "Messages: 0   (I 0   W 0   E 0)")) << ExecReply(log, "editor.drawn Messages:", 0);
+    EXPECT_TRUE(drawnHeader(1, "Messages: 4   (I 1   W 2   E 1)")) << ExecReply(log, "editor.drawn Messages:", 1);
     EXPECT_TRUE(ContainsAny(log, " entities scanned; WARN 1 entities have no NameComponent; ERR 1 entities have a zero-scale "
                                  "axis; WARN 2 entities overlap at world origin"));
 }

@@ -23,15 +23,15 @@ namespace {
 
 using namespace zorv::test;
 
-// A solid 4 x 4 PNG, as bytes.
-std::vector<uint8_t> SolidPng(unsigned char r, unsigned char g, unsigned char b) {
+// A solid square PNG, 4 x 4 unless said, as bytes.
+std::vector<uint8_t> SolidPng(unsigned char r, unsigned char g, unsigned char b, int side = 4) {
     std::vector<unsigned char> pixels;
-    for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {r, g, b, 255});
+    for (int i = 0; i < side * side; ++i) pixels.insert(pixels.end(), {r, g, b, 255});
     std::vector<uint8_t> png;
     stbi_write_png_to_func([](void* context, void* data, int size) {
         auto* out = static_cast<std::vector<uint8_t>*>(context);
         out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-    }, &png, 4, 4, 4, pixels.data(), 16);
+    }, &png, side, side, 4, pixels.data(), side * 4);
     return png;
 }
 
@@ -69,13 +69,16 @@ void WriteEmbeddedTextureGltf(const fs::path& path, const std::string& imageUri 
 
 // Two 2 x 2 squares side by side facing +z, the left one red and the right one
 // blue, each through its own material and PNG; coordinates 0..3 tile each texture.
-void WriteTwoMaterialObj(const fs::path& folder) {
-    for (const auto& [name, png] : {std::pair{"red.png", SolidPng(220, 25, 25)}, std::pair{"blue.png", SolidPng(25, 40, 220)}})
+// UVs 0..uvMax: above 1 each texture tiles its half.
+void WriteTwoMaterialObj(const fs::path& folder, int uvMax = 3, int textureSide = 4) {
+    for (const auto& [name, png] : {std::pair{"red.png", SolidPng(220, 25, 25, textureSide)},
+                                    std::pair{"blue.png", SolidPng(25, 40, 220, textureSide)}})
         std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
     std::ofstream(folder / "pair.mtl") << "newmtl Red\nKd 1 1 1\nmap_Kd red.png\n\nnewmtl Blue\nKd 1 1 1\nmap_Kd blue.png\n";
     std::ofstream(folder / "pair.obj") << "mtllib pair.mtl\n"
                                           "v -2 -1 0\nv 0 -1 0\nv 0 1 0\nv -2 1 0\nv 0 -1 0\nv 2 -1 0\nv 2 1 0\nv 0 1 0\n"
-                                          "vt 0 0\nvt 3 0\nvt 3 3\nvt 0 3\nvn 0 0 1\n"
+                                          "vt 0 0\nvt " + std::to_string(uvMax) + " 0\nvt " + std::to_string(uvMax) + " " +
+                                              std::to_string(uvMax) + "\nvt 0 " + std::to_string(uvMax) + "\nvn 0 0 1\n"
                                           "usemtl Red\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n"
                                           "usemtl Blue\nf 5/1/1 6/2/1 7/3/1\nf 5/1/1 7/3/1 8/4/1\n";
 }
@@ -222,6 +225,30 @@ TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndTh
         EXPECT_GT(rightPart.blue, 0.3) << exec;
         EXPECT_LT(leftPart.blue + rightPart.red, 0.05) << exec;
     }
+}
+
+// Two textures that each cover their part once share one atlas, and each half
+// still draws its own colour.
+TEST(CliModelTextures, AnObjWhoseTwoTexturesDoNotTileDrawsThemFromOneAtlas) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::create_directories(ws.root / "Models");
+    // 8 x 8 each: two cells of 8 and a border of 8 around it.
+    WriteTwoMaterialObj(ws.root / "Models", 1, 8);
+    WriteLevel(ws.root / "Level.json", "Models/pair.obj");
+
+    std::vector<std::string> log;
+    const Image level = RunEditor(ws, program, kFrameLevel, "level", log);
+    EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: 'Models/pair.obj' has 2 textures: one 48x24 atlas"))
+        << ExecTrail(log, {"MeshAsset", "image"});
+    ASSERT_FALSE(level.rgba.empty());
+    const Area l = AroundViewportMiddle(log, -150, -100, -30, -20), r = AroundViewportMiddle(log, 30, -100, 150, -20);
+    const ColourShares left = SharesIn(level, l.x0, l.y0, l.x1, l.y1);
+    const ColourShares right = SharesIn(level, r.x0, r.y0, r.x1, r.y1);
+    EXPECT_GT(left.red, 0.6) << "left half red";
+    EXPECT_GT(right.blue, 0.6) << "right half blue";
+    EXPECT_LT(left.blue + right.red, 0.05);
 }
 
 void WritePng(const fs::path& path, const std::vector<uint8_t>& png) {

@@ -1,7 +1,8 @@
 // Script menus and the save/load screen through the game under a window: a
 // menu a script defines comes up and its row runs on Enter, hostile menu
 // scripts are bounded and reported while the game goes on, and
-// "screen.saveload" opens and closes the save/load screen in the mode asked.
+// "screen.saveload" opens and closes the save/load screen in the mode asked,
+// and a script's HUD text and banner are drawn over the game.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -102,6 +104,45 @@ TEST(CliScriptMenusWindow, SaveLoadOpensInTheModeOfItsFirstArgumentAndClosesOnEs
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log, wanted, &missing)) << missing << "\n" << ExecTrail(log, {"SaveLoad", "ScreenManager"});
+}
+
+// The same frame with and without what a script put on the HUD: its text
+// changes the picture where the HUD lays it out (design space 1920 x 1080,
+// the window a third of it).
+TEST(CliScriptMenusWindow, AScriptsHudTextAndBannerAreDrawn) {
+    struct Row {
+        const char* name;
+        std::string lua;
+        int x, y, w, h;  // the HUD node's bounds in design units
+    };
+    const auto shoot = [](const std::string& lua, std::vector<std::string>& log) {
+        Workspace ws;
+        const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+        const fs::path png = ws.root / "shot.png";
+        log = RunForLog(ws, program, {"--game", "--window=0,0,640,360", "--frames=20", "--screenshot=" + png.string(),
+                                      "--exec=wait 3;" + lua + "wait 8"});
+        Image image;
+        EXPECT_TRUE(LoadImage(png, image)) << png;
+        return image;
+    };
+    std::vector<std::string> log;
+    const Image plain = shoot("", log);
+    ASSERT_EQ(plain.width, 640);
+    ASSERT_EQ(plain.height, 360);
+    for (const Row& row : {Row{"hudText", "lua zorv.hudText('SCORE 1234567')", 760, 860, 400, 30},
+                           Row{"hudBanner", "lua zorv.hudBanner('WAVE ONE BEGINS', 30)", 160, 330, 1600, 80}}) {
+        SCOPED_TRACE(row.name);
+        const Image drawn = shoot(row.lua + ";", log);
+        ASSERT_EQ(drawn.width, plain.width);
+        ASSERT_EQ(drawn.height, plain.height);
+        EXPECT_TRUE(ContainsAny(log, "[App] --exec: " + row.lua)) << ExecTrail(log);
+        const double inside = DifferingShareIn(plain, drawn, row.x / 3, row.y / 3, row.w / 3, row.h / 3, 16);
+        EXPECT_GT(inside, 0.03) << "the text's own area";
+        // Nothing else moves: the rest of the frame is the same but for a few pixels.
+        Image outside = drawn;
+        TakeRectFrom(plain, outside, row.x / 3, row.y / 3, row.w / 3, row.h / 3);
+        EXPECT_LT(DifferingShare(plain, outside, 16), 0.001);
+    }
 }
 
 }  // namespace

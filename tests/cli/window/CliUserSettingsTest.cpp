@@ -72,4 +72,41 @@ TEST(CliUserSettings, ADeviceOrAPipeInPlaceOfTheFileIsReadAsAbsent) {
     }
 }
 
+// A setting changed in a game is written to its user.ini, read back by the
+// next run, and a run that changes nothing leaves the file as it was.
+TEST(CliUserSettings, AChangedSettingIsSavedAndReadByTheNextRun) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path program = ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path ini = ws.root / "bin" / "Saved" / "Config" / "user.ini";
+    struct Run {
+        const char* exec;
+        const char* reply;
+    };
+    for (const Run& run : {Run{"get audio.Music", "[App] --exec: get audio.Music -> audio.Music = 1"},
+                           Run{"set audio.Music 0.25", "[App] --exec: set audio.Music 0.25 -> audio.Music = 0.25"},
+                           Run{"get audio.Music", "[App] --exec: get audio.Music -> audio.Music = 0.25"}}) {
+        SCOPED_TRACE(run.exec);
+        const bool existed = fs::exists(ini);
+        const std::string before = existed ? ReadWholeFile(ini) : "";
+        const fs::file_time_type written = existed ? fs::last_write_time(ini) : fs::file_time_type{};
+        const RunResult result = RunProgram(program, {"--frames=3", std::string("--exec=") + run.exec}, ws, ws.root);
+        ASSERT_FALSE(result.timedOut) << result.out;
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
+        EXPECT_TRUE(ContainsAny(messages, run.reply)) << ExecTrail(messages, {"User settings"});
+        if (std::string(run.exec).starts_with("set")) {
+            ASSERT_TRUE(fs::exists(ini));
+            const std::string text = ReadWholeFile(ini);
+            EXPECT_NE(text.find("[audio]"), std::string::npos) << text;
+            EXPECT_NE(text.find("Music=0.25"), std::string::npos) << text;
+        } else if (!existed) {
+            EXPECT_FALSE(fs::exists(ini)) << "nothing changed, nothing written";
+        } else {
+            EXPECT_EQ(ReadWholeFile(ini), before);
+            EXPECT_EQ(fs::last_write_time(ini), written) << "nothing changed, nothing written";
+        }
+    }
+}
+
 }  // namespace
