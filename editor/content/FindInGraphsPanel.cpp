@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
@@ -120,38 +121,57 @@ std::string FindInGraphsPanel::DescribeResults() const {
     return text;
 }
 
-std::string FindInGraphsPanel::RunConsole(EditorContext& context, const std::vector<std::string>& args) {
-    const std::string usage = "usage: editor.findbp find <text> | pins on|off | comments on|off | go <row> | clear | list";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    if (verb == "find" && args.size() >= 2) {
-        SetQuery(JoinConsoleWords(args, 1));
-        RunSearch(context);
-        return DescribeResults();
-    }
-    if ((verb == "pins" || verb == "comments") && args.size() == 2 && (args[1] == "on" || args[1] == "off")) {
+std::vector<EditorConsoleCommand> FindInGraphsPanel::ConsoleCommands() {
+    using Call = AssetEditorVerbCall;
+    const auto pinsWord = [this](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        const std::string& verb = call.args[0];
+        if (!(args.size() == 2 && (args[1] == "on" || args[1] == "off"))) return call.usage;
         (verb == "pins" ? m_options.pins : m_options.comments) = args[1] == "on";
         return verb + " " + args[1];
-    }
-    if (verb == "go" && args.size() == 2) {
-        size_t row = 0;
-        const std::string& word = args[1];
-        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), row);
-        if (error != std::errc() || end != word.data() + word.size() || !Go(context, row)) return "no result row " + word;
-        return "went to row " + word + " (" + m_results[row].graphName + ")";
-    }
-    if (verb == "clear" && args.size() == 1) {
-        Clear();
-        return "cleared";
-    }
-    if (verb == "list" && args.size() == 1) return DescribeResults();
-    return usage;
-}
-
-std::vector<EditorConsoleCommand> FindInGraphsPanel::ConsoleCommands() {
-    return {{"editor.findbp",
-             "Find in Blueprints: editor.findbp find <text> | pins on|off | comments on|off | go <row> | clear | list.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunConsole(context, args); }}};
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.findbp";
+    table.verbs = {
+        {"find", "<text>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             EditorContext& context = call.context;
+             if (args.size() < 2) return call.usage;
+             SetQuery(JoinConsoleWords(args, 1));
+             RunSearch(context);
+             return DescribeResults();
+         }},
+        {"pins", "on|off",
+         pinsWord},
+        {"comments", "on|off",
+         pinsWord},
+        {"go", "<row>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             EditorContext& context = call.context;
+             if (args.size() != 2) return call.usage;
+             size_t row = 0;
+             const std::string& word = args[1];
+             const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), row);
+             if (error != std::errc() || end != word.data() + word.size() || !Go(context, row)) return "no result row " + word;
+             return "went to row " + word + " (" + m_results[row].graphName + ")";
+         }},
+        {"clear", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             Clear();
+             return "cleared";
+         }},
+        {"list", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             return DescribeResults();
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "Find in Blueprints")};
 }
 
 }  // namespace zorv::editor

@@ -34,7 +34,6 @@ public:
     GraphSearchOptions& Options() { return m_options; }
 
 private:
-    std::string RunConsole(EditorContext& context, const std::vector<std::string>& args);
     std::string DescribeResults() const;
 
     std::array<char, kQueryBytes> m_query{};

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/PathDisplay.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/content/AssetFiles.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "project/ProjectManager.h"
@@ -267,74 +268,95 @@ std::vector<EditorMenuEntry> MigrateAssetsDialog::MenuEntries() {
 }
 
 std::vector<EditorConsoleCommand> MigrateAssetsDialog::ConsoleCommands() {
-    return {{"editor.migrate",
-             "Migrate Assets: editor.migrate open [asset...] | add <asset> | dest <folder> | overwrite <0|1> | next | back | "
-             "include <asset> <0|1> | copy | done.",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
-}
-
-std::string MigrateAssetsDialog::RunCommand(const std::vector<std::string>& args) {
-    const std::string verb = args.empty() ? "open" : args[0];
-    if (verb == "open") {
-        Open(std::vector<std::string>(args.size() > 1 ? args.begin() + 1 : args.end(), args.end()));
-        return "Migrate Assets open, " + std::to_string(sources.size()) + " source(s)";
-    }
-    if (!open) return "Migrate Assets is not open";
-    if (verb == "add" && args.size() == 2 && step == 0) {
-        sources.push_back(args[1]);
-        return std::to_string(sources.size()) + " source(s)";
-    }
-    if (verb == "dest" && args.size() == 2 && step == 1) {
-        // Another project's folder is written into: it must lie inside the current folder.
-        const std::string refusal = ConsoleCurrentFolderRefusal(args[1]);
-        if (!refusal.empty()) return "destination refused: " + refusal;
-        destinationRoot = args[1];
-        return "destination " + destinationRoot;
-    }
-    if (verb == "overwrite" && args.size() == 2 && step == 1) {
-        overwriteExisting = args[1] == "1" || args[1] == "on";
-        return std::string("overwrite ") + (overwriteExisting ? "on" : "off");
-    }
-    if (verb == "next") {
-        if (step == 0) {
-            if (sources.empty()) return "no sources: add at least one";
-            step = 1;
-            return "step 1";
-        }
-        if (step == 1) {
-            if (destinationRoot.empty()) return "no destination";
-            BuildPreview();
-            step = 2;
-            std::string list;
-            for (const MigrateEntry& entry : preview) list += (list.empty() ? "" : ", ") + entry.path;
-            return "preview " + std::to_string(preview.size()) + ": " + list;
-        }
-        return "no next step";
-    }
-    if (verb == "back" && (step == 1 || step == 2)) {
-        --step;
-        return "step " + std::to_string(step);
-    }
-    if (verb == "include" && args.size() == 3 && step == 2) {
-        for (MigrateEntry& entry : preview) {
-            if (entry.path != args[1]) continue;
-            entry.include = args[2] == "1" || args[2] == "on";
-            return args[1] + (entry.include ? " included" : " left out");
-        }
-        return "not in the preview: " + args[1];
-    }
-    if (verb == "copy" && step == 2) {
-        (void)CopyFiles();
-        step = 3;
-        return Summary();
-    }
-    if (verb == "done" || verb == "cancel") {
+    using Call = AssetEditorVerbCall;
+    // The usage line with the step the dialog is on.
+    const auto usage = [this](const Call& call) { return call.usage + " (step " + std::to_string(step) + ")"; };
+    const auto close = [this](const Call&) -> std::string {
         open = false;
         return "Migrate Assets closed";
-    }
-    return "usage: editor.migrate open [asset...] | add <asset> | dest <folder> | overwrite <0|1> | next | back | "
-           "include <asset> <0|1> | copy | done (step " +
-           std::to_string(step) + ")";
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.migrate";
+    table.help = "Migrate Assets: editor.migrate open [asset...] | add <asset> | dest <folder> | overwrite <0|1> | next | back | "
+                 "include <asset> <0|1> | copy | done.";
+    table.notOpen = "Migrate Assets is not open";
+    table.bareWord = "open";
+    table.unknownReply = usage;
+    table.verbs = {
+        {"open", "[asset...]",
+         [this](const Call& call) {
+             const std::vector<std::string>& args = call.args;
+             Open(std::vector<std::string>(args.size() > 1 ? args.begin() + 1 : args.end(), args.end()));
+             return "Migrate Assets open, " + std::to_string(sources.size()) + " source(s)";
+         },
+         true},
+        {"add", "<asset>",
+         [this, usage](const Call& call) -> std::string {
+             if (call.args.size() != 2 || step != 0) return usage(call);
+             sources.push_back(call.args[1]);
+             return std::to_string(sources.size()) + " source(s)";
+         }},
+        {"dest", "<folder>",
+         [this, usage](const Call& call) -> std::string {
+             if (call.args.size() != 2 || step != 1) return usage(call);
+             // Another project's folder is written into: it must lie inside the current folder.
+             const std::string refusal = ConsoleCurrentFolderRefusal(call.args[1]);
+             if (!refusal.empty()) return "destination refused: " + refusal;
+             destinationRoot = call.args[1];
+             return "destination " + destinationRoot;
+         }},
+        {"overwrite", "<0|1>",
+         [this, usage](const Call& call) -> std::string {
+             if (call.args.size() != 2 || step != 1) return usage(call);
+             overwriteExisting = call.args[1] == "1" || call.args[1] == "on";
+             return std::string("overwrite ") + (overwriteExisting ? "on" : "off");
+         }},
+        {"next", "",
+         [this](const Call&) -> std::string {
+             if (step == 0) {
+                 if (sources.empty()) return "no sources: add at least one";
+                 step = 1;
+                 return "step 1";
+             }
+             if (step == 1) {
+                 if (destinationRoot.empty()) return "no destination";
+                 BuildPreview();
+                 step = 2;
+                 std::string list;
+                 for (const MigrateEntry& entry : preview) list += (list.empty() ? "" : ", ") + entry.path;
+                 return "preview " + std::to_string(preview.size()) + ": " + list;
+             }
+             return "no next step";
+         }},
+        {"back", "",
+         [this, usage](const Call& call) -> std::string {
+             if (step != 1 && step != 2) return usage(call);
+             --step;
+             return "step " + std::to_string(step);
+         }},
+        {"include", "<asset> <0|1>",
+         [this, usage](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3 || step != 2) return usage(call);
+             for (MigrateEntry& entry : preview) {
+                 if (entry.path != args[1]) continue;
+                 entry.include = args[2] == "1" || args[2] == "on";
+                 return args[1] + (entry.include ? " included" : " left out");
+             }
+             return "not in the preview: " + args[1];
+         }},
+        {"copy", "",
+         [this, usage](const Call& call) -> std::string {
+             if (step != 2) return usage(call);
+             (void)CopyFiles();
+             step = 3;
+             return Summary();
+         }},
+        {"done", "", close},
+        {"cancel", "", close, false, false},
+    };
+    table.pathVerbs = {};
+    return {AssetEditorVerbCommand(std::move(table), [this] { return open; })};
 }
 
 }  // namespace zorv::editor

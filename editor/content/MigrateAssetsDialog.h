@@ -53,7 +53,6 @@ public:
     uint32_t failedCount = 0;
 
 private:
-    std::string RunCommand(const std::vector<std::string>& args);
     std::string Summary() const;
     void Close(ui::Gui* gui);
 };

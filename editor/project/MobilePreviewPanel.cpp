@@ -5,6 +5,7 @@
 
 #include "core/Budgets.h"
 #include "core/ConsoleSystem.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "ui/Gui.h"
 
@@ -145,40 +146,50 @@ void MobilePreviewPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> MobilePreviewPanel::ConsoleCommands() {
-    return {{"editor.mobile", "The Mobile Preview window: editor.mobile tier Low|Medium|High | restore | preview | stop | report.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.mobile tier Low|Medium|High | restore | preview | stop | report";
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 if (verb == "tier") {
-                     if (args.size() != 2) return "usage: editor.mobile tier Low|Medium|High";
-                     for (platform::MobileTier tier :
-                          {platform::MobileTier::Low, platform::MobileTier::Medium, platform::MobileTier::High}) {
-                         if (args[1] != platform::MobileTierName(tier)) continue;
-                         SetTier(tier);
-                         return MobilePreviewSummary(BuildReport());
-                     }
-                     return "no tier " + args[1];
-                 }
-                 if (args.size() != 1) return usage;
-                 if (verb == "restore") {
-                     RestoreDefaults();
-                     return MobilePreviewSummary(BuildReport());
-                 }
-                 if (verb == "preview") {
-                     StartPreview();
-                     return "previewing " + std::string(platform::MobileTierName(m_tier)) + ", " +
-                            std::to_string(m_savedValues.size()) + " values saved";
-                 }
-                 if (verb == "stop") {
-                     if (!Previewing()) return "not previewing";
-                     const size_t restored = m_savedValues.size();
-                     StopPreview();
-                     return "restored " + std::to_string(restored) + " values";
-                 }
-                 if (verb == "report") return MobilePreviewSummary(BuildReport());
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.mobile";
+    table.verbs = {
+        {"tier", "Low|Medium|High",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return "usage: editor.mobile tier Low|Medium|High";
+             for (platform::MobileTier tier :
+                  {platform::MobileTier::Low, platform::MobileTier::Medium, platform::MobileTier::High}) {
+                 if (args[1] != platform::MobileTierName(tier)) continue;
+                 SetTier(tier);
+                 return MobilePreviewSummary(BuildReport());
+             }
+             return "no tier " + args[1];
+         }},
+        {"restore", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             RestoreDefaults();
+             return MobilePreviewSummary(BuildReport());
+         }},
+        {"preview", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             StartPreview();
+             return "previewing " + std::string(platform::MobileTierName(m_tier)) + ", " +
+                    std::to_string(m_savedValues.size()) + " values saved";
+         }},
+        {"stop", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             if (!Previewing()) return "not previewing";
+             const size_t restored = m_savedValues.size();
+             StopPreview();
+             return "restored " + std::to_string(restored) + " values";
+         }},
+        {"report", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             return MobilePreviewSummary(BuildReport());
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Mobile Preview window")};
 }
 
 }  // namespace zorv::editor

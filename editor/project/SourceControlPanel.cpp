@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "project/ProjectManager.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "platform/Time.h"
 #include "ui/Gui.h"
@@ -229,74 +231,97 @@ bool SourceControlPanel::AwaitIdle(EditorContext& context) {
     return true;
 }
 
-std::string SourceControlPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    const std::string usage = "usage: editor.sourcecontrol status|init|stage <path>|unstage <path>|stageall|commit <message>|history";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    auto join = [](const std::vector<std::string>& lines) {
+std::vector<EditorConsoleCommand> SourceControlPanel::ConsoleCommands() {
+    using Call = AssetEditorVerbCall;
+    using Run = std::function<std::string(const Call&, const SourceControlSnapshot&)>;
+    const auto join = [](const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines) text += (text.empty() ? "" : " | ") + line;
         return text;
     };
-    auto rest = [&args] {
+    const auto rest = [](const Call& call) {
         std::string text;
-        for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
+        for (size_t i = 1; i < call.args.size(); ++i) text += (i > 1 ? " " : "") + call.args[i];
         return text;
     };
     // What the window would show once the queue has drained.
-    Sync(context, platform::GetTimeSeconds(), false);
-    if (!AwaitIdle(context)) return "git is still busy";
-    const SourceControlSnapshot& snap = m_snapshot;
-    if (verb == "status") {
-        m_service.RequestRefresh();
-        m_lastRefresh = platform::GetTimeSeconds();
-        m_timerStarted = true;
-        if (!AwaitIdle(context)) return "git is still busy";
-        return join(DescribeView(m_lastDir));
-    }
-    if (verb == "history") {
-        if (!snap.gitAvailable || !snap.status.isRepository) return "no repository";
-        if (snap.recentCommits.empty()) return "No commits on this branch yet.";
-        std::vector<std::string> lines;
-        for (const GitCommitInfo& commit : snap.recentCommits) lines.push_back(SourceControlCommitLine(commit));
-        return join(lines);
-    }
-    if (verb == "init") {
-        if (!snap.gitAvailable || snap.status.isRepository) return "no Initialize Repository button: " + join(DescribeView(m_lastDir));
-        m_service.RequestInit();
-    } else if (verb == "stage" || verb == "unstage") {
-        if (args.size() < 2) return usage;
-        const std::string path = rest();
+    const auto synced = [this](Run run) {
+        return [this, run = std::move(run)](const Call& call) -> std::string {
+            Sync(call.context, platform::GetTimeSeconds(), false);
+            if (!AwaitIdle(call.context)) return "git is still busy";
+            return run(call, m_snapshot);
+        };
+    };
+    // A button's request: a refusal, or nothing and the queue's answer once it has run.
+    const auto request = [this, synced](Run run) {
+        return synced([this, run = std::move(run)](const Call& call, const SourceControlSnapshot& snap) -> std::string {
+            std::string refused = run(call, snap);
+            if (!refused.empty()) return refused;
+            if (!AwaitIdle(call.context)) return "git is still busy";
+            return m_snapshot.lastMessage;
+        });
+    };
+    const auto stage = request([this, rest](const Call& call, const SourceControlSnapshot& snap) -> std::string {
+        if (call.args.size() < 2) return call.usage;
+        const std::string path = rest(call);
         const auto& entries = snap.status.entries;
         const auto row = std::find_if(entries.begin(), entries.end(), [&path](const GitStatusEntry& e) { return e.path == path; });
         if (row == entries.end()) return "no change " + path;
-        const bool stage = verb == "stage";
-        if (IsStagedEntry(*row) == stage) return path + (stage ? " is staged already" : " is not staged");
-        ToggleStaged(*row, stage);
-    } else if (verb == "stageall") {
-        const std::vector<std::string> unstaged = UnstagedPaths();
-        if (unstaged.empty()) return "Stage All is disabled: nothing to stage";
-        m_service.RequestStage(unstaged, true);
-    } else if (verb == "commit") {
-        const std::string message = rest();
-        const size_t length = std::min<size_t>(message.size(), kMessageCapacity - 1);
-        std::memcpy(m_message, message.data(), length);
-        m_message[length] = '\0';
-        const std::string blocker = CommitBlocker(false);
-        if (!blocker.empty()) return "Commit Staged is disabled: " + blocker;
-        CommitStaged();
-    } else {
-        return usage;
-    }
-    if (!AwaitIdle(context)) return "git is still busy";
-    return m_snapshot.lastMessage;
-}
-
-std::vector<EditorConsoleCommand> SourceControlPanel::ConsoleCommands() {
-    return {{"editor.sourcecontrol",
-             "Drive the Source Control window and wait for git: editor.sourcecontrol status|init|stage <path>|unstage <path>|"
-             "stageall|commit <message>|history.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+        const bool staging = call.args[0] == "stage";
+        if (IsStagedEntry(*row) == staging) return path + (staging ? " is staged already" : " is not staged");
+        ToggleStaged(*row, staging);
+        return {};
+    });
+    AssetEditorVerbTable table;
+    table.command = "editor.sourcecontrol";
+    table.help = "Drive the Source Control window and wait for git: editor.sourcecontrol status|init|stage <path>|unstage <path>|"
+                 "stageall|commit <message>|history.";
+    table.unknownReply = synced([](const Call& call, const SourceControlSnapshot&) { return call.usage; });
+    table.verbs = {
+        {"status", "",
+         synced([this, join](const Call& call, const SourceControlSnapshot&) -> std::string {
+             m_service.RequestRefresh();
+             m_lastRefresh = platform::GetTimeSeconds();
+             m_timerStarted = true;
+             if (!AwaitIdle(call.context)) return "git is still busy";
+             return join(DescribeView(m_lastDir));
+         })},
+        {"init", "",
+         request([this, join](const Call&, const SourceControlSnapshot& snap) -> std::string {
+             if (!snap.gitAvailable || snap.status.isRepository) return "no Initialize Repository button: " + join(DescribeView(m_lastDir));
+             m_service.RequestInit();
+             return {};
+         })},
+        {"stage", "<path>", stage},
+        {"unstage", "<path>", stage},
+        {"stageall", "",
+         request([this](const Call&, const SourceControlSnapshot&) -> std::string {
+             const std::vector<std::string> unstaged = UnstagedPaths();
+             if (unstaged.empty()) return "Stage All is disabled: nothing to stage";
+             m_service.RequestStage(unstaged, true);
+             return {};
+         })},
+        {"commit", "<message>",
+         request([this, rest](const Call& call, const SourceControlSnapshot&) -> std::string {
+             const std::string message = rest(call);
+             const size_t length = std::min<size_t>(message.size(), kMessageCapacity - 1);
+             std::memcpy(m_message, message.data(), length);
+             m_message[length] = '\0';
+             const std::string blocker = CommitBlocker(false);
+             if (!blocker.empty()) return "Commit Staged is disabled: " + blocker;
+             CommitStaged();
+             return {};
+         })},
+        {"history", "",
+         synced([join](const Call&, const SourceControlSnapshot& snap) -> std::string {
+             if (!snap.gitAvailable || !snap.status.isRepository) return "no repository";
+             if (snap.recentCommits.empty()) return "No commits on this branch yet.";
+             std::vector<std::string> lines;
+             for (const GitCommitInfo& commit : snap.recentCommits) lines.push_back(SourceControlCommitLine(commit));
+             return join(lines);
+         })},
+    };
+    return {WindowVerbCommand(std::move(table))};
 }
 
 }  // namespace zorv::editor

@@ -40,7 +40,6 @@ private:
     bool AnyStaged() const;
     // Empty when Commit Staged is enabled; otherwise why not.
     std::string CommitBlocker(bool busy) const;
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
     // Blocks the console until the queued work has been published (bounded).
     bool AwaitIdle(EditorContext& context);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
@@ -89,45 +90,49 @@ std::vector<EditorConsoleCommand> UpdateChecker::ConsoleCommands() {
                                      CheckNow(context);
                                      return std::string("checking");
                                  }};
-    EditorConsoleCommand dialog{
-        "editor.update",
-        "The Software Update dialog: editor.update open | state | press <button> | wait [seconds] (until no check or "
-        "download runs).",
-        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-            const std::string usage = "usage: editor.update open | state | press <button> | wait [seconds]";
-            if (args.empty()) return usage;
-            const std::string& verb = args[0];
-            const auto state = [this] {
-                std::string text = std::string(StatusName(m_service.GetStatus())) +
-                                   (m_dialog.IsShown() ? ", dialog shown:" : ", dialog hidden:");
-                for (const update::UpdateDialogLine& line : update::UpdateDialog::Content(m_service)) text += " " + line.text + " |";
-                text += " buttons:";
-                for (const std::string& button : update::UpdateDialog::Buttons(m_service)) text += " [" + button + "]";
-                if (!m_statusBarNotice.empty()) text += " status bar: [" + m_statusBarNotice + "]";
-                return text;
-            };
-            if (verb == "open") {
-                m_dialog.RequestOpen();
-                return "opening";
-            }
-            if (verb == "state" && args.size() == 1) return state();
-            if (verb == "press" && args.size() > 1) {
-                const std::string label = JoinConsoleWords(args, 1);
-                if (!m_dialog.Press(context, m_service, label)) return "no button " + label;
-                return "pressed " + label + " -> " + state();
-            }
-            if (verb == "wait" && args.size() <= 2) {
-                int seconds = 30;
-                if (args.size() == 2) {
-                    const std::optional<int> asked = core::ParseWhole<int>(args[1]);
-                    if (!asked || *asked < 0) return usage;
-                    seconds = std::min(*asked, kMaxWaitSeconds);
-                }
-                if (!m_service.WaitForWorkers(seconds)) return "still running -> " + state();
-                return state();
-            }
-            return usage;
-        }};
+    const auto state = [this] {
+        std::string text = std::string(StatusName(m_service.GetStatus())) +
+                           (m_dialog.IsShown() ? ", dialog shown:" : ", dialog hidden:");
+        for (const update::UpdateDialogLine& line : update::UpdateDialog::Content(m_service)) text += " " + line.text + " |";
+        text += " buttons:";
+        for (const std::string& button : update::UpdateDialog::Buttons(m_service)) text += " [" + button + "]";
+        if (!m_statusBarNotice.empty()) text += " status bar: [" + m_statusBarNotice + "]";
+        return text;
+    };
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable words;
+    words.command = "editor.update";
+    words.help = "The Software Update dialog: editor.update open | state | press <button> | wait [seconds] (until no check or "
+                 "download runs).";
+    words.verbs = {
+        {"open", "",
+         [this](const Call&) -> std::string {
+             m_dialog.RequestOpen();
+             return "opening";
+         }},
+        {"state", "", [state](const Call& call) { return call.args.size() == 1 ? state() : call.usage; }},
+        {"press", "<button>",
+         [this, state](const Call& call) -> std::string {
+             if (call.args.size() < 2) return call.usage;
+             const std::string label = call.Rest();
+             if (!m_dialog.Press(call.context, m_service, label)) return "no button " + label;
+             return "pressed " + label + " -> " + state();
+         }},
+        {"wait", "[seconds]",
+         [this, state](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() > 2) return call.usage;
+             int seconds = 30;
+             if (args.size() == 2) {
+                 const std::optional<int> asked = core::ParseWhole<int>(args[1]);
+                 if (!asked || *asked < 0) return call.usage;
+                 seconds = std::min(*asked, kMaxWaitSeconds);
+             }
+             if (!m_service.WaitForWorkers(seconds)) return "still running -> " + state();
+             return state();
+         }},
+    };
+    EditorConsoleCommand dialog = WindowVerbCommand(std::move(words));
     return {updates, dialog};
 }
 

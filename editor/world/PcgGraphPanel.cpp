@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/graphs/nodegraph/NodeGraphCanvas.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/world/PcgEvaluate.h"
@@ -92,22 +94,29 @@ std::string PcgGraphPanel::Status() const {
 }
 
 std::vector<EditorConsoleCommand> PcgGraphPanel::ConsoleCommands() {
-    return {{"editor.pcg",
-             "The PCG window's actions: editor.pcg <status|evaluate|spawn|clear|reset>.",
-             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.pcg <status|evaluate|spawn|clear|reset>";
-                 if (args.size() != 1) return usage;
-                 const std::string& verb = args[0];
-                 if (verb == "status") return Status();
-                 if (verb == "evaluate") return Evaluate();
-                 core::World* world = context.World();
-                 if (world == nullptr) return "editor.pcg: no world";
-                 if (verb == "spawn") return SpawnToScene(context, *world);
-                 if (verb == "clear") return Clear(context, *world);
-                 if (verb == "reset") return ResetGraph(context, *world);
-                 return usage;
-             },
-             {}}};
+    using Call = AssetEditorVerbCall;
+    // A word alone; spawn, clear and reset change the scene and need its world.
+    const auto alone = [](std::function<std::string(const Call&)> run) {
+        return [run = std::move(run)](const Call& call) { return call.args.size() == 1 ? run(call) : call.usage; };
+    };
+    const auto inWorld = [alone](std::function<std::string(EditorContext&, core::World&)> run) {
+        return alone([run = std::move(run)](const Call& call) -> std::string {
+            core::World* world = call.context.World();
+            if (world == nullptr) return "editor.pcg: no world";
+            return run(call.context, *world);
+        });
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.pcg";
+    table.verbs = {
+        {"<status|evaluate|spawn|clear|reset>", "", {}},
+        {"status", "", alone([this](const Call&) { return Status(); }), false, false},
+        {"evaluate", "", alone([this](const Call&) { return Evaluate(); }), false, false},
+        {"spawn", "", inWorld([this](EditorContext& context, core::World& world) { return SpawnToScene(context, world); }), false, false},
+        {"clear", "", inWorld([this](EditorContext& context, core::World& world) { return Clear(context, world); }), false, false},
+        {"reset", "", inWorld([this](EditorContext& context, core::World& world) { return ResetGraph(context, world); }), false, false},
+    };
+    return {WindowVerbCommand(std::move(table), "The PCG window's actions")};
 }
 
 // ---- Drawing ----

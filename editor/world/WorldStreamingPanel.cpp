@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/world/WorldStreamingCells.h"
 #include "project/ProjectManager.h"
@@ -348,82 +349,97 @@ void WorldStreamingPanel::DrawCellList(ui::Gui& gui, const WorldStreamingStatus&
 
 // ---- Console ----
 
-std::string WorldStreamingPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.streaming state | set <enabled|folder|size|radius> <value> | save | revert | newcell | "
-        "open <x> <z>";
-    if (!FollowProject()) return kNoProject;
-    const std::string verb = args.empty() ? std::string("state") : args[0];
-    const WorldStreamingStatus status = CurrentStatus();
-    if (verb == "state") {
-        int32_t cameraX = 0, cameraZ = 0;
-        WorldStreamingCellOf(CameraInUse(status, context.View().camera.position), CellSizeInUse(status), cameraX,
-                             cameraZ);
-        std::string reply = std::string("enabled ") + (m_edited.enabled ? "on" : "off") + ", folder '" +
-                            m_edited.cellFolder + "', size " + FormatSize(m_edited.cellSize) + ", radius " +
-                            std::to_string(m_edited.loadRadius) + (m_isEdited ? ", edited" : ", saved") + "; " +
-                            StatusLine(status) + " In use: '" + FolderInUse(status) + "', " +
-                            FormatSize(CellSizeInUse(status)) + " m; camera in cell (" + std::to_string(cameraX) +
-                            ", " + std::to_string(cameraZ) + "); " + std::to_string(m_cellFiles.size()) +
-                            " cell file(s)";
-        for (const app::CellFileInfo& cell : m_cellFiles)
-            reply += "; " + CellRowText(cell, IsLoaded(status, cell.x, cell.z), cell.x == cameraX && cell.z == cameraZ);
-        if (!m_statusMessage.empty()) reply += "; message: " + m_statusMessage;
-        return reply;
-    }
-    if (verb == "set" && args.size() >= 3) {
-        const std::string& key = args[1];
-        const std::string value = JoinConsoleWords(args, 2);
-        if (key == "enabled") {
-            if (value != "on" && value != "off" && value != "1" && value != "0") return "enabled takes on or off";
-            SetEnabled(value == "on" || value == "1");
-        } else if (key == "folder") {
-            SetCellFolder(value);
-        } else if (key == "size") {
-            const std::optional<float> size = core::ParseWhole<float>(value);
-            if (!size || !std::isfinite(*size)) return "not a number: " + value;
-            SetCellSize(*size);
-        } else if (key == "radius") {
-            const std::optional<int32_t> radius = core::ParseWhole<int32_t>(value);
-            if (!radius) return "not a whole number: " + value;
-            SetLoadRadius(*radius);
-        } else {
-            return usage;
-        }
-        return "edited: enabled " + std::string(m_edited.enabled ? "on" : "off") + ", folder '" +
-               m_edited.cellFolder + "', size " + FormatSize(m_edited.cellSize) + ", radius " +
-               std::to_string(m_edited.loadRadius);
-    }
-    if (verb == "save" && args.size() == 1) {
-        // As the button: only edited settings are saved.
-        if (!m_isEdited) return "nothing edited";
-        (void)SaveToProject();
-        return m_statusMessage;
-    }
-    if (verb == "revert" && args.size() == 1) {
-        Revert();
-        return "reverted";
-    }
-    if (verb == "newcell" && args.size() == 1) return NewCellHere(context) ? "new cell " + m_cellToOpen : m_statusMessage;
-    if (verb == "open" && args.size() == 3) {
-        const std::optional<int32_t> x = core::ParseWhole<int32_t>(args[1]);
-        const std::optional<int32_t> z = core::ParseWhole<int32_t>(args[2]);
-        if (!x || !z) return "usage: editor.streaming open <x> <z>";
-        for (const app::CellFileInfo& cell : m_cellFiles) {
-            if (cell.x != *x || cell.z != *z) continue;
-            OpenCell(cell.path);
-            return "opening " + cell.path;
-        }
-        return "no cell file (" + args[1] + ", " + args[2] + ") listed";
-    }
-    return usage;
-}
-
 std::vector<EditorConsoleCommand> WorldStreamingPanel::ConsoleCommands() {
-    return {{"editor.streaming",
-             "The World Streaming window: editor.streaming state | set <enabled|folder|size|radius> <value> | save | "
-             "revert | newcell | open <x> <z>.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.streaming";
+    table.bareWord = "state";
+    table.guard = [this](EditorContext&) { return FollowProject() ? std::string() : std::string(kNoProject); };
+    table.verbs = {
+        {"state", "",
+         [this](const Call& call) -> std::string {
+             EditorContext& context = call.context;
+             const WorldStreamingStatus status = CurrentStatus();
+             int32_t cameraX = 0, cameraZ = 0;
+             WorldStreamingCellOf(CameraInUse(status, context.View().camera.position), CellSizeInUse(status), cameraX,
+                                  cameraZ);
+             std::string reply = std::string("enabled ") + (m_edited.enabled ? "on" : "off") + ", folder '" +
+                                 m_edited.cellFolder + "', size " + FormatSize(m_edited.cellSize) + ", radius " +
+                                 std::to_string(m_edited.loadRadius) + (m_isEdited ? ", edited" : ", saved") + "; " +
+                                 StatusLine(status) + " In use: '" + FolderInUse(status) + "', " +
+                                 FormatSize(CellSizeInUse(status)) + " m; camera in cell (" + std::to_string(cameraX) +
+                                 ", " + std::to_string(cameraZ) + "); " + std::to_string(m_cellFiles.size()) +
+                                 " cell file(s)";
+             for (const app::CellFileInfo& cell : m_cellFiles)
+                 reply += "; " + CellRowText(cell, IsLoaded(status, cell.x, cell.z), cell.x == cameraX && cell.z == cameraZ);
+             if (!m_statusMessage.empty()) reply += "; message: " + m_statusMessage;
+             return reply;
+         }},
+        {"set", "<enabled|folder|size|radius> <value>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() < 3) return call.usage;
+             const std::string& key = args[1];
+             const std::string value = JoinConsoleWords(args, 2);
+             if (key == "enabled") {
+                 if (value != "on" && value != "off" && value != "1" && value != "0") return "enabled takes on or off";
+                 SetEnabled(value == "on" || value == "1");
+             } else if (key == "folder") {
+                 SetCellFolder(value);
+             } else if (key == "size") {
+                 const std::optional<float> size = core::ParseWhole<float>(value);
+                 if (!size || !std::isfinite(*size)) return "not a number: " + value;
+                 SetCellSize(*size);
+             } else if (key == "radius") {
+                 const std::optional<int32_t> radius = core::ParseWhole<int32_t>(value);
+                 if (!radius) return "not a whole number: " + value;
+                 SetLoadRadius(*radius);
+             } else {
+                 return call.usage;
+             }
+             return "edited: enabled " + std::string(m_edited.enabled ? "on" : "off") + ", folder '" +
+                    m_edited.cellFolder + "', size " + FormatSize(m_edited.cellSize) + ", radius " +
+                    std::to_string(m_edited.loadRadius);
+         }},
+        {"save", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             // As the button: only edited settings are saved.
+             if (!m_isEdited) return "nothing edited";
+             (void)SaveToProject();
+             return m_statusMessage;
+         }},
+        {"revert", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             Revert();
+             return "reverted";
+         }},
+        {"newcell", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             EditorContext& context = call.context;
+             if (args.size() != 1) return call.usage;
+             return NewCellHere(context) ? "new cell " + m_cellToOpen : m_statusMessage;
+         }},
+        {"open", "<x> <z>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3) return call.usage;
+             const std::optional<int32_t> x = core::ParseWhole<int32_t>(args[1]);
+             const std::optional<int32_t> z = core::ParseWhole<int32_t>(args[2]);
+             if (!x || !z) return "usage: editor.streaming open <x> <z>";
+             for (const app::CellFileInfo& cell : m_cellFiles) {
+                 if (cell.x != *x || cell.z != *z) continue;
+                 OpenCell(cell.path);
+                 return "opening " + cell.path;
+             }
+             return "no cell file (" + args[1] + ", " + args[2] + ") listed";
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The World Streaming window")};
 }
 
 // The engine's streaming, asked on each use: it starts after the editor and stops before it.

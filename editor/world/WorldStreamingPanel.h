@@ -85,7 +85,6 @@ public:
     const std::string& CellToOpen() const { return m_cellToOpen; }
 
     // "editor.streaming" with its arguments; the reply.
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
 
 private:
     void DrawBody(EditorContext& context, ui::Gui& gui);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/private/GraphCycle.h"
+#include "audio/private/GraphDocument.h"
 #include "core/JsonRead.h"
 
 namespace zorv::audio {
@@ -18,13 +19,9 @@ using core::ReadJsonInteger;
 using core::ReadJsonNumber;
 using core::ReadJsonString;
 
-bool ReadNode(const json& object, SoundCueNode& node) {
-    if (!object.is_object()) return false;
-    uint32_t kind = 0;
-    bool ok = ReadJsonInteger(object, "id", node.id) && ReadJsonInteger(object, "type", kind) && kind <= 0xFF &&
-              ReadJsonNumber(object, "x", node.x) && ReadJsonNumber(object, "y", node.y);
-    if (!ok) return false;
-    node.kind = static_cast<SoundCueNodeKind>(kind);
+bool ReadCueNode(const json& object, SoundCueNode& node) {
+    if (!detail::ReadNodeHead(object, node)) return false;
+    bool ok = true;
     switch (node.kind) {
         case SoundCueNodeKind::WavPlayer:
             ok = ReadJsonString(object, "clip", node.clip) && ReadJsonNumber(object, "volume", node.volume) &&
@@ -64,19 +61,7 @@ const char* SoundCueNodeKindName(SoundCueNodeKind kind) {
 }
 
 std::optional<SoundCueGraph> SoundCueGraph::FromJson(const json& document) {
-    if (!document.is_object()) return std::nullopt;
-    SoundCueGraph graph;
-    if (!ReadJsonInteger(document, "outputID", graph.outputId) ||
-        !ReadJsonInteger(document, "nextID", graph.nextId))
-        return std::nullopt;
-    auto nodes = document.find("nodes");
-    if (nodes == document.end() || !nodes->is_array()) return graph;
-    for (const json& entry : *nodes) {
-        SoundCueNode node;
-        if (!ReadNode(entry, node)) return std::nullopt;
-        graph.nodes.push_back(std::move(node));
-    }
-    return graph;
+    return detail::ReadGraphDocument<SoundCueGraph>(document, ReadCueNode);
 }
 
 json SoundCueGraph::ToJson() const {
@@ -144,17 +129,9 @@ void SoundCueGraph::RemoveNode(uint32_t id) {
         std::erase_if(node.children, [id](const SoundCueChild& link) { return link.id == id; });
 }
 
-SoundCueNode* SoundCueGraph::FindNode(uint32_t id) {
-    for (SoundCueNode& node : nodes)
-        if (node.id == id) return &node;
-    return nullptr;
-}
+SoundCueNode* SoundCueGraph::FindNode(uint32_t id) { return detail::FindGraphNode(nodes, id); }
 
-const SoundCueNode* SoundCueGraph::FindNode(uint32_t id) const {
-    for (const SoundCueNode& node : nodes)
-        if (node.id == id) return &node;
-    return nullptr;
-}
+const SoundCueNode* SoundCueGraph::FindNode(uint32_t id) const { return detail::FindGraphNode(nodes, id); }
 
 SoundCueGraph MakeDefaultSoundCue() {
     SoundCueGraph graph;

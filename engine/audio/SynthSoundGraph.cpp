@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/private/GraphCycle.h"
+#include "audio/private/GraphDocument.h"
 #include "core/JsonRead.h"
 
 namespace zorv::audio {
@@ -16,17 +17,10 @@ using nlohmann::json;
 using core::ReadJsonInteger;
 using core::ReadJsonNumber;
 
-bool ReadNode(const json& object, SynthSoundNode& node) {
-    if (!object.is_object()) return false;
-    uint32_t kind = 0;
-    if (!ReadJsonInteger(object, "id", node.id) || !ReadJsonInteger(object, "type", kind) ||
-        !ReadJsonNumber(object, "x", node.x) || !ReadJsonNumber(object, "y", node.y) ||
-        !ReadJsonNumber(object, "a", node.a) || !ReadJsonNumber(object, "b", node.b) ||
-        !ReadJsonNumber(object, "susR", node.susR) || !ReadJsonNumber(object, "relS", node.relS) ||
-        !ReadJsonInteger(object, "inA", node.inA) || !ReadJsonInteger(object, "inB", node.inB) || kind > 0xFF)
-        return false;
-    node.kind = static_cast<SynthSoundNodeKind>(kind);
-    return true;
+bool ReadSynthNode(const json& object, SynthSoundNode& node) {
+    return detail::ReadNodeHead(object, node) && ReadJsonNumber(object, "a", node.a) && ReadJsonNumber(object, "b", node.b) &&
+           ReadJsonNumber(object, "susR", node.susR) && ReadJsonNumber(object, "relS", node.relS) &&
+           ReadJsonInteger(object, "inA", node.inA) && ReadJsonInteger(object, "inB", node.inB);
 }
 
 }  // namespace
@@ -48,19 +42,7 @@ const char* SynthSoundNodeKindName(SynthSoundNodeKind kind) {
 }
 
 std::optional<SynthSoundGraph> SynthSoundGraph::FromJson(const json& document) {
-    if (!document.is_object()) return std::nullopt;
-    SynthSoundGraph graph;
-    if (!ReadJsonInteger(document, "outputID", graph.outputId) ||
-        !ReadJsonInteger(document, "nextID", graph.nextId))
-        return std::nullopt;
-    auto nodes = document.find("nodes");
-    if (nodes == document.end() || !nodes->is_array()) return graph;
-    for (const json& entry : *nodes) {
-        SynthSoundNode node;
-        if (!ReadNode(entry, node)) return std::nullopt;
-        graph.nodes.push_back(node);
-    }
-    return graph;
+    return detail::ReadGraphDocument<SynthSoundGraph>(document, ReadSynthNode);
 }
 
 json SynthSoundGraph::ToJson() const {
@@ -102,17 +84,9 @@ void SynthSoundGraph::RemoveNode(uint32_t id) {
     }
 }
 
-SynthSoundNode* SynthSoundGraph::FindNode(uint32_t id) {
-    for (SynthSoundNode& node : nodes)
-        if (node.id == id) return &node;
-    return nullptr;
-}
+SynthSoundNode* SynthSoundGraph::FindNode(uint32_t id) { return detail::FindGraphNode(nodes, id); }
 
-const SynthSoundNode* SynthSoundGraph::FindNode(uint32_t id) const {
-    for (const SynthSoundNode& node : nodes)
-        if (node.id == id) return &node;
-    return nullptr;
-}
+const SynthSoundNode* SynthSoundGraph::FindNode(uint32_t id) const { return detail::FindGraphNode(nodes, id); }
 
 SynthSoundGraph MakeDefaultSynthSound() {
     SynthSoundGraph graph;

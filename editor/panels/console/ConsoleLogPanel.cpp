@@ -7,6 +7,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -216,70 +217,78 @@ void ConsoleLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
-    return {{"editor.console",
-             "The Console window: editor.console run <line> | complete <text> | search [text] | show <switch> on|off | "
-             "export [file] | clear | lines.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage =
-                     "usage: editor.console run <line> | complete <text> | search [text] | show <switch> on|off | export "
-                     "[file] | clear | lines";
-                 if (args.empty()) return usage;
-                 const std::vector<std::string> rest(args.begin() + 1, args.end());
-                 const std::string& verb = args[0];
-                 // What the window lists now, after taking in the pending lines as a frame does.
-                 const auto lines = [this] {
-                     DrainPending();
-                     size_t shown = 0;
-                     for (const app::OutputLogLine& line : m_log.ShownLines()) shown += IsShown(line) ? 1 : 0;
-                     return std::to_string(m_log.ShownLines().size()) + " lines, " + std::to_string(shown) + " shown";
-                 };
-                 if (verb == "run") {
-                     if (rest.empty()) return "usage: editor.console run <line>";
-                     const std::string reply = RunCommand(JoinConsoleWords(rest));
-                     return reply.empty() ? "<empty>" : reply;
-                 }
-                 if (verb == "complete") {
-                     SetInput(JoinConsoleWords(rest));
-                     const std::vector<std::string> candidates = Complete();
-                     if (candidates.size() > 1) return std::to_string(candidates.size()) + " suggestions";
-                     return std::string("input: ") + m_log.inputLine;
-                 }
-                 if (verb == "search") {
-                     const std::string text = JoinConsoleWords(rest);
-                     std::memset(m_log.searchText, 0, sizeof(m_log.searchText));
-                     const std::string_view kept = Utf8Prefix(text, sizeof(m_log.searchText) - 1);
-                     if (!kept.empty()) std::memcpy(m_log.searchText, kept.data(), kept.size());
-                     return lines();
-                 }
-                 if (verb == "show") {
-                     if (rest.size() != 2 || (rest[1] != "on" && rest[1] != "off")) return "usage: editor.console show <switch> on|off";
-                     const bool on = rest[1] == "on";
-                     bool* target = nullptr;
-                     if (rest[0] == "Info") target = &m_log.showInfo;
-                     else if (rest[0] == "Warn") target = &m_log.showWarnings;
-                     else if (rest[0] == "Error") target = &m_log.showErrors;
-                     for (size_t channel = 0; channel < m_log.channelShown.size(); ++channel) {
-                         if (rest[0] == kChannelNames[channel]) target = &m_log.channelShown[channel];
-                     }
-                     if (!target) return "no switch " + rest[0];
-                     *target = on;
-                     return lines();
-                 }
-                 if (verb == "export") {
-                     if (rest.size() > 1) return "usage: editor.console export [file]";
-                     DrainPending();
-                     const std::string path = rest.empty() ? std::string(kExportFile) : rest[0];
-                     // A typed file is the project's.
-                     return ExportToFile(rest.empty() ? path : ConsoleProjectPath(path)) ? "exported " + path
-                                                                                         : "failed to export " + path;
-                 }
-                 if (verb == "clear") {
-                     m_log.Clear();
-                     return "cleared";
-                 }
-                 if (verb == "lines") return lines();
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // What the window lists now, after taking in the pending lines as a frame does.
+    const auto lines = [this] {
+        DrainPending();
+        size_t shown = 0;
+        for (const app::OutputLogLine& line : m_log.ShownLines()) shown += IsShown(line) ? 1 : 0;
+        return std::to_string(m_log.ShownLines().size()) + " lines, " + std::to_string(shown) + " shown";
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.console";
+    table.verbs = {
+        {"run", "<line>",
+         [this, lines](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.empty()) return "usage: editor.console run <line>";
+             const std::string reply = RunCommand(JoinConsoleWords(rest));
+             return reply.empty() ? "<empty>" : reply;
+         }},
+        {"complete", "<text>",
+         [this, lines](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             SetInput(JoinConsoleWords(rest));
+             const std::vector<std::string> candidates = Complete();
+             if (candidates.size() > 1) return std::to_string(candidates.size()) + " suggestions";
+             return std::string("input: ") + m_log.inputLine;
+         }},
+        {"search", "[text]",
+         [this, lines](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             const std::string text = JoinConsoleWords(rest);
+             std::memset(m_log.searchText, 0, sizeof(m_log.searchText));
+             const std::string_view kept = Utf8Prefix(text, sizeof(m_log.searchText) - 1);
+             if (!kept.empty()) std::memcpy(m_log.searchText, kept.data(), kept.size());
+             return lines();
+         }},
+        {"show", "<switch> on|off",
+         [this, lines](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.size() != 2 || (rest[1] != "on" && rest[1] != "off")) return "usage: editor.console show <switch> on|off";
+             const bool on = rest[1] == "on";
+             bool* target = nullptr;
+             if (rest[0] == "Info") target = &m_log.showInfo;
+             else if (rest[0] == "Warn") target = &m_log.showWarnings;
+             else if (rest[0] == "Error") target = &m_log.showErrors;
+             for (size_t channel = 0; channel < m_log.channelShown.size(); ++channel) {
+                 if (rest[0] == kChannelNames[channel]) target = &m_log.channelShown[channel];
+             }
+             if (!target) return "no switch " + rest[0];
+             *target = on;
+             return lines();
+         }},
+        {"export", "[file]",
+         [this, lines](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.size() > 1) return "usage: editor.console export [file]";
+             DrainPending();
+             const std::string path = rest.empty() ? std::string(kExportFile) : rest[0];
+             // A typed file is the project's.
+             return ExportToFile(rest.empty() ? path : ConsoleProjectPath(path)) ? "exported " + path
+                                                                                 : "failed to export " + path;
+         }},
+        {"clear", "",
+         [this, lines](const Call&) -> std::string {
+             m_log.Clear();
+             return "cleared";
+         }},
+        {"lines", "",
+         [lines](const Call&) -> std::string {
+             return lines();
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Console window")};
 }
 
 }  // namespace zorv::editor

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -172,67 +173,96 @@ void VerseEditorPanel::Draw(core::World& world, ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> VerseEditorPanel::ConsoleCommands() {
-    static constexpr const char* kUsage =
-        "usage: editor.verse source <code> | load <file> | check | reload | run [function] | clear | status";
-    return {{"editor.verse",
-             "The Verse window: editor.verse source <code> | load <file> | check | reload | run [function] | clear | "
-             "status.",
-             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return kUsage;
-                 // Check and Reload compile against the natives the window binds on its first draw.
-                 if (core::World* world = context.World()) EnsureDefaultNatives(*world);
-                 const std::string& verb = args[0];
-                 const std::vector<std::string> rest(args.begin() + 1, args.end());
-                 auto diagnostics = [this] {
-                     std::vector<std::string> lines;
-                     for (const DiagnosticLine& line : m_diagnostics) lines.push_back(line.text);
-                     return JoinLines(lines);
-                 };
-                 if (verb == "source") {
-                     if (rest.empty()) return "usage: editor.verse source <code>";
-                     const std::string code = JoinConsoleWords(rest);
-                     // Refused rather than cut, as a loaded file is.
-                     if (code.size() >= kSourceBytes) return "source refused: longer than " + std::to_string(kSourceBytes - 1) + " bytes";
-                     SetSource(code);
-                     return "source set (" + std::to_string(SourceText().size()) + " bytes)";
-                 }
-                 if (verb == "load") {
-                     if (rest.size() != 1) return "usage: editor.verse load <file>";
-                     std::string why;
-                     if (!LoadSourceFile(ConsoleProjectPath(rest[0]), why)) return "error: " + why;
-                     return "loaded " + rest[0] + " (" + std::to_string(SourceText().size()) + " bytes)";
-                 }
-                 if (verb == "check" && rest.empty()) {
-                     const bool ok = Check();
-                     return (ok ? "" : "error: ") + diagnostics();
-                 }
-                 if (verb == "reload" && rest.empty()) {
-                     const bool ok = Reload();
-                     return (ok ? "" : "error: ") + diagnostics() + " (" + StatusText() + ")";
-                 }
-                 if (verb == "run" && rest.size() <= 1) {
-                     const std::string function = rest.empty() ? FunctionName() : rest[0];
-                     if (function.size() >= kFunctionBytes) return "error: the function name is too long";
-                     if (!rest.empty()) {
-                         m_function.fill('\0');
-                         std::memcpy(m_function.data(), function.data(), function.size());
-                     }
-                     if (!Loaded()) return "error: nothing is loaded";
-                     const uint64_t before = m_outputAdded;
-                     Run(function);
-                     // What the call printed and its result, as far as the list still holds them.
-                     const size_t added = static_cast<size_t>(std::min<uint64_t>(m_outputAdded - before, m_output.size()));
-                     std::vector<std::string> lines;
-                     for (size_t i = m_output.size() - added; i < m_output.size(); ++i) lines.push_back(m_output[i].text);
-                     return (m_output.back().ok ? "" : "error: ") + JoinLines(lines);
-                 }
-                 if (verb == "clear" && rest.empty()) {
-                     ClearOutput();
-                     return "output cleared";
-                 }
-                 if (verb == "status" && rest.empty()) return StatusText();
-                 return kUsage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // Check and Reload compile against the natives the window binds on its first draw.
+    const auto bindNatives = [this](const Call& call) {
+        if (core::World* world = call.context.World()) EnsureDefaultNatives(*world);
+    };
+    const auto diagnostics = [this] {
+        std::vector<std::string> lines;
+        for (const DiagnosticLine& line : m_diagnostics) lines.push_back(line.text);
+        return JoinLines(lines);
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.verse";
+    table.unknownReply = [bindNatives](const Call& call) {
+        bindNatives(call);
+        return call.usage;
+    };
+    table.verbs = {
+        {"source", "<code>",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.empty()) return "usage: editor.verse source <code>";
+             const std::string code = JoinConsoleWords(rest);
+             // Refused rather than cut, as a loaded file is.
+             if (code.size() >= kSourceBytes) return "source refused: longer than " + std::to_string(kSourceBytes - 1) + " bytes";
+             SetSource(code);
+             return "source set (" + std::to_string(SourceText().size()) + " bytes)";
+         }},
+        {"load", "<file>",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.size() != 1) return "usage: editor.verse load <file>";
+             std::string why;
+             if (!LoadSourceFile(ConsoleProjectPath(rest[0]), why)) return "error: " + why;
+             return "loaded " + rest[0] + " (" + std::to_string(SourceText().size()) + " bytes)";
+         }},
+        {"check", "",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (!(rest.empty())) return call.usage;
+             const bool ok = Check();
+             return (ok ? "" : "error: ") + diagnostics();
+         }},
+        {"reload", "",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (!(rest.empty())) return call.usage;
+             const bool ok = Reload();
+             return (ok ? "" : "error: ") + diagnostics() + " (" + StatusText() + ")";
+         }},
+        {"run", "[function]",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (!(rest.size() <= 1)) return call.usage;
+             const std::string function = rest.empty() ? FunctionName() : rest[0];
+             if (function.size() >= kFunctionBytes) return "error: the function name is too long";
+             if (!rest.empty()) {
+                 m_function.fill('\0');
+                 std::memcpy(m_function.data(), function.data(), function.size());
+             }
+             if (!Loaded()) return "error: nothing is loaded";
+             const uint64_t before = m_outputAdded;
+             Run(function);
+             // What the call printed and its result, as far as the list still holds them.
+             const size_t added = static_cast<size_t>(std::min<uint64_t>(m_outputAdded - before, m_output.size()));
+             std::vector<std::string> lines;
+             for (size_t i = m_output.size() - added; i < m_output.size(); ++i) lines.push_back(m_output[i].text);
+             return (m_output.back().ok ? "" : "error: ") + JoinLines(lines);
+         }},
+        {"clear", "",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (!(rest.empty())) return call.usage;
+             ClearOutput();
+             return "output cleared";
+         }},
+        {"status", "",
+         [this, bindNatives, diagnostics](const Call& call) -> std::string {
+             bindNatives(call);
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (!(rest.empty())) return call.usage;
+             return StatusText();
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Verse window")};
 }
 
 }  // namespace zorv::editor

@@ -13,6 +13,7 @@
 #include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/console/ConsolePath.h"
@@ -340,69 +341,87 @@ void CollectionsPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
 }
 
 std::vector<EditorConsoleCommand> CollectionsPanel::ConsoleCommands() {
-    return {{"editor.collections",
-             "The Collections window: editor.collections new <name> | add <name> <asset> | select <index> | remove | "
-             "add-selected <asset> | remove-asset <index> | shown | save | reload | list.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.collections new <name> | add <name> <asset> | select <index> | remove | "
-                                           "add-selected <asset> | remove-asset <index> | shown | save | reload | list";
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 if (verb == "new") {
-                     if (args.size() < 2) return "usage: editor.collections new <name>";
-                     const std::string name = JoinConsoleWords({args.begin() + 1, args.end()});
-                     const std::string why = AddCollection(name);
-                     return why.empty() ? "created collection " + name : "refused collection " + name + ": " + why;
-                 }
-                 if (verb == "add") {
-                     if (args.size() != 3) return "usage: editor.collections add <name> <asset>";
-                     const std::string why = AddAsset(args[1], args[2]);
-                     return why.empty() ? "added " + args[2] + " to " + args[1] : "refused " + args[2] + ": " + why;
-                 }
-                 if (verb == "save") return Save() ? "saved " + m_file : "failed to save " + m_file + "; still unsaved";
-                 if (verb == "reload") {
-                     Load();
-                     return std::to_string(m_collections.size()) + " collection(s)";
-                 }
-                 if (verb == "list") {
-                     std::string reply = std::to_string(m_collections.size()) + " collection(s):";
-                     for (const AssetCollection& c : m_collections)
-                         reply += " " + c.name + " (" + std::to_string(c.assets.size()) + ")";
-                     return reply + (m_modified ? " [unsaved]" : "");
-                 }
-                 if (verb == "select" && args.size() == 2) {
-                     const int index = std::atoi(args[1].c_str());
-                     if (args[1].find_first_not_of("0123456789") != std::string::npos || index < 0 ||
-                         static_cast<size_t>(index) >= m_collections.size())
-                         return "no collection " + args[1];
-                     SelectCollection(index);
-                     return "selected " + m_collections[static_cast<size_t>(index)].name;
-                 }
-                 if (verb == "remove" && args.size() == 1) {
-                     if (!RemoveSelectedCollection()) return "no collection is selected";
-                     return "removed; selected " + (HasSelection() ? m_collections[static_cast<size_t>(m_selectedCollection)].name
-                                                                   : std::string("none"));
-                 }
-                 if (verb == "add-selected" && args.size() == 2) {
-                     const std::string why = AddAssetToSelected(args[1]);
-                     return why.empty() ? "added " + args[1] : "refused " + args[1] + ": " + why;
-                 }
-                 if (verb == "remove-asset" && args.size() == 2) {
-                     if (!HasSelection()) return "no collection is selected";
-                     const int index = std::atoi(args[1].c_str());
-                     if (args[1].find_first_not_of("0123456789") != std::string::npos) return "no asset " + args[1];
-                     m_selectedAsset = index;
-                     return RemoveSelectedAsset() ? "removed asset " + args[1] : "no asset " + args[1];
-                 }
-                 if (verb == "shown") {
-                     if (!HasSelection()) return "Select a collection on the left.";
-                     const AssetCollection& c = m_collections[static_cast<size_t>(m_selectedCollection)];
-                     std::string reply = c.name + ":";
-                     for (const std::string& asset : c.assets) reply += " " + asset;
-                     return reply;
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.collections";
+    table.verbs = {
+        {"new", "<name>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() < 2) return "usage: editor.collections new <name>";
+             const std::string name = JoinConsoleWords({args.begin() + 1, args.end()});
+             const std::string why = AddCollection(name);
+             return why.empty() ? "created collection " + name : "refused collection " + name + ": " + why;
+         }},
+        {"add", "<name> <asset>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3) return "usage: editor.collections add <name> <asset>";
+             const std::string why = AddAsset(args[1], args[2]);
+             return why.empty() ? "added " + args[2] + " to " + args[1] : "refused " + args[2] + ": " + why;
+         }},
+        {"select", "<index>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return call.usage;
+             const int index = std::atoi(args[1].c_str());
+             if (args[1].find_first_not_of("0123456789") != std::string::npos || index < 0 ||
+                 static_cast<size_t>(index) >= m_collections.size())
+                 return "no collection " + args[1];
+             SelectCollection(index);
+             return "selected " + m_collections[static_cast<size_t>(index)].name;
+         }},
+        {"remove", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             if (!RemoveSelectedCollection()) return "no collection is selected";
+             return "removed; selected " + (HasSelection() ? m_collections[static_cast<size_t>(m_selectedCollection)].name
+                                                           : std::string("none"));
+         }},
+        {"add-selected", "<asset>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return call.usage;
+             const std::string why = AddAssetToSelected(args[1]);
+             return why.empty() ? "added " + args[1] : "refused " + args[1] + ": " + why;
+         }},
+        {"remove-asset", "<index>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return call.usage;
+             if (!HasSelection()) return "no collection is selected";
+             const int index = std::atoi(args[1].c_str());
+             if (args[1].find_first_not_of("0123456789") != std::string::npos) return "no asset " + args[1];
+             m_selectedAsset = index;
+             return RemoveSelectedAsset() ? "removed asset " + args[1] : "no asset " + args[1];
+         }},
+        {"shown", "",
+         [this](const Call&) -> std::string {
+             if (!HasSelection()) return "Select a collection on the left.";
+             const AssetCollection& c = m_collections[static_cast<size_t>(m_selectedCollection)];
+             std::string reply = c.name + ":";
+             for (const std::string& asset : c.assets) reply += " " + asset;
+             return reply;
+         }},
+        {"save", "",
+         [this](const Call&) -> std::string {
+             return Save() ? "saved " + m_file : "failed to save " + m_file + "; still unsaved";
+         }},
+        {"reload", "",
+         [this](const Call&) -> std::string {
+             Load();
+             return std::to_string(m_collections.size()) + " collection(s)";
+         }},
+        {"list", "",
+         [this](const Call&) -> std::string {
+             std::string reply = std::to_string(m_collections.size()) + " collection(s):";
+             for (const AssetCollection& c : m_collections)
+                 reply += " " + c.name + " (" + std::to_string(c.assets.size()) + ")";
+             return reply + (m_modified ? " [unsaved]" : "");
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Collections window")};
 }
 
 }  // namespace zorv::editor

@@ -173,8 +173,6 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
     };
     AssetEditorVerbTable table;
     table.command = "editor.content";
-    table.help = "The Content Browser: editor.content list | open | up | back | crumbs | crumb | search | filter | "
-                 "view | newfolder | kinds | create | saveall | import | getmore | select | menu | do | folder | confirm | cancel | rename.";
     table.verbs = {
         word("list", "",
              [this](const Call&) {
@@ -344,6 +342,7 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
                  return m_lastMessage;
              }),
     };
+    table.help = AssetEditorVerbHelp("The Content Browser", table, true);
     return BrowserCommand(std::move(table));
 }
 

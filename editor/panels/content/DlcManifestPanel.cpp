@@ -15,6 +15,7 @@
 #include "asset/PakSigning.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/console/ConsolePath.h"
@@ -356,65 +357,73 @@ void DlcManifestPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> DlcManifestPanel::ConsoleCommands() {
-    return {{"editor.dlc",
-             "The DLC Manifest window: editor.dlc before <pak> | after | build | sign | mount | unmount | save <file> | "
-             "newkey <file> | status.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage =
-                     "usage: editor.dlc before <pak> | after | build | sign | mount | unmount | save <file> | newkey <file> | "
-                     "status";
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 const std::string rest = JoinConsoleWords({args.begin() + 1, args.end()});
-                 if (verb == "before") {
-                     if (rest.empty()) return "usage: editor.dlc before <pak>";
-                     return (LoadBefore(rest, ProjectPrefix()) ? "" : "failed: ") + m_status;
-                 }
-                 if (verb == "after") {
-                     ProjectManager& projects = ProjectManager::Get();
-                     if (!projects.IsOpen()) return "no project open";
-                     return (LoadAfter(projects.GetProject().rootDir) ? "" : "failed: ") + m_status;
-                 }
-                 if (verb == "build") {
-                     const bool entries = BuildDelta();
-                     return fmt::format("built {} entries: add {} modify {} remove {} unchanged {}{}",
-                                        m_pending.entries.size(), m_stats.adds, m_stats.modifies, m_stats.removes,
-                                        m_stats.unchanged, entries ? "" : " (empty delta)");
-                 }
-                 if (verb == "sign") {
-                     if (!Sign()) return m_hasPending ? "failed: " + m_status : "failed: no pending delta";
-                     return fmt::format("signed {} bytes{}", m_signedBytes.size(),
-                                        m_signature.empty() ? "" : " with an Ed25519 signature");
-                 }
-                 if (verb == "mount") {
-                     const bool mounted = Mount();
-                     return mounted ? "mounted " + m_label
-                                    : "not mounted" + (m_status.starts_with("Mount refused") ? ": " + m_status : "");
-                 }
-                 if (verb == "unmount") return Unmount(m_label) ? "unmounted " + m_label : "not unmounted " + m_label;
-                 if (verb == "save") {
-                     if (rest.empty()) return "usage: editor.dlc save <file>";
-                     // A delta is shipped, not kept in the project: it goes inside the current folder.
-                     if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
-                     return (SaveDelta(rest) ? "" : "failed: ") + m_status;
-                 }
-                 if (verb == "newkey") {
-                     if (rest.empty()) return "usage: editor.dlc newkey <file>";
-                     if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
-                     if (!NewSigningKey(rest)) return "failed: " + m_status;
-                     return m_status + "; [dlc] publicKey = " + m_newPublicKey;
-                 }
-                 if (verb == "status") {
-                     const DlcManifestSnapshot s = GetSnapshot();
-                     return fmt::format(
-                         "parent {} label {} manager {} mounted {}; before {} after {}; pending {} ({} entries, {} "
-                         "payload bytes); signed {} bytes{}; {}",
-                         s.parentName, s.label, s.bound ? "bound" : "unbound", s.mountedCount, s.beforeCount,
-                         s.afterCount, s.hasPending ? "yes" : "no", s.pendingEntries, s.pendingPayloadBytes,
-                         s.signedBytes, s.keySigned ? " + Ed25519" : "", s.mounted ? "mounted" : "not mounted");
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.dlc";
+    table.verbs = {
+        {"before", "<pak>",
+         [this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             if (rest.empty()) return "usage: editor.dlc before <pak>";
+             return (LoadBefore(rest, ProjectPrefix()) ? "" : "failed: ") + m_status;
+         }},
+        {"after", "",
+         [this](const Call&) -> std::string {
+             ProjectManager& projects = ProjectManager::Get();
+             if (!projects.IsOpen()) return "no project open";
+             return (LoadAfter(projects.GetProject().rootDir) ? "" : "failed: ") + m_status;
+         }},
+        {"build", "",
+         [this](const Call&) -> std::string {
+             const bool entries = BuildDelta();
+             return fmt::format("built {} entries: add {} modify {} remove {} unchanged {}{}",
+                                m_pending.entries.size(), m_stats.adds, m_stats.modifies, m_stats.removes,
+                                m_stats.unchanged, entries ? "" : " (empty delta)");
+         }},
+        {"sign", "",
+         [this](const Call&) -> std::string {
+             if (!Sign()) return m_hasPending ? "failed: " + m_status : "failed: no pending delta";
+             return fmt::format("signed {} bytes{}", m_signedBytes.size(),
+                                m_signature.empty() ? "" : " with an Ed25519 signature");
+         }},
+        {"mount", "",
+         [this](const Call&) -> std::string {
+             const bool mounted = Mount();
+             return mounted ? "mounted " + m_label
+                            : "not mounted" + (m_status.starts_with("Mount refused") ? ": " + m_status : "");
+         }},
+        {"unmount", "",
+         [this](const Call&) -> std::string {
+             return Unmount(m_label) ? "unmounted " + m_label : "not unmounted " + m_label;
+         }},
+        {"save", "<file>",
+         [this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             if (rest.empty()) return "usage: editor.dlc save <file>";
+             // A delta is shipped, not kept in the project: it goes inside the current folder.
+             if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
+             return (SaveDelta(rest) ? "" : "failed: ") + m_status;
+         }},
+        {"newkey", "<file>",
+         [this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             if (rest.empty()) return "usage: editor.dlc newkey <file>";
+             if (std::string why = ConsoleCurrentFolderRefusal(rest); !why.empty()) return "refused " + rest + ": " + why;
+             if (!NewSigningKey(rest)) return "failed: " + m_status;
+             return m_status + "; [dlc] publicKey = " + m_newPublicKey;
+         }},
+        {"status", "",
+         [this](const Call&) -> std::string {
+             const DlcManifestSnapshot s = GetSnapshot();
+             return fmt::format(
+                 "parent {} label {} manager {} mounted {}; before {} after {}; pending {} ({} entries, {} "
+                 "payload bytes); signed {} bytes{}; {}",
+                 s.parentName, s.label, s.bound ? "bound" : "unbound", s.mountedCount, s.beforeCount,
+                 s.afterCount, s.hasPending ? "yes" : "no", s.pendingEntries, s.pendingPayloadBytes,
+                 s.signedBytes, s.keySigned ? " + Ed25519" : "", s.mounted ? "mounted" : "not mounted");
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The DLC Manifest window")};
 }
 
 // Asked on each use: the content module's manager lives from its start to its stop.

@@ -9,6 +9,7 @@
 #include "asset/StringTable.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
@@ -175,34 +176,12 @@ void LocalizationDashboard::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) 
     }
 }
 
-std::string LocalizationDashboard::RunCommand(const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.loc status | active <locale> | add <table> <locale> | remove <table> <locale> | missing <table> | "
-        "load <file.zorvstr>";
-    const std::string verb = args.empty() ? std::string("status") : args[0];
-    const std::vector<std::string> rest(args.begin() + (args.empty() ? 0 : 1), args.end());
-    LocaleSystem& locales = LocaleSystem::Instance();
-    if (verb == "status" && rest.empty()) {
-        std::string reply = "active locale: " + locales.GetActiveLocale() + "; tables: " +
-                            std::to_string(locales.GetTables().size());
-        for (const StringTable* table : locales.GetTables()) {
-            if (!table) continue;
-            reply += "; " + TableHeaderLabel(*table) + ":";
-            const std::vector<std::string> names = table->GetLocales();
-            if (names.empty()) reply += " (no locales)";
-            for (const std::string& locale : names) reply += " " + locale + " " + Percent(table->GetCompleteness(locale));
-        }
-        return reply;
-    }
-    if (verb == "active" && rest.size() == 1) {
-        if (const std::string why = asset::LocaleNameRefusal(rest[0]); !why.empty()) {
-            core::Log<"Editor">(core::LogLevel::Warning, "Loc: active locale '{}' refused: {}", rest[0], why);
-            return "refused: " + why;
-        }
-        locales.SetActiveLocale(rest[0]);
-        return "active locale: " + rest[0];
-    }
-    if ((verb == "add" || verb == "remove") && rest.size() == 2) {
+std::vector<EditorConsoleCommand> LocalizationDashboard::ConsoleCommands() {
+    using Call = AssetEditorVerbCall;
+    const auto addWord = [this](const Call& call) -> std::string {
+        const std::string& verb = call.args[0];
+        const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+        if (!(rest.size() == 2)) return call.usage;
         StringTable* table = FindTable(rest[0]);
         if (!table) return "no string table named '" + rest[0] + "'";
         if (verb == "remove") {
@@ -215,30 +194,67 @@ std::string LocalizationDashboard::RunCommand(const std::vector<std::string>& ar
         if (!AddLocale(*table, typed)) return "refused: " + asset::LocaleNameRefusal(typed);
         SetNewLocale("");
         return typed + " in " + table->name + ": " + Percent(table->GetCompleteness(typed));
-    }
-    if (verb == "missing" && rest.size() == 1) {
-        const StringTable* table = FindTable(rest[0]);
-        if (!table) return "no string table named '" + rest[0] + "'";
-        LogMissing(*table);
-        return std::to_string(table->GetMissingKeys(locales.GetActiveLocale()).size()) + " missing key(s) for " +
-               locales.GetActiveLocale();
-    }
-    if (verb == "load" && rest.size() == 1) {
-        const std::string path = ConsoleProjectPath(rest[0]);
-        if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
-            core::Log<"Editor">(core::LogLevel::Warning, "Loc: string table {} not loaded: {}", rest[0], why);
-            return "load refused: " + why;
-        }
-        return LoadTable(path) ? "loaded " + rest[0] : "not loaded: " + rest[0];
-    }
-    return usage;
-}
-
-std::vector<EditorConsoleCommand> LocalizationDashboard::ConsoleCommands() {
-    return {{"editor.loc",
-             "The Localization Dashboard: editor.loc status | active <locale> | add <table> <locale> | remove <table> "
-             "<locale> | missing <table> | load <file.zorvstr>.",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.loc";
+    table.bareWord = "status";
+    table.verbs = {
+        {"status", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             LocaleSystem& locales = LocaleSystem::Instance();
+             if (!(rest.empty())) return call.usage;
+             std::string reply = "active locale: " + locales.GetActiveLocale() + "; tables: " +
+                                 std::to_string(locales.GetTables().size());
+             for (const StringTable* table : locales.GetTables()) {
+                 if (!table) continue;
+                 reply += "; " + TableHeaderLabel(*table) + ":";
+                 const std::vector<std::string> names = table->GetLocales();
+                 if (names.empty()) reply += " (no locales)";
+                 for (const std::string& locale : names) reply += " " + locale + " " + Percent(table->GetCompleteness(locale));
+             }
+             return reply;
+         }},
+        {"active", "<locale>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             LocaleSystem& locales = LocaleSystem::Instance();
+             if (!(rest.size() == 1)) return call.usage;
+             if (const std::string why = asset::LocaleNameRefusal(rest[0]); !why.empty()) {
+                 core::Log<"Editor">(core::LogLevel::Warning, "Loc: active locale '{}' refused: {}", rest[0], why);
+                 return "refused: " + why;
+             }
+             locales.SetActiveLocale(rest[0]);
+             return "active locale: " + rest[0];
+         }},
+        {"add", "<table> <locale>",
+         addWord},
+        {"remove", "<table> <locale>",
+         addWord},
+        {"missing", "<table>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             LocaleSystem& locales = LocaleSystem::Instance();
+             if (!(rest.size() == 1)) return call.usage;
+             const StringTable* table = FindTable(rest[0]);
+             if (!table) return "no string table named '" + rest[0] + "'";
+             LogMissing(*table);
+             return std::to_string(table->GetMissingKeys(locales.GetActiveLocale()).size()) + " missing key(s) for " +
+                    locales.GetActiveLocale();
+         }},
+        {"load", "<file.zorvstr>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (!(rest.size() == 1)) return call.usage;
+             const std::string path = ConsoleProjectPath(rest[0]);
+             if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
+                 core::Log<"Editor">(core::LogLevel::Warning, "Loc: string table {} not loaded: {}", rest[0], why);
+                 return "load refused: " + why;
+             }
+             return LoadTable(path) ? "loaded " + rest[0] : "not loaded: " + rest[0];
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Localization Dashboard")};
 }
 
 }  // namespace zorv::editor

@@ -40,7 +40,6 @@ public:
     const char* NewLocale() const { return m_newLocale; }
 
 private:
-    std::string RunCommand(const std::vector<std::string>& args);
 
     char m_filter[160];
     char m_newLocale[64];  // a locale name holds at most 63 bytes

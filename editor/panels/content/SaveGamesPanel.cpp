@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/scene/PlayInEditorState.h"
@@ -228,49 +229,21 @@ void SaveGamesPanel::Draw(core::World* world, ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> SaveGamesPanel::ConsoleCommands() {
-    return {{"editor.saves",
-             "The Save Inspector window, as its buttons would: editor.saves list | save [name] | load <slot> | "
-             "delete <slot> (twice to delete) | values | set <key> <value> | add <key> <value> | remove <key> | clear | "
-             "status.",
-             [this](EditorContext& context, const std::vector<std::string>& args) {
-                 return RunCommand(context.World(), args);
-             }}};
-}
-
-std::string SaveGamesPanel::RunCommand(core::World* world, const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.saves list | save [name] | load <slot> | delete <slot> | values | set <key> <value> | "
-        "add <key> <value> | remove <key> | clear | status";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    // What the window shows now, as a click on Refresh would.
-    Refresh();
+    using Call = AssetEditorVerbCall;
     const auto listed = [this](const std::string& slot) {
         return std::any_of(m_slots.begin(), m_slots.end(), [&](const SaveSlotRow& row) { return row.name == slot; });
     };
     const auto hasValue = [this](const std::string& key) {
         return std::any_of(m_values.begin(), m_values.end(), [&](const ScriptValue& row) { return row.key == key; });
     };
-    const std::string notPlaying = "Play the game to save or load it from here.";
-    if (verb == "list" && args.size() == 1) {
-        if (m_slots.empty()) return "No save games yet.";
-        std::string reply = std::to_string(m_slots.size()) + (m_slots.size() == 1 ? " slot: " : " slots: ");
-        for (size_t i = 0; i < m_slots.size(); ++i)
-            reply += (i ? ", " : "") + m_slots[i].name + " " + FormatSaveTime(m_slots[i].modified);
-        return reply;
-    }
-    if (verb == "status" && args.size() == 1) return m_status.empty() ? std::string("<no status>") : m_status;
-    if (verb == "save") {
-        if (!CanPlay()) return notPlaying;
-        if (args.size() > 2) return "usage: editor.saves save [name]";
-        if (args.size() == 2) {
-            if (args[1].size() >= kNameCapacity) return "a slot name holds at most 63 bytes";
-            SetSaveName(args[1]);
-        }
-        SaveGame(world);
-        return m_status;
-    }
-    if ((verb == "load" || verb == "delete") && args.size() == 2) {
+    const auto loadWord = [this, listed, hasValue](const Call& call) -> std::string {
+        // What the window shows now, as a click on Refresh would.
+        Refresh();
+        const std::vector<std::string>& args = call.args;
+        const std::string& verb = call.args[0];
+        const std::string notPlaying = "Play the game to save or load it from here.";
+        core::World* world = call.context.World();
+        if (args.size() != 2) return call.usage;
         const std::string& slot = args[1];
         if (verb == "load" && !CanPlay()) return notPlaying;
         if (!listed(slot)) return "no slot " + slot;
@@ -279,17 +252,14 @@ std::string SaveGamesPanel::RunCommand(core::World* world, const std::vector<std
             return m_status;
         }
         return ClickDelete(slot) ? m_status : "Sure? " + slot;
-    }
-    if (verb == "values" && args.size() == 1) {
+    };
+    const auto setWord = [this, listed, hasValue](const Call& call) -> std::string {
+        // What the window shows now, as a click on Refresh would.
+        Refresh();
         if (m_valuesPath.empty()) return "No project open.";
-        if (m_values.empty()) return "Nothing saved yet.";
-        std::string reply;
-        for (const ScriptValue& row : m_values) reply += (reply.empty() ? "" : ", ") + row.key + " = " + ValueText(row.value);
-        return reply;
-    }
-    if (m_valuesPath.empty() && (verb == "set" || verb == "add" || verb == "remove" || verb == "clear"))
-        return "No project open.";
-    if ((verb == "set" || verb == "add") && args.size() >= 3) {
+        const std::vector<std::string>& args = call.args;
+        const std::string& verb = call.args[0];
+        if (args.size() < 3) return call.usage;
         const std::string key = Joined(args, 1, args.size() - 1);
         float value = 0.0f;
         if (!ParseFloat(args.back(), value)) return "not a number: " + args.back();
@@ -303,17 +273,96 @@ std::string SaveGamesPanel::RunCommand(core::World* world, const std::vector<std
         SetNewKey(key);
         SetNewValue(value);
         return AddValue() ? "added " + key : m_status;
-    }
-    if (verb == "remove" && args.size() >= 2) {
-        const std::string key = Joined(args, 1, args.size());
-        if (!hasValue(key)) return "no value " + key;
-        return RemoveValue(key) ? "removed " + key : m_status;
-    }
-    if (verb == "clear" && args.size() == 1) {
-        if (m_values.empty()) return "Nothing saved yet.";
-        return ClearValues() ? std::string("cleared") : m_status;
-    }
-    return usage;
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.saves";
+    table.unknownReply = [this](const Call& call) {
+        Refresh();
+        return call.usage;
+    };
+    table.verbs = {
+        {"list", "",
+         [this, listed, hasValue](const Call& call) -> std::string {
+             // What the window shows now, as a click on Refresh would.
+             Refresh();
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             if (m_slots.empty()) return "No save games yet.";
+             std::string reply = std::to_string(m_slots.size()) + (m_slots.size() == 1 ? " slot: " : " slots: ");
+             for (size_t i = 0; i < m_slots.size(); ++i)
+                 reply += (i ? ", " : "") + m_slots[i].name + " " + FormatSaveTime(m_slots[i].modified);
+             return reply;
+         }},
+        {"save", "[name]",
+         [this, listed, hasValue](const Call& call) -> std::string {
+             // What the window shows now, as a click on Refresh would.
+             Refresh();
+             const std::vector<std::string>& args = call.args;
+             const std::string notPlaying = "Play the game to save or load it from here.";
+             core::World* world = call.context.World();
+             if (!CanPlay()) return notPlaying;
+             if (args.size() > 2) return "usage: editor.saves save [name]";
+             if (args.size() == 2) {
+                 if (args[1].size() >= kNameCapacity) return "a slot name holds at most 63 bytes";
+                 SetSaveName(args[1]);
+             }
+             SaveGame(world);
+             return m_status;
+         }},
+        {"load", "<slot>",
+         loadWord},
+        {"delete", "<slot>",
+         loadWord},
+        {"values", "",
+         [this, listed, hasValue](const Call& call) -> std::string {
+             // What the window shows now, as a click on Refresh would.
+             Refresh();
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             if (m_valuesPath.empty()) return "No project open.";
+             if (m_values.empty()) return "Nothing saved yet.";
+             std::string reply;
+             for (const ScriptValue& row : m_values) reply += (reply.empty() ? "" : ", ") + row.key + " = " + ValueText(row.value);
+             return reply;
+         }},
+        {"set", "<key> <value>",
+         setWord},
+        {"add", "<key> <value>",
+         setWord},
+        {"remove", "<key>",
+         [this, listed, hasValue](const Call& call) -> std::string {
+             // What the window shows now, as a click on Refresh would.
+             Refresh();
+             if (m_valuesPath.empty()) return "No project open.";
+             const std::vector<std::string>& args = call.args;
+             if (args.size() < 2) return call.usage;
+             const std::string key = Joined(args, 1, args.size());
+             if (!hasValue(key)) return "no value " + key;
+             return RemoveValue(key) ? "removed " + key : m_status;
+         }},
+        {"clear", "",
+         [this, listed, hasValue](const Call& call) -> std::string {
+             // What the window shows now, as a click on Refresh would.
+             Refresh();
+             if (m_valuesPath.empty()) return "No project open.";
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             if (m_values.empty()) return "Nothing saved yet.";
+             return ClearValues() ? std::string("cleared") : m_status;
+         }},
+        {"status", "",
+         [this, listed, hasValue](const Call& call) -> std::string {
+             // What the window shows now, as a click on Refresh would.
+             Refresh();
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             return m_status.empty() ? std::string("<no status>") : m_status;
+         }},
+    };
+    table.help = "The Save Inspector window, as its buttons would: editor.saves list | save [name] | load <slot> | "
+                 "delete <slot> (twice to delete) | values | set <key> <value> | add <key> <value> | remove <key> | clear | "
+                 "status.";
+    return {WindowVerbCommand(std::move(table))};
 }
 
 }  // namespace zorv::editor

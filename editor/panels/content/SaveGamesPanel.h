@@ -71,7 +71,6 @@ public:
 
 private:
     bool CanPlay() const { return m_canPlay && m_canPlay(); }
-    std::string RunCommand(core::World* world, const std::vector<std::string>& args);
 
     std::function<std::string()> m_pathProvider;
     std::function<bool()> m_canPlay;

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <utility>
 
 #include "core/Log.h"
 #include "visualscript/VisualScriptRuntime.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "ui/Gui.h"
 #include "world/Components.h"
@@ -145,63 +147,77 @@ std::string BlueprintDebuggerPanel::Status(const core::World* world) const {
 }
 
 std::vector<EditorConsoleCommand> BlueprintDebuggerPanel::ConsoleCommands() {
-    return {{"editor.bpdebug",
-             "The Blueprint Debugger window: editor.bpdebug status | continue | step | show [row] | remove <row> | "
-             "removeall | list.",
-             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage =
-                     "usage: editor.bpdebug status | continue | step | show [row] | remove <row> | removeall | list";
-                 core::World* world = context.World();
-                 const std::string verb = args.empty() ? "status" : args[0];
-                 if (verb == "status") return Status(world);
-                 if (!Runtime() || !world) return "no blueprint runtime";
-                 // A row number as the list shows it, counting from 0.
-                 const auto row = [&](size_t& out) {
-                     if (args.size() != 2 || args[1].empty() || args[1].size() > 9 ||
-                         args[1].find_first_not_of("0123456789") != std::string::npos)
-                         return false;
-                     out = std::stoul(args[1]);
-                     return out < Runtime()->GetBreakpoints().size();
-                 };
-                 if (verb == "continue" || verb == "step") {
-                     if (!Runtime()->GetDebugState().paused) return "not stopped";
-                     if (verb == "continue") Runtime()->Continue(*world);
-                     else Runtime()->Step(*world);
-                     return Status(world);
-                 }
-                 if (verb == "show") {
-                     if (args.size() == 1) {
-                         const VisualScriptRuntime::DebugState& state = Runtime()->GetDebugState();
-                         if (!state.paused) return "not stopped";
-                         m_show = ShowRequest{state.path, static_cast<uint32_t>(state.nodeIndex)};
-                     } else {
-                         size_t i = 0;
-                         if (!row(i)) return "no breakpoint row " + args[1];
-                         const VisualScriptRuntime::Breakpoint& bp = Runtime()->GetBreakpoints()[i];
-                         m_show = ShowRequest{bp.path, static_cast<uint32_t>(bp.nodeIndex)};
-                     }
-                     return "show " + m_show.file + " node #" + std::to_string(m_show.node);
-                 }
-                 if (verb == "remove") {
-                     size_t i = 0;
-                     if (!row(i)) return "no breakpoint row " + (args.size() > 1 ? args[1] : std::string());
-                     const VisualScriptRuntime::Breakpoint bp = Runtime()->GetBreakpoints()[i];
-                     Runtime()->ToggleBreakpoint(bp.path, bp.nodeIndex);
-                     return "removed " + FileNamePart(bp.path) + " node #" + std::to_string(bp.nodeIndex) + "; " +
-                            std::to_string(Runtime()->GetBreakpoints().size()) + " breakpoints";
-                 }
-                 if (verb == "removeall") {
-                     Runtime()->ClearBreakpoints();
-                     return Status(world);
-                 }
-                 if (verb == "list") {
-                     std::string list;
-                     for (const VisualScriptRuntime::Breakpoint& bp : Runtime()->GetBreakpoints())
-                         list += (list.empty() ? "" : ", ") + FileNamePart(bp.path) + " node #" + std::to_string(bp.nodeIndex);
-                     return list.empty() ? "no breakpoints" : list;
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // Every word but status needs the runtime and a world.
+    const auto running = [this](std::function<std::string(const Call&, core::World&)> run) {
+        return [this, run = std::move(run)](const Call& call) -> std::string {
+            core::World* world = call.context.World();
+            if (!Runtime() || !world) return "no blueprint runtime";
+            return run(call, *world);
+        };
+    };
+    // A row number as the list shows it, counting from 0.
+    const auto row = [this](const std::vector<std::string>& args, size_t& out) {
+        if (args.size() != 2 || args[1].empty() || args[1].size() > 9 || args[1].find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        out = std::stoul(args[1]);
+        return out < Runtime()->GetBreakpoints().size();
+    };
+    const auto resume = running([this](const Call& call, core::World& world) -> std::string {
+        if (!Runtime()->GetDebugState().paused) return "not stopped";
+        if (call.args[0] == "continue") Runtime()->Continue(world);
+        else Runtime()->Step(world);
+        return Status(&world);
+    });
+    AssetEditorVerbTable table;
+    table.command = "editor.bpdebug";
+    table.bareWord = "status";
+    table.unknownReply = [this](const Call& call) {
+        return Runtime() && call.context.World() ? call.usage : std::string("no blueprint runtime");
+    };
+    table.verbs = {
+        {"status", "", [this](const Call& call) { return Status(call.context.World()); }},
+        {"continue", "", resume},
+        {"step", "", resume},
+        {"show", "[row]",
+         running([this, row](const Call& call, core::World&) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() == 1) {
+                 const VisualScriptRuntime::DebugState& state = Runtime()->GetDebugState();
+                 if (!state.paused) return "not stopped";
+                 m_show = ShowRequest{state.path, static_cast<uint32_t>(state.nodeIndex)};
+             } else {
+                 size_t i = 0;
+                 if (!row(args, i)) return "no breakpoint row " + args[1];
+                 const VisualScriptRuntime::Breakpoint& bp = Runtime()->GetBreakpoints()[i];
+                 m_show = ShowRequest{bp.path, static_cast<uint32_t>(bp.nodeIndex)};
+             }
+             return "show " + m_show.file + " node #" + std::to_string(m_show.node);
+         })},
+        {"remove", "<row>",
+         running([this, row](const Call& call, core::World&) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             size_t i = 0;
+             if (!row(args, i)) return "no breakpoint row " + (args.size() > 1 ? args[1] : std::string());
+             const VisualScriptRuntime::Breakpoint bp = Runtime()->GetBreakpoints()[i];
+             Runtime()->ToggleBreakpoint(bp.path, bp.nodeIndex);
+             return "removed " + FileNamePart(bp.path) + " node #" + std::to_string(bp.nodeIndex) + "; " +
+                    std::to_string(Runtime()->GetBreakpoints().size()) + " breakpoints";
+         })},
+        {"removeall", "",
+         running([this](const Call&, core::World& world) {
+             Runtime()->ClearBreakpoints();
+             return Status(&world);
+         })},
+        {"list", "",
+         running([this](const Call&, core::World&) -> std::string {
+             std::string list;
+             for (const VisualScriptRuntime::Breakpoint& bp : Runtime()->GetBreakpoints())
+                 list += (list.empty() ? "" : ", ") + FileNamePart(bp.path) + " node #" + std::to_string(bp.nodeIndex);
+             return list.empty() ? "no breakpoints" : list;
+         })},
+    };
+    return {WindowVerbCommand(std::move(table), "The Blueprint Debugger window")};
 }
 
 }  // namespace zorv::editor

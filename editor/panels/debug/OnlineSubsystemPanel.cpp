@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <functional>
 #include <utility>
 
 #include "core/Log.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "online/IAchievementsService.h"
 #include "online/IFriendsService.h"
@@ -348,86 +350,97 @@ std::string OnlineSubsystemPanel::Status() const {
 }
 
 std::vector<EditorConsoleCommand> OnlineSubsystemPanel::ConsoleCommands() {
-    return {{"editor.online",
-             "The Online window: editor.online status | signin | signout | refresh | boards | slots | delete <slot> | "
-             "voice on|off | mute on|off.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage =
-                     "usage: editor.online status | signin | signout | refresh | boards | slots | delete <slot> | voice "
-                     "on|off | mute on|off";
-                 if (args.empty()) return usage;
-                 const std::string& verb = args[0];
-                 online::IOnlineProvider* provider = OnlineSubsystemRegistry::Get();
-                 if (verb == "status") {
-                     // What the window shows from its next frame on.
-                     m_snapshot = TakeSnapshot();
-                     m_snapshotTime = m_clock();
-                     return Status();
-                 }
-                 if (!provider) return "no online provider";
-                 if (verb == "signin") {
-                     const bool signedIn = SignInTestUser();
-                     ForceRefresh();
-                     if (!signedIn) return "sign-in as " + m_testUserId + " refused";
-                     return "signed in as " + m_testUserDisplayName + " (" + m_testUserId + ")";
-                 }
-                 if (verb == "signout") {
-                     const bool done = SignOut();
-                     ForceRefresh();
-                     return done ? "signed out" : "no identity service";
-                 }
-                 if (verb == "refresh" || verb == "boards" || verb == "slots") {
-                     if (verb == "refresh" || !m_cachesFilled) RefreshCaches();
-                     if (verb == "refresh")
-                         return std::to_string(m_boards.size()) + " leaderboards, " + std::to_string(m_cloudSlots.size()) +
-                                " cloud saves";
-                     std::string text;
-                     if (verb == "boards") {
-                         for (const LeaderboardView& board : m_boards) {
-                             if (!text.empty()) text += "; ";
-                             text += (board.displayName.empty() ? board.boardId : board.displayName) + " (" +
-                                     board.boardId + "):";
-                             for (size_t i = 0; i < board.entries.size(); ++i) {
-                                 const online::LeaderboardEntry& e = board.entries[i];
-                                 text += " " + std::to_string(i + 1) + ". " + (e.displayName.empty() ? e.uid : e.displayName) +
-                                         " " + std::to_string(e.score);
-                             }
-                             text += " (rank " + std::to_string(board.signedInRank) + ")";
-                         }
-                         return text.empty() ? "no leaderboards" : text;
-                     }
-                     for (const online::CloudSaveInfo& slot : m_cloudSlots) {
-                         if (!text.empty()) text += "; ";
-                         text += Kept(slot.name) + " " + std::to_string(slot.sizeBytes) + " bytes";
-                     }
-                     return text.empty() ? "no cloud saves" : text;
-                 }
-                 if (verb == "delete") {
-                     if (args.size() != 2) return "usage: editor.online delete <slot>";
-                     online::ICloudSaveService* cloud = provider->GetCloudSaveService();
-                     if (!cloud) return "no cloud-save service";
-                     const bool deleted = cloud->Delete(args[1]);
-                     RefreshCaches();
-                     if (!deleted) {
-                         Log<"Editor">(LogLevel::Warning, "Failed to delete cloud save {}: the service refused it",
-                                       Kept(args[1]));
-                         return "cloud save " + Kept(args[1]) + " not deleted";
-                     }
-                     return "deleted cloud save " + Kept(args[1]) + ", " + std::to_string(m_cloudSlots.size()) + " left";
-                 }
-                 if (verb == "voice" || verb == "mute") {
-                     if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return usage;
-                     online::IVoiceService* voice = provider->GetVoiceService();
-                     if (!voice) return "no voice service";
-                     const bool on = args[1] == "on";
-                     if (verb == "voice") voice->SetEnabled(on);
-                     else voice->SetLocalMicMuted(on);
-                     // The window shows the change with its next snapshot, as after a checkbox.
-                     if (verb == "voice") return on ? "voice chat enabled" : "voice chat disabled";
-                     return on ? "local mic muted" : "local mic unmuted";
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // Every word but status needs a provider.
+    const auto provided = [](std::function<std::string(const Call&, online::IOnlineProvider&)> run) {
+        return [run = std::move(run)](const Call& call) -> std::string {
+            online::IOnlineProvider* provider = OnlineSubsystemRegistry::Get();
+            if (!provider) return "no online provider";
+            return run(call, *provider);
+        };
+    };
+    const auto lists = provided([this](const Call& call, online::IOnlineProvider&) -> std::string {
+        const std::string& verb = call.args[0];
+        if (verb == "refresh" || !m_cachesFilled) RefreshCaches();
+        if (verb == "refresh")
+            return std::to_string(m_boards.size()) + " leaderboards, " + std::to_string(m_cloudSlots.size()) + " cloud saves";
+        std::string text;
+        if (verb == "boards") {
+            for (const LeaderboardView& board : m_boards) {
+                if (!text.empty()) text += "; ";
+                text += (board.displayName.empty() ? board.boardId : board.displayName) + " (" + board.boardId + "):";
+                for (size_t i = 0; i < board.entries.size(); ++i) {
+                    const online::LeaderboardEntry& e = board.entries[i];
+                    text += " " + std::to_string(i + 1) + ". " + (e.displayName.empty() ? e.uid : e.displayName) + " " +
+                            std::to_string(e.score);
+                }
+                text += " (rank " + std::to_string(board.signedInRank) + ")";
+            }
+            return text.empty() ? "no leaderboards" : text;
+        }
+        for (const online::CloudSaveInfo& slot : m_cloudSlots) {
+            if (!text.empty()) text += "; ";
+            text += Kept(slot.name) + " " + std::to_string(slot.sizeBytes) + " bytes";
+        }
+        return text.empty() ? "no cloud saves" : text;
+    });
+    const auto voiceWord = provided([](const Call& call, online::IOnlineProvider& provider) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return call.usage;
+        online::IVoiceService* voice = provider.GetVoiceService();
+        if (!voice) return "no voice service";
+        const bool on = args[1] == "on";
+        if (args[0] == "voice") voice->SetEnabled(on);
+        else voice->SetLocalMicMuted(on);
+        // The window shows the change with its next snapshot, as after a checkbox.
+        if (args[0] == "voice") return on ? "voice chat enabled" : "voice chat disabled";
+        return on ? "local mic muted" : "local mic unmuted";
+    });
+    AssetEditorVerbTable table;
+    table.command = "editor.online";
+    table.unknownReply = [](const Call& call) { return OnlineSubsystemRegistry::Get() ? call.usage : "no online provider"; };
+    table.verbs = {
+        {"status", "",
+         [this](const Call&) {
+             // What the window shows from its next frame on.
+             m_snapshot = TakeSnapshot();
+             m_snapshotTime = m_clock();
+             return Status();
+         }},
+        {"signin", "",
+         provided([this](const Call&, online::IOnlineProvider&) -> std::string {
+             const bool signedIn = SignInTestUser();
+             ForceRefresh();
+             if (!signedIn) return "sign-in as " + m_testUserId + " refused";
+             return "signed in as " + m_testUserDisplayName + " (" + m_testUserId + ")";
+         })},
+        {"signout", "",
+         provided([this](const Call&, online::IOnlineProvider&) -> std::string {
+             const bool done = SignOut();
+             ForceRefresh();
+             return done ? "signed out" : "no identity service";
+         })},
+        {"refresh", "", lists},
+        {"boards", "", lists},
+        {"slots", "", lists},
+        {"delete", "<slot>",
+         provided([this](const Call& call, online::IOnlineProvider& provider) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return "usage: editor.online delete <slot>";
+             online::ICloudSaveService* cloud = provider.GetCloudSaveService();
+             if (!cloud) return "no cloud-save service";
+             const bool deleted = cloud->Delete(args[1]);
+             RefreshCaches();
+             if (!deleted) {
+                 Log<"Editor">(LogLevel::Warning, "Failed to delete cloud save {}: the service refused it", Kept(args[1]));
+                 return "cloud save " + Kept(args[1]) + " not deleted";
+             }
+             return "deleted cloud save " + Kept(args[1]) + ", " + std::to_string(m_cloudSlots.size()) + " left";
+         })},
+        {"voice", "on|off", voiceWord},
+        {"mute", "on|off", voiceWord},
+    };
+    return {WindowVerbCommand(std::move(table), "The Online window")};
 }
 
 }  // namespace zorv::editor

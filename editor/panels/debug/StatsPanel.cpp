@@ -9,6 +9,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/FrameAllocator.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -193,69 +194,83 @@ void StatsPanel::DrawPostProcessing(ui::Gui& gui) {
     }
 }
 
-std::string StatsPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.profiler stats | gpu | hideidle on|off | post | switch <variable> on|off | slider <variable> "
-        "<value> | navmesh [on|off] | net [reset]";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    const bool onOff = args.size() == 2 && (args[1] == "on" || args[1] == "off");
-    if (verb == "stats" && args.size() == 1) {
-        const core::World* world = context.World();
-        std::vector<std::string> lines = world ? StatLines(*world) : std::vector<std::string>{};
-        const std::array<float, kFrameCount> values = GraphValues();
-        lines.push_back(Format("graph 0-%.3f ms, last %.1f ms", static_cast<double>(GraphScaleMax(values)),
-                               static_cast<double>(m_lastFrameTime) * 1000.0));
-        return Joined(lines);
-    }
-    if (verb == "gpu" && args.size() == 1) {
-        if (!m_gpuTimings) return "no GPU timings source";
-        const std::vector<rhi::GpuPassTiming> passes = m_gpuTimings();
-        return passes.empty() ? std::string(kNoGpuTimings) : Joined(GpuPassLines(passes, m_hideIdlePasses));
-    }
-    if (verb == "hideidle" && onOff) {
-        m_hideIdlePasses = args[1] == "on";
-        return std::string("Hide idle passes ") + args[1];
-    }
-    if (verb == "post" && args.size() == 1) {
-        const std::vector<std::string> lines = PostProcessLines();
-        return lines.empty() ? "no post-processing variables" : Joined(lines);
-    }
-    if (verb == "switch" && args.size() == 3 && (args[2] == "on" || args[2] == "off")) {
-        // Only what the window offers, and only while it is drawn.
-        if (!FindSwitch(args[1])) return "no switch " + args[1];
-        if (VariableValue(args[1]).empty()) return "no variable " + args[1];
-        (void)SetSwitch(args[1], args[2] == "on");
-        return core::ConsoleSystem::Instance().Dispatch(args[1]);
-    }
-    if (verb == "slider" && args.size() == 3) {
-        const Slider* slider = FindSlider(args[1]);
-        if (!slider) return "no slider " + args[1];
-        if (VariableValue(slider->shownWhenOn) != "1" || !SliderNumber(VariableValue(slider->variable)))
-            return std::string(slider->label) + " is not shown";
-        const std::optional<float> number = SliderNumber(args[2]);
-        if (!number) return "not a number: " + args[2];
-        // A slider cannot leave its range.
-        (void)SetSlider(slider->variable, std::clamp(*number, slider->minimum, slider->maximum));
-        return core::ConsoleSystem::Instance().Dispatch(slider->variable);
-    }
-    if (verb == "navmesh" && (args.size() == 1 || onOff)) {
-        if (args.size() == 2) m_navMeshWireframe = args[1] == "on";
-        return std::string("NavMesh Wireframe ") + (m_navMeshWireframe ? "on" : "off");
-    }
-    if (verb == "net" && (args.size() == 1 || (args.size() == 2 && args[1] == "reset"))) {
-        const NetworkProfileReadout& network = context.NetworkProfile();
-        const std::optional<std::string> reply = args.size() == 2 ? network.ResetStats() : network.Summary();
-        return reply ? *reply : std::string("no Network Profiler window");
-    }
-    return usage;
-}
-
 std::vector<EditorConsoleCommand> StatsPanel::ConsoleCommands() {
-    return {{"editor.profiler",
-             "The Profiler and Network Profiler windows: editor.profiler stats | gpu | hideidle on|off | post | switch "
-             "<variable> on|off | slider <variable> <value> | navmesh [on|off] | net [reset].",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+    using Call = AssetEditorVerbCall;
+    const auto onOff = [](const Call& call) {
+        return call.args.size() == 2 && (call.args[1] == "on" || call.args[1] == "off");
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.profiler";
+    table.verbs = {
+        {"stats", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             const core::World* world = call.context.World();
+             std::vector<std::string> lines = world ? StatLines(*world) : std::vector<std::string>{};
+             const std::array<float, kFrameCount> values = GraphValues();
+             lines.push_back(Format("graph 0-%.3f ms, last %.1f ms", static_cast<double>(GraphScaleMax(values)),
+                                    static_cast<double>(m_lastFrameTime) * 1000.0));
+             return Joined(lines);
+         }},
+        {"gpu", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             if (!m_gpuTimings) return "no GPU timings source";
+             const std::vector<rhi::GpuPassTiming> passes = m_gpuTimings();
+             return passes.empty() ? std::string(kNoGpuTimings) : Joined(GpuPassLines(passes, m_hideIdlePasses));
+         }},
+        {"hideidle", "on|off",
+         [this, onOff](const Call& call) -> std::string {
+             if (!onOff(call)) return call.usage;
+             m_hideIdlePasses = call.args[1] == "on";
+             return std::string("Hide idle passes ") + call.args[1];
+         }},
+        {"post", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             const std::vector<std::string> lines = PostProcessLines();
+             return lines.empty() ? "no post-processing variables" : Joined(lines);
+         }},
+        {"switch", "<variable> on|off",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) return call.usage;
+             // Only what the window offers, and only while it is drawn.
+             if (!FindSwitch(args[1])) return "no switch " + args[1];
+             if (VariableValue(args[1]).empty()) return "no variable " + args[1];
+             (void)SetSwitch(args[1], args[2] == "on");
+             return core::ConsoleSystem::Instance().Dispatch(args[1]);
+         }},
+        {"slider", "<variable> <value>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3) return call.usage;
+             const Slider* slider = FindSlider(args[1]);
+             if (!slider) return "no slider " + args[1];
+             if (VariableValue(slider->shownWhenOn) != "1" || !SliderNumber(VariableValue(slider->variable)))
+                 return std::string(slider->label) + " is not shown";
+             const std::optional<float> number = SliderNumber(args[2]);
+             if (!number) return "not a number: " + args[2];
+             // A slider cannot leave its range.
+             (void)SetSlider(slider->variable, std::clamp(*number, slider->minimum, slider->maximum));
+             return core::ConsoleSystem::Instance().Dispatch(slider->variable);
+         }},
+        {"navmesh", "[on|off]",
+         [this, onOff](const Call& call) -> std::string {
+             if (call.args.size() != 1 && !onOff(call)) return call.usage;
+             if (call.args.size() == 2) m_navMeshWireframe = call.args[1] == "on";
+             return std::string("NavMesh Wireframe ") + (m_navMeshWireframe ? "on" : "off");
+         }},
+        {"net", "[reset]",
+         [](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1 && (args.size() != 2 || args[1] != "reset")) return call.usage;
+             const NetworkProfileReadout& network = call.context.NetworkProfile();
+             const std::optional<std::string> reply = args.size() == 2 ? network.ResetStats() : network.Summary();
+             return reply ? *reply : std::string("no Network Profiler window");
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Profiler and Network Profiler windows")};
 }
 
 void StatsPanel::Start(EditorContext& context) {

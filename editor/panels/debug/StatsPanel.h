@@ -96,7 +96,6 @@ public:
 private:
     void DrawGpuPasses(ui::Gui& gui);
     void DrawPostProcessing(ui::Gui& gui);
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
 
     std::array<float, kFrameCount> m_frameTimes{};
     uint32_t m_writeIndex = 0;

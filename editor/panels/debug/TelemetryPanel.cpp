@@ -10,6 +10,7 @@
 #include "core/Experiments.h"
 #include "core/Log.h"
 #include "diagnostics/Telemetry.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/widgets/FixedBuffer.h"
@@ -197,89 +198,93 @@ void TelemetryPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     }
 }
 
-std::string TelemetryPanel::RunCommand(const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.telemetry status | events | gate on|off | drain | clear | rate <category> <0..1> | assign "
-        "<experiment> <uid> | flush [path]";
-    if (args.empty()) return usage;
-    const std::string& verb = args[0];
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (verb == "status") {
-        const TelemetryPanelSnapshot snapshot = TakeSnapshot();
-        std::string reply = StatusText(snapshot) + "; rates:";
-        if (snapshot.categories.empty()) reply += " (none)";
-        for (const CategoryRate& category : snapshot.categories) reply += " " + category.name + "=" + RateText(category.rate);
-        reply += "; experiments:";
-        if (snapshot.experiments.empty()) reply += " (none)";
-        for (const TelemetryExperimentRow& experiment : snapshot.experiments) {
-            reply += " " + experiment.name + "(";
-            for (std::size_t i = 0; i < experiment.variants.size(); ++i)
-                reply += (i ? "," : "") + experiment.variants[i].name + ":" + std::to_string(experiment.variants[i].weight);
-            reply += ")";
-        }
-        reply += "; variant: " + (snapshot.lastAssignedVariant.empty() ? std::string("(none)") : snapshot.lastAssignedVariant);
-        return reply;
-    }
-    if (verb == "events") {
-        const TelemetryPanelSnapshot snapshot = TakeSnapshot();
-        std::string reply = std::to_string(snapshot.events.size()) + " event(s)";
-        const std::size_t first = snapshot.events.size() > kListedEvents ? snapshot.events.size() - kListedEvents : 0;
-        for (std::size_t i = first; i < snapshot.events.size(); ++i) {
-            const TelemetryEventRow& row = snapshot.events[i];
-            reply += "; " + row.name + " [" + row.category + "] " + TruncateWithEllipsis(row.properties, kShownPropertyBytes);
-        }
-        return reply;
-    }
-    if (verb == "gate") {
-        if (rest.size() != 1 || (rest[0] != "on" && rest[0] != "off")) return "usage: editor.telemetry gate on|off";
-        SetGate(rest[0] == "on");
-        return StatusText(TakeSnapshot());
-    }
-    if (verb == "drain") {
-        DrainRing();
-        return StatusText(TakeSnapshot());
-    }
-    if (verb == "clear") {
-        ClearAll();
-        return StatusText(TakeSnapshot());
-    }
-    if (verb == "rate") {
-        const std::optional<float> rate = rest.size() == 2 ? ParseRate(rest[1]) : std::nullopt;
-        if (!rate || rest[0].empty()) return "usage: editor.telemetry rate <category> <0..1>";
-        SetCategory(rest[0]);
-        SetNewRate(std::clamp(*rate, 0.0f, 1.0f));  // as the slider could hold it
-        SetTypedRate();
-        return std::string("rate ") + m_category + " = " + RateText(Telemetry::Get().GetSampleRate(m_category));
-    }
-    if (verb == "assign") {
-        if (rest.size() != 2) return "usage: editor.telemetry assign <experiment> <uid>";
-        SetProbeExperiment(rest[0]);
-        SetProbeUid(rest[1]);
-        const std::string variant = AssignVariant();
-        return m_probeExperiment + "[" + m_probeUid + "] -> " + (variant.empty() ? std::string("(no answer)") : variant);
-    }
-    if (verb == "flush") {
-        if (rest.size() > 1) return "usage: editor.telemetry flush [path]";
-        if (!rest.empty()) {
-            const std::string path = ConsoleProjectPath(rest[0]);
-            if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
-                core::Log<"Editor">(core::LogLevel::Warning, "Telemetry flush refused: {}: {}", rest[0], why);
-                return "flush refused: " + why;
-            }
-            SetFlushPath(path);
-        }
-        const std::uint32_t count = Telemetry::Get().RingCount();
-        return Flush() ? "flushed " + std::to_string(count) + " event(s) to " + m_flushPath
-                       : std::string("flush failed: ") + m_flushPath;
-    }
-    return usage;
-}
-
 std::vector<EditorConsoleCommand> TelemetryPanel::ConsoleCommands() {
-    return {{"editor.telemetry",
-             "The Telemetry window: editor.telemetry status | events | gate on|off | drain | clear | rate <category> "
-             "<0..1> | assign <experiment> <uid> | flush [path].",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.telemetry";
+    table.verbs = {
+        {"status", "",
+         [this](const Call&) -> std::string {
+             const TelemetryPanelSnapshot snapshot = TakeSnapshot();
+             std::string reply = StatusText(snapshot) + "; rates:";
+             if (snapshot.categories.empty()) reply += " (none)";
+             for (const CategoryRate& category : snapshot.categories) reply += " " + category.name + "=" + RateText(category.rate);
+             reply += "; experiments:";
+             if (snapshot.experiments.empty()) reply += " (none)";
+             for (const TelemetryExperimentRow& experiment : snapshot.experiments) {
+                 reply += " " + experiment.name + "(";
+                 for (std::size_t i = 0; i < experiment.variants.size(); ++i)
+                     reply += (i ? "," : "") + experiment.variants[i].name + ":" + std::to_string(experiment.variants[i].weight);
+                 reply += ")";
+             }
+             reply += "; variant: " + (snapshot.lastAssignedVariant.empty() ? std::string("(none)") : snapshot.lastAssignedVariant);
+             return reply;
+         }},
+        {"events", "",
+         [this](const Call&) -> std::string {
+             const TelemetryPanelSnapshot snapshot = TakeSnapshot();
+             std::string reply = std::to_string(snapshot.events.size()) + " event(s)";
+             const std::size_t first = snapshot.events.size() > kListedEvents ? snapshot.events.size() - kListedEvents : 0;
+             for (std::size_t i = first; i < snapshot.events.size(); ++i) {
+                 const TelemetryEventRow& row = snapshot.events[i];
+                 reply += "; " + row.name + " [" + row.category + "] " + TruncateWithEllipsis(row.properties, kShownPropertyBytes);
+             }
+             return reply;
+         }},
+        {"gate", "on|off",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.size() != 1 || (rest[0] != "on" && rest[0] != "off")) return "usage: editor.telemetry gate on|off";
+             SetGate(rest[0] == "on");
+             return StatusText(TakeSnapshot());
+         }},
+        {"drain", "",
+         [this](const Call&) -> std::string {
+             DrainRing();
+             return StatusText(TakeSnapshot());
+         }},
+        {"clear", "",
+         [this](const Call&) -> std::string {
+             ClearAll();
+             return StatusText(TakeSnapshot());
+         }},
+        {"rate", "<category> <0..1>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             const std::optional<float> rate = rest.size() == 2 ? ParseRate(rest[1]) : std::nullopt;
+             if (!rate || rest[0].empty()) return "usage: editor.telemetry rate <category> <0..1>";
+             SetCategory(rest[0]);
+             SetNewRate(std::clamp(*rate, 0.0f, 1.0f));  // as the slider could hold it
+             SetTypedRate();
+             return std::string("rate ") + m_category + " = " + RateText(Telemetry::Get().GetSampleRate(m_category));
+         }},
+        {"assign", "<experiment> <uid>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.size() != 2) return "usage: editor.telemetry assign <experiment> <uid>";
+             SetProbeExperiment(rest[0]);
+             SetProbeUid(rest[1]);
+             const std::string variant = AssignVariant();
+             return m_probeExperiment + "[" + m_probeUid + "] -> " + (variant.empty() ? std::string("(no answer)") : variant);
+         }},
+        {"flush", "[path]",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+             if (rest.size() > 1) return "usage: editor.telemetry flush [path]";
+             if (!rest.empty()) {
+                 const std::string path = ConsoleProjectPath(rest[0]);
+                 if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
+                     core::Log<"Editor">(core::LogLevel::Warning, "Telemetry flush refused: {}: {}", rest[0], why);
+                     return "flush refused: " + why;
+                 }
+                 SetFlushPath(path);
+             }
+             const std::uint32_t count = Telemetry::Get().RingCount();
+             return Flush() ? "flushed " + std::to_string(count) + " event(s) to " + m_flushPath
+                            : std::string("flush failed: ") + m_flushPath;
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Telemetry window")};
 }
 
 }  // namespace zorv::editor

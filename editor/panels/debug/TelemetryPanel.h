@@ -89,7 +89,6 @@ public:
     const char* FlushPath() const { return m_flushPath; }
 
 private:
-    std::string RunCommand(const std::vector<std::string>& args);
 
     std::string m_probeUid = "user-1";
     std::string m_probeExperiment;

@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
@@ -367,55 +368,76 @@ std::string TraceViewerPanel::StatusText() const {
 }
 
 std::vector<EditorConsoleCommand> TraceViewerPanel::ConsoleCommands() {
-    using Args = std::vector<std::string>;
-    const char* usage =
-        "usage: editor.trace status | record <on|off> | zoom <steps> [x] | pan <dx> | fit | save <file> | open <file> "
-        "| live";
-    return {{"editor.trace",
-             "The Trace Viewer: editor.trace status | record <on|off> | zoom <steps> [x] | pan <dx> | fit | "
-             "save <file> | open <file> | live.",
-             [this, usage](EditorContext&, const Args& args) -> std::string {
-                 const std::string verb = args.empty() ? std::string() : args[0];
-                 if (verb == "status" && args.size() == 1) return StatusText();
-                 if (verb == "record" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) {
-                     m_profiler->enabled = args[1] == "on";
-                     return std::string("recording ") + args[1];
-                 }
-                 if (verb == "zoom" && (args.size() == 2 || args.size() == 3)) {
-                     const std::optional<double> steps = core::ParseWholeDouble(args[1], -1000.0, 1000.0);
-                     const std::optional<double> x = args.size() == 3 ? core::ParseWholeDouble(args[2], -1e6, 1e6)
-                                                                      : std::optional<double>(timelineWidth / 2.0);
-                     if (!steps || !x) return "not a number: " + args[1] + (args.size() == 3 ? " " + args[2] : "");
-                     ZoomAt(*x, *steps);
-                     return StatusText();
-                 }
-                 if (verb == "pan" && args.size() == 2) {
-                     const std::optional<double> dx = core::ParseWholeDouble(args[1], -1e9, 1e9);
-                     if (!dx) return "not a number: " + args[1];
-                     Pan(*dx);
-                     return StatusText();
-                 }
-                 if (verb == "fit" && args.size() == 1) {
-                     FitView();
-                     return StatusText();
-                 }
-                 if (verb == "save" && args.size() == 2) {
-                     const std::string path = ConsoleProjectPath(args[1]);
-                     if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
-                         core::Log<"Editor">(LogLevel::Warning, "Trace save failed: {}: {}", args[1], why);
-                         return "not saved: " + why;
-                     }
-                     return SaveTrace(path) ? "saved " + args[1] : "not saved: " + args[1];
-                 }
-                 if (verb == "open" && args.size() == 2) {
-                     return OpenTrace(args[1]) ? StatusText() : "not loaded: " + args[1];
-                 }
-                 if (verb == "live" && args.size() == 1) {
-                     LeaveReplay();
-                     return StatusText();
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.trace";
+    table.verbs = {
+        {"status", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             return StatusText();
+         }},
+        {"record", "<on|off>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (!(args.size() == 2 && (args[1] == "on" || args[1] == "off"))) return call.usage;
+             m_profiler->enabled = args[1] == "on";
+             return std::string("recording ") + args[1];
+         }},
+        {"zoom", "<steps> [x]",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (!((args.size() == 2 || args.size() == 3))) return call.usage;
+             const std::optional<double> steps = core::ParseWholeDouble(args[1], -1000.0, 1000.0);
+             const std::optional<double> x = args.size() == 3 ? core::ParseWholeDouble(args[2], -1e6, 1e6)
+                                                              : std::optional<double>(timelineWidth / 2.0);
+             if (!steps || !x) return "not a number: " + args[1] + (args.size() == 3 ? " " + args[2] : "");
+             ZoomAt(*x, *steps);
+             return StatusText();
+         }},
+        {"pan", "<dx>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return call.usage;
+             const std::optional<double> dx = core::ParseWholeDouble(args[1], -1e9, 1e9);
+             if (!dx) return "not a number: " + args[1];
+             Pan(*dx);
+             return StatusText();
+         }},
+        {"fit", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             FitView();
+             return StatusText();
+         }},
+        {"save", "<file>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return call.usage;
+             const std::string path = ConsoleProjectPath(args[1]);
+             if (const std::string why = ConsolePathRefusal(path); !why.empty()) {
+                 core::Log<"Editor">(LogLevel::Warning, "Trace save failed: {}: {}", args[1], why);
+                 return "not saved: " + why;
+             }
+             return SaveTrace(path) ? "saved " + args[1] : "not saved: " + args[1];
+         }},
+        {"open", "<file>",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 2) return call.usage;
+             return OpenTrace(args[1]) ? StatusText() : "not loaded: " + args[1];
+         }},
+        {"live", "",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 1) return call.usage;
+             LeaveReplay();
+             return StatusText();
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Trace Viewer")};
 }
 
 }  // namespace zorv::editor

@@ -23,8 +23,6 @@ public:
     VisualLogger& Logger() { return m_logger; }
 
 private:
-    std::string RunCommand(const std::vector<std::string>& args);
-
     VisualLogger m_logger;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "core/NumberParse.h"
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/panels/details/ComponentTypes.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsoleWords.h"
 #include "editor/panels/details/inspectors/ModelClipBlueprint.h"
 #include "editor/shell/commands/CommandHistory.h"
@@ -339,99 +341,140 @@ bool DetailsPanel::PasteComponent(core::World& world, EntityID entity) {
 }
 
 std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
-    return {{"editor.details",
-             "The Details window on the selected entity, as its widgets would: editor.details sections | add <kind> | "
-             "reset <kind> | copy <kind> | paste <kind> | remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
-             "layer <0-31> | clips | animate <clip>. A kind is its section title or #<row>.",
-             [this](EditorContext& editor, const std::vector<std::string>& args) { return RunCommand(editor, args); }}};
-}
-
-std::string DetailsPanel::RunCommand(EditorContext& editor, const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.details sections | add|reset|copy|paste|remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
-        "layer <0-31> | clips | animate <clip>";
-    core::World* world = editor.World();
-    if (!world) return "no world";
-    if (args.empty()) return usage;
-    const EntityID e = editor.Editing().selection.Primary();
-    if (e.generation == 0 || !world->IsAlive(e)) return "nothing selected";
-    const std::string& verb = args[0];
-    if (verb == "sections" && args.size() == 1) {
-        std::string list = world->HasComponent<Transform>(e) ? "Transform" : "";
-        for (const ComponentTypeEntry& kind : kComponentTypes) {
-            if (kind.has(*world, e)) list += (list.empty() ? "" : ", ") + std::string(kind.name);
-        }
-        return list.empty() ? std::string("no sections") : list;
-    }
-
+    using Call = AssetEditorVerbCall;
+    using Run = std::function<std::string(const Call&, core::World&, EntityID)>;
+    // The selected entity, alive; its generation is 0 while there is none.
+    const auto selected = [](const Call& call) {
+        const EntityID e = call.context.Editing().selection.Primary();
+        return e.generation != 0 && call.context.World()->IsAlive(e) ? e : EntityID{};
+    };
+    const auto look = [selected](Run run) {
+        return [selected, run = std::move(run)](const Call& call) -> std::string {
+            const EntityID e = selected(call);
+            if (e.generation == 0) return "nothing selected";
+            return run(call, *call.context.World(), e);
+        };
+    };
     // One gesture, one step of the history, as the window's own edits.
-    std::string reply;
-    const std::string before = EntityStateText(*world, e);
-    const std::string kindName = JoinConsoleWords(args, 1);
-    if ((verb == "add" || verb == "reset" || verb == "copy" || verb == "paste" || verb == "remove") && args.size() >= 2) {
-        const std::optional<size_t> row = FindRow(*world, e, kindName, verb != "add");
+    const auto edit = [look](Run run) {
+        return look([run = std::move(run)](const Call& call, core::World& world, EntityID e) -> std::string {
+            const std::string before = EntityStateText(world, e);
+            std::string reply = run(call, world, e);
+            const std::string after = EntityStateText(world, e);
+            if (after != before) call.context.Edits().Record(std::make_unique<EntityEditCommand>(world, e, "Edit Properties", before, after));
+            return reply;
+        });
+    };
+    const auto component = edit([this](const Call& call, core::World& world, EntityID e) -> std::string {
+        const std::string& verb = call.args[0];
+        if (call.args.size() < 2) return call.usage;
+        const std::string kindName = call.Rest();
+        const std::optional<size_t> row = FindRow(world, e, kindName, verb != "add");
         if (!row) return (verb == "add" ? "cannot add " : "no section ") + kindName;
         const ComponentTypeEntry& kind = kComponentTypes[*row];
         if (verb == "add") {
-            kind.addDefault(*world, e);
-            reply = std::string("added ") + kind.name;
-        } else if (verb == "reset") {
-            ResetComponent(*world, e, *row);
-            reply = std::string("reset ") + kind.name;
-        } else if (verb == "copy") {
-            CopyComponent(e, *row);
-            reply = std::string("copied ") + kind.name;
-        } else if (verb == "paste") {
-            const int32_t held = m_clipboard.row;
-            reply = PasteComponent(*world, e) ? std::string("pasted ") + kComponentTypes[static_cast<size_t>(held)].name
-                                              : std::string("nothing pasted");
-        } else {
-            kind.remove(*world, e);
-            reply = std::string("removed ") + kind.name;
+            kind.addDefault(world, e);
+            return std::string("added ") + kind.name;
         }
-    } else if (verb == "clips" && args.size() == 1) {
-        const std::string model =
-            world->HasComponent<MeshAssetComponent>(e) ? std::string(core::TextOf(world->GetComponent<MeshAssetComponent>(e).path)) : "";
-        std::string list;
-        for (const std::string& clip : RiggedModelClips(model)) list += (list.empty() ? "" : ", ") + clip;
-        return list.empty() ? std::string("no clips") : list;
-    } else if (verb == "animate" && args.size() >= 2) {
-        std::string blueprint, why;
-        if (!AnimateWithClip(*world, e, kindName, blueprint, why)) return "not animated: " + why;
-        reply = "animated with " + kindName + " through " + blueprint;
-    } else if (verb == "name" && args.size() >= 2) {
-        if (!world->HasComponent<NameComponent>(e)) return "no name component";
-        std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%.127s", kindName.c_str());
-        m_nameEntity = e;
-        NameComponent& name = world->GetComponent<NameComponent>(e);
-        std::snprintf(name.name, sizeof(name.name), "%.63s", m_nameBuffer);
-        reply = std::string("named ") + name.name;
-    } else if ((verb == "position" || verb == "rotation" || verb == "scale") && args.size() == 4) {
-        if (!world->HasComponent<Transform>(e)) return "no transform";
+        if (verb == "reset") {
+            ResetComponent(world, e, *row);
+            return std::string("reset ") + kind.name;
+        }
+        if (verb == "copy") {
+            CopyComponent(e, *row);
+            return std::string("copied ") + kind.name;
+        }
+        if (verb == "paste") {
+            const int32_t held = m_clipboard.row;
+            return PasteComponent(world, e) ? std::string("pasted ") + kComponentTypes[static_cast<size_t>(held)].name
+                                            : std::string("nothing pasted");
+        }
+        kind.remove(world, e);
+        return std::string("removed ") + kind.name;
+    });
+    const auto transform = edit([](const Call& call, core::World& world, EntityID e) -> std::string {
+        const std::string& verb = call.args[0];
+        if (call.args.size() != 4) return call.usage;
+        if (!world.HasComponent<Transform>(e)) return "no transform";
         glm::vec3 v;
         for (int i = 0; i < 3; ++i) {
-            const std::optional<float> value = core::ParseWhole<float>(args[1 + i]);
-            if (!value) return usage;
+            const std::optional<float> value = core::ParseWhole<float>(call.args[1 + i]);
+            if (!value) return call.usage;
             v[i] = *value;
         }
-        Transform& t = world->GetComponent<Transform>(e);
+        Transform& t = world.GetComponent<Transform>(e);
         if (verb == "position") t.position = v;
         else if (verb == "rotation") t.rotation = QuatFromDegrees(v);
         else t.scale = v;
-        world->MarkTransformDirty(e);
-        reply = verb + " set";
-    } else if (verb == "layer" && args.size() == 2) {
-        const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(args[1], 0, EditorLayers::kCount - 1);
-        if (!layer) return usage;
-        if (world->HasComponent<LayerComponent>(e)) world->GetComponent<LayerComponent>(e).layer = *layer;
-        else world->AddComponent(e, LayerComponent{*layer});
-        reply = "layer " + std::to_string(*layer);
-    } else {
-        return usage;
-    }
-    const std::string after = EntityStateText(*world, e);
-    if (after != before) editor.Edits().Record(std::make_unique<EntityEditCommand>(*world, e, "Edit Properties", before, after));
-    return reply;
+        world.MarkTransformDirty(e);
+        return verb + " set";
+    });
+    AssetEditorVerbTable table;
+    table.command = "editor.details";
+    table.help =
+        "The Details window on the selected entity, as its widgets would: editor.details sections | add <kind> | "
+        "reset <kind> | copy <kind> | paste <kind> | remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
+        "layer <0-31> | clips | animate <clip>. A kind is its section title or #<row>.";
+    table.guard = [](EditorContext& context) { return context.World() ? std::string() : std::string("no world"); };
+    table.unknownReply = [selected](const Call& call) { return selected(call).generation == 0 ? "nothing selected" : call.usage; };
+    table.verbs = {
+        {"sections", "",
+         look([](const Call& call, core::World& world, EntityID e) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             std::string list = world.HasComponent<Transform>(e) ? "Transform" : "";
+             for (const ComponentTypeEntry& kind : kComponentTypes) {
+                 if (kind.has(world, e)) list += (list.empty() ? "" : ", ") + std::string(kind.name);
+             }
+             return list.empty() ? std::string("no sections") : list;
+         })},
+        {"add|reset|copy|paste|remove", "<kind>", {}},
+        {"add", "", component, false, false},
+        {"reset", "", component, false, false},
+        {"copy", "", component, false, false},
+        {"paste", "", component, false, false},
+        {"remove", "", component, false, false},
+        {"name", "<text>",
+         edit([this](const Call& call, core::World& world, EntityID e) -> std::string {
+             if (call.args.size() < 2) return call.usage;
+             if (!world.HasComponent<NameComponent>(e)) return "no name component";
+             std::snprintf(m_nameBuffer, sizeof(m_nameBuffer), "%.127s", call.Rest().c_str());
+             m_nameEntity = e;
+             NameComponent& name = world.GetComponent<NameComponent>(e);
+             std::snprintf(name.name, sizeof(name.name), "%.63s", m_nameBuffer);
+             return std::string("named ") + name.name;
+         })},
+        {"position|rotation|scale", "<x> <y> <z>", {}},
+        {"position", "", transform, false, false},
+        {"rotation", "", transform, false, false},
+        {"scale", "", transform, false, false},
+        {"layer", "<0-31>",
+         edit([](const Call& call, core::World& world, EntityID e) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(call.args[1], 0, EditorLayers::kCount - 1);
+             if (!layer) return call.usage;
+             if (world.HasComponent<LayerComponent>(e)) world.GetComponent<LayerComponent>(e).layer = *layer;
+             else world.AddComponent(e, LayerComponent{*layer});
+             return "layer " + std::to_string(*layer);
+         })},
+        {"clips", "",
+         look([](const Call& call, core::World& world, EntityID e) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             const std::string model =
+                 world.HasComponent<MeshAssetComponent>(e) ? std::string(core::TextOf(world.GetComponent<MeshAssetComponent>(e).path)) : "";
+             std::string list;
+             for (const std::string& clip : RiggedModelClips(model)) list += (list.empty() ? "" : ", ") + clip;
+             return list.empty() ? std::string("no clips") : list;
+         })},
+        {"animate", "<clip>",
+         edit([this](const Call& call, core::World& world, EntityID e) -> std::string {
+             if (call.args.size() < 2) return call.usage;
+             const std::string clip = call.Rest();
+             std::string blueprint, why;
+             if (!AnimateWithClip(world, e, clip, blueprint, why)) return "not animated: " + why;
+             return "animated with " + clip + " through " + blueprint;
+         })},
+    };
+    return {WindowVerbCommand(std::move(table))};
 }
 
 }  // namespace zorv::editor

@@ -55,7 +55,6 @@ private:
     void DrawSections(core::World& world, EntityID entity, ui::Gui& gui);
     void DrawAddComponent(core::World& world, EntityID entity, ui::Gui& gui);
     void DrawDescriptorSections(core::World& world, EntityID entity, ui::Gui& gui);
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
 
     PendingEdit m_edit;
     bool m_typing = false;  // one of this window's fields holds the keyboard

@@ -70,7 +70,7 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_settings.themeDirty = true;
     m_view.TakePreferences(m_settings.prefs);
     m_scripting.SetPythonSource(m_host.pythonEngine);
-    if (m_host.assetFileDialog) m_replacedFileDialog = SetAssetFileDialog(m_host.assetFileDialog);
+    if (m_host.assetFileDialog) m_assetEditors.replacedFileDialog = SetAssetFileDialog(m_host.assetFileDialog);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     RegisterShellCommands();
     m_scripting.StartLua();
@@ -105,8 +105,8 @@ void EditorApp::Shutdown() {
         }
     }
     UnregisterConsoleCommands();
-    if (m_host.assetFileDialog) (void)SetAssetFileDialog(std::move(m_replacedFileDialog));
-    m_navMeshWireframe = {};
+    if (m_host.assetFileDialog) (void)SetAssetFileDialog(std::move(m_assetEditors.replacedFileDialog));
+    m_viewport.navMeshWireframe = {};
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
     // What its windows served went with them.
@@ -155,7 +155,7 @@ void EditorApp::RequestExit() {
 
 bool EditorApp::QuitCheck() {
     if (m_quit.IsAsking()) return false;
-    if (!m_quitAssetsAnswered) {
+    if (!m_quit.Answered()) {
         std::vector<EditorAssetEditor*> unsaved;
         for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
             if (editor->HasUnsavedChanges()) unsaved.push_back(editor.get());
@@ -176,15 +176,14 @@ std::string EditorApp::RequestQuitReply() {
 
 void EditorApp::UpdateQuitQuestions() {
     // The scene's question of this quit was answered Cancel: the next quit asks about every document again.
-    if (m_quitAssetsAnswered && m_documents.Pending() != PendingSceneAction::CloseEditor) m_quitAssetsAnswered = false;
+    if (m_quit.Answered() && m_documents.Pending() != PendingSceneAction::CloseEditor) m_quit.Forget();
     const QuitQuestions::Step step = m_quit.Update(m_confirm);
     // The document asked about is in front, so the person sees what the question is about.
     if (EditorAssetEditor* current = m_quit.Current(); current && step == QuitQuestions::Step::Asking)
         m_assetEditors.uiMode = current->UiMode();
     if (step != QuitQuestions::Step::Done) return;
-    m_quitAssetsAnswered = true;
     if (m_documents.QuitCheck()) {
-        m_quitAssetsAnswered = false;
+        m_quit.Forget();
         RequestExit();
     }
 }
@@ -204,7 +203,7 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     if (!m_play.session.playing) m_view.requests.ApplyViewPreset();
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->Update(m_context);
     for (const std::unique_ptr<EditorAssetEditor>& editor : m_registry.AssetEditors()) {
-        editor->Tick(m_context, static_cast<float>(m_frameDelta));
+        editor->Tick(m_context, static_cast<float>(m_frame.delta));
     }
     HandleShortcuts(world, gui);
     m_toasts.CountDownStatus();

@@ -36,6 +36,7 @@
 #include "editor/shell/app/EditorStatusBar.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/app/EditorToolbar.h"
+#include "editor/shell/app/EditorFrameClock.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/viewport/GizmoGeometry.h"
 #include "editor/shell/registry/MessageLog.h"
@@ -121,12 +122,12 @@ public:
     bool IsInitialized() const { return m_initialized; }
 
     void UpdateAndDraw(core::World& world, ui::Gui& gui);
-    void SetFrameDelta(double seconds) { m_frameDelta = seconds; }
+    void SetFrameDelta(double seconds) { m_frame.delta = seconds; }
     // The engine loop's frame-rate figures and its last measured frame time: the
     // viewport, the status bar and the Profiler all show these.
     void SetFrameRate(const ui::FrameRateMeter& meter, double frameTime) {
-        m_fpsMeter = meter;
-        m_frameTime = frameTime;
+        m_frame.rate = meter;
+        m_frame.time = frameTime;
     }
     // The last frame's figures for the statistics lines: the renderer's draw calls and
     // triangles, the game update's and the draw submission's times and the GPU's.
@@ -149,7 +150,7 @@ public:
     const std::string& CrashNotice() const { return m_modals.crashNotice; }
     // What the status bar and the toasts show; Context().Toasts() writes them.
     const std::string& StatusText() const { return m_toasts.StatusText(); }
-    const ui::FrameRateMeter& FrameRate() const { return m_fpsMeter; }
+    const ui::FrameRateMeter& FrameRate() const { return m_frame.rate; }
     const std::deque<EditorToast>& Toasts() const { return m_toasts.Toasts(); }
 
     // What the subsystems registered, and the context their windows are drawn with.
@@ -283,7 +284,7 @@ public:
     // Before the engine's services stop: every window finds them absent from then on.
     void ReleaseEngineServices() { m_host.engine = {}; }
     // Whether the viewport draws the navigation mesh as wires, as the window that offers it says.
-    bool NavMeshWireframe() const { return m_navMeshWireframe && m_navMeshWireframe(); }
+    bool NavMeshWireframe() const { return m_viewport.navMeshWireframe && m_viewport.navMeshWireframe(); }
     // The UI mode byte (EditorUiMode): the asset editor drawn instead of the
     // level, 0 for the level; a mode whose screen is closed shows the level.
     uint8_t UiMode() const { return m_assetEditors.uiMode; }
@@ -379,34 +380,29 @@ private:
                                     .viewport = m_viewport,
                                     .modals = m_modals,
                                     .host = m_host,
-                                    .navMeshWireframe = m_navMeshWireframe,
-                                    .frameDelta = m_frameDelta,
-                                    .frameTime = m_frameTime,
-                                    .frameRate = m_fpsMeter,
+                                    .navMeshWireframe = m_viewport.navMeshWireframe,
+                                    .frameDelta = m_frame.delta,
+                                    .frameTime = m_frame.time,
+                                    .frameRate = m_frame.rate,
                                     .buildReport = m_buildReport}};
     EditorHost m_host;
-    std::function<bool()> m_navMeshWireframe;
-    AssetFileDialog m_replacedFileDialog;  // the asset editors' dialog before this editor installed its host's
     EditorConsoleCommands m_console;  // the console commands this editor registered
-    double m_frameDelta = 1.0 / 60.0;
-    double m_frameTime = 0.0;
+    EditorFrameClock m_frame;  // the engine loop's step, frame time and rate, given each frame
     const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
     EditorSettings m_settings;  // preferences and the dock layout
-    AssetEditorHost m_assetEditors;  // the screen in front and its mesh preview
+    AssetEditorHost m_assetEditors;  // the screen in front, its mesh preview and the file dialog it replaced
     ViewportState m_viewport;  // where the scene is drawn, its menu, toolbar state and drops
     ViewportInputState m_input;  // what the mouse and keys do to the viewport, and pilot mode
     ViewportChrome m_chrome{m_context, m_viewport, m_input};  // what the viewport draws over the scene
 
     EditorToasts m_toasts;  // the status text and the toasts
-    ui::FrameRateMeter m_fpsMeter;  // the engine's, given each frame
     EditorStatusBar m_statusBar{m_context};
 
     SceneEditing m_editing{m_context};  // history, selection, edit requests, layers, clipboard
     SceneDocuments m_documents;
     ConfirmDialog m_confirm;  // the one question every unsaved-changes prompt asks
     QuitQuestions m_quit;  // the asset editors' documents asked about before quitting
-    bool m_quitAssetsAnswered = false;  // while the scene's question of the same quit is open
     EditorScripting m_scripting;
     MessageLog m_messageLog;
     BuildReport* m_buildReport = nullptr;

@@ -104,7 +104,7 @@ void EditorApp::DrawViewportWindow(core::World& world, ui::Gui& gui, const ui::R
     };
     // The loop's figures, as the status bar and the Profiler show them, and the renderer's.
     for (const ViewportStatsOverlay::Line& stat :
-         m_viewport.stats.Lines(m_fpsMeter.displayFps, m_fpsMeter.displayMs, world.GetEntityCount(), world.GetArchetypeCount())) {
+         m_viewport.stats.Lines(m_frame.rate.displayFps, m_frame.rate.displayMs, world.GetEntityCount(), world.GetArchetypeCount())) {
         gui.drawList.DrawText(stat.text, {m_viewport.TextLeftClearOfAxisGizmo(y, gui.style.fontSize + 2.0f), y}, gui.style.fontSize,
                               stat.colour);
         y += gui.style.fontSize + 2.0f;
@@ -118,7 +118,7 @@ void EditorApp::RunViewport(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool uiBusy = gui.activeId != 0;
     const bool looking = m_view.navigation.Mode() == ViewportDragMode::FlyLook;
-    m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_settings.prefs.cameraSpeed, m_frameDelta, m_view.camera);
+    m_view.navigation.Update(in, m_viewport.rect, uiBusy, m_settings.prefs.cameraSpeed, m_frame.delta, m_view.camera);
     // Only on a change: a game in play may hold the pointer for its own mouse look.
     if (looking != (m_view.navigation.Mode() == ViewportDragMode::FlyLook) && m_host.captureMouse) m_host.captureMouse(!looking);
     // The scene is drawn into the viewport window's rectangle at its aspect.

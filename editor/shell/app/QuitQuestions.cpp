@@ -58,6 +58,7 @@ QuitQuestions::Step QuitQuestions::Update(ConfirmDialog& confirm) {
     if (m_next >= m_documents.size()) {
         m_asking = false;
         m_documents.clear();
+        m_answered = true;
         return Step::Done;
     }
     confirm.Open("Unsaved Changes",

@@ -26,12 +26,18 @@ public:
     // question and opens the next one. Done once every document was answered
     // Save (and written) or Don't Save; Cancelled stops the quit.
     Step Update(ConfirmDialog& confirm);
+    // Every document was answered for this quit: while the scene's own
+    // question of it is open, they are not asked about again.
+    bool Answered() const { return m_answered; }
+    // The quit went ahead, or the scene's question was not the quit's: the next quit asks again.
+    void Forget() { m_answered = false; }
 
 private:
     std::vector<EditorAssetEditor*> m_documents;
     std::size_t m_next = 0;
     bool m_asking = false;
     bool m_questionOpen = false;
+    bool m_answered = false;
 
     Step Stop();
 };

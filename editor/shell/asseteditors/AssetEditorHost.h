@@ -2,10 +2,12 @@
 // What the asset editors are shown through: the UI mode byte (EditorUiMode)
 // that picks the screen drawn in place of the level, a screen asked to come
 // to the front next frame, and the mesh an asset editor asks the renderer to
-// show. Main thread only.
+// show, and the file dialog they used before the editor installed its host's.
+// Main thread only.
 
 #include <cstdint>
 
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "rhi/MeshPreviewRequest.h"
 
 namespace zorv::editor {
@@ -19,6 +21,7 @@ public:
     uint8_t uiMode = 0;
     uint8_t requestedWindow = 0;  // a UI mode to bring to the front at the next frame
     rhi::MeshPreviewRequest meshPreview;  // cleared at the start of every frame
+    AssetFileDialog replacedFileDialog;   // the one before the editor installed its host's, given back when it stops
 };
 
 }  // namespace zorv::editor

@@ -12,11 +12,31 @@ std::string AssetEditorVerbCall::Rest(std::size_t from) const { return JoinConso
 
 std::string AssetEditorVerbUsage(const AssetEditorVerbTable& table) {
     std::string usage = "usage: " + table.command;
-    for (std::size_t i = 0; i < table.verbs.size(); ++i) {
-        const AssetEditorVerb& verb = table.verbs[i];
-        usage += (i ? " | " : " ") + verb.name + (verb.usage.empty() ? "" : " " + verb.usage);
+    bool first = true;
+    for (const AssetEditorVerb& verb : table.verbs) {
+        if (!verb.listed) continue;
+        usage += (first ? " " : " | ") + verb.name + (verb.usage.empty() ? "" : " " + verb.usage);
+        first = false;
     }
     return usage;
+}
+
+std::string AssetEditorVerbHelp(std::string_view title, const AssetEditorVerbTable& table, bool wordsOnly) {
+    if (!wordsOnly) return std::string(title) + ": " + AssetEditorVerbUsage(table).substr(std::string_view("usage: ").size()) + ".";
+    std::string help = std::string(title) + ": " + table.command;
+    std::vector<std::string_view> listed;
+    for (const AssetEditorVerb& verb : table.verbs) {
+        if (std::find(listed.begin(), listed.end(), verb.name) != listed.end()) continue;  // a second form
+        help += (listed.empty() ? " " : " | ") + verb.name;
+        listed.push_back(verb.name);
+    }
+    return help + ".";
+}
+
+EditorConsoleCommand WindowVerbCommand(AssetEditorVerbTable table, std::string_view title) {
+    if (table.help.empty()) table.help = AssetEditorVerbHelp(title, table);
+    table.pathVerbs = {};
+    return AssetEditorVerbCommand(std::move(table), [] { return true; });
 }
 
 EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::function<bool()> hasDocument) {
@@ -25,6 +45,10 @@ EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::fun
     auto usage = std::make_shared<const std::string>(AssetEditorVerbUsage(table));
     auto run = [words, usage, hasDocument = std::move(hasDocument)](EditorContext& context,
                                                                      const std::vector<std::string>& typed) -> std::string {
+        if (words->guard) {
+            std::string refused = words->guard(context);
+            if (!refused.empty()) return refused;
+        }
         if (typed.empty() && words->bareWord.empty()) return *usage;
         const std::vector<std::string> bare{words->bareWord};
         const std::vector<std::string>& args = typed.empty() ? bare : typed;

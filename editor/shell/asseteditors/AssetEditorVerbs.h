@@ -1,14 +1,15 @@
 #pragma once
-// An asset editor's console command as a table of its words: each word with
-// what follows it on the usage line and its handler. The command answers a
-// bare line and a word it does not know with the usage line the table makes
-// (or the table's own bare word and unknown reply, fixed or made for the
-// call), and, while no document is open, any word but those that need none
-// with the editor's own not-open text.
+// A console command as a table of its words, the asset editors' and the dock
+// windows' alike: each word with what follows it on the usage line and its
+// handler. The command answers a bare line and a word it does not know with
+// the usage line the table makes (or the table's own bare word and unknown
+// reply, fixed or made for the call), and, while no document is open, any
+// word but those that need none with the editor's own not-open text.
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/shell/registry/EditorPanel.h"
@@ -32,6 +33,8 @@ struct AssetEditorVerb {
     // Empty for a row that only adds a second form of an earlier word to the usage line.
     std::function<std::string(const AssetEditorVerbCall&)> run;
     bool withoutDocument = false;  // runs while no document is open (open does)
+    // False for a word an earlier row names on the usage line ("add|remove <kind>").
+    bool listed = true;
 };
 
 struct AssetEditorVerbTable {
@@ -48,11 +51,20 @@ struct AssetEditorVerbTable {
     // When set, makes that reply instead, for a reply that depends on the
     // editor's state; a word's own handler may answer a line in the wrong form with it too.
     std::function<std::string(const AssetEditorVerbCall&)> unknownReply;
+    // Asked before anything else, a bare line too: a non-empty reply (a window
+    // with no world or nothing to work on) is given instead of the line's.
+    std::function<std::string(EditorContext&)> guard;
 };
 
 // "usage: <command> <word> <usage> | <word> ..." in the table's order.
 std::string AssetEditorVerbUsage(const AssetEditorVerbTable& table);
+// "<title>: <command> <word> <usage> | ... ." for the command's help line;
+// `wordsOnly` lists each word once, without what follows it.
+std::string AssetEditorVerbHelp(std::string_view title, const AssetEditorVerbTable& table, bool wordsOnly = false);
 // The console command that dispatches the table's words; `hasDocument` tells whether a document is open.
 EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::function<bool()> hasDocument);
+// A dock window's command: no word needs a document and none names a file to
+// open or save; the help line is the table's own when it has none.
+EditorConsoleCommand WindowVerbCommand(AssetEditorVerbTable table, std::string_view title = {});
 
 }  // namespace zorv::editor

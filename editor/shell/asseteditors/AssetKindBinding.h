@@ -61,7 +61,7 @@ enum class NewAssetContent : uint8_t {
 
 // A row of the create menu (the content browser's create popup and Assets > Create).
 struct NewAssetTemplate {
-    int row = 0;  // from 1, in menu order; 0: the kind is not offered
+    int row = 0;  // from 1, in menu order, one kind a row; 0: the kind is not offered
     std::string_view displayName = {};
     std::string_view defaultName = {};  // file name without extension
     std::string_view category = {};     // rows of one category are adjacent

@@ -26,6 +26,13 @@ bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding) {
     }
     m_byKind.emplace(binding.kind, &binding);
     m_bindings.push_back({*known, &binding});
+    if (const int row = binding.newAsset.row; row > 0) {
+        const auto [held, added] = m_byRow.try_emplace(row, BoundAssetKind{*known, &binding});
+        if (!added)
+            core::Log<"Editor">(core::LogLevel::Error,
+                                "AssetKindBindings: '{}' not offered to create: its create-menu row {} is '{}''s already", binding.kind,
+                                row, held->second.binding->kind);
+    }
     return true;
 }
 
@@ -46,6 +53,14 @@ const AssetKindBinding* AssetKindBindingRegistry::Find(std::string_view extensio
 std::vector<BoundAssetKind> AssetKindBindingRegistry::Bindings() const {
     std::shared_lock lock(m_mutex);
     return m_bindings;
+}
+
+std::vector<BoundAssetKind> AssetKindBindingRegistry::CreateMenuRows() const {
+    std::shared_lock lock(m_mutex);
+    std::vector<BoundAssetKind> rows;
+    rows.reserve(m_byRow.size());
+    for (const auto& [row, bound] : m_byRow) rows.push_back(bound);
+    return rows;
 }
 
 AssetKindBindingRegistry& AssetKindBindings() {

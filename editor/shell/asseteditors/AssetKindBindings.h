@@ -6,6 +6,7 @@
 // Safe to read from any thread.
 
 #include <shared_mutex>
+#include <map>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,8 @@ class AssetKindBindingRegistry {
 public:
     // Kept by address: bindings are static data. Refused (false, one log line)
     // for a kind the file-kind registry does not hold or one bound before; the
-    // same binding again is kept once.
+    // same binding again is kept once. A create-menu row another binding holds
+    // is refused alone (one log line): the kind is bound, but not offered.
     bool Register(const AssetKindBinding& binding);
     // Each in turn; false when any was refused.
     bool Register(std::span<const AssetKindBinding> bindings);
@@ -35,11 +37,14 @@ public:
     const AssetKindBinding* Find(std::string_view extension) const;
     // In registration order.
     std::vector<BoundAssetKind> Bindings() const;
+    // The kinds the create menu offers, by their rows.
+    std::vector<BoundAssetKind> CreateMenuRows() const;
 
 private:
     mutable std::shared_mutex m_mutex;
     std::vector<BoundAssetKind> m_bindings;
     std::unordered_map<std::string_view, const AssetKindBinding*> m_byKind;
+    std::map<int, BoundAssetKind> m_byRow;  // the create menu's rows, each held by its first binding
 };
 
 // The editor's own registry.

@@ -26,12 +26,9 @@ constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
 const std::vector<NewAssetKind>& Kinds() {
     static std::vector<NewAssetKind> rows;
     static size_t seen = 0;
-    std::vector<BoundAssetKind> offered = AssetKindBindings().Bindings();
+    const std::vector<BoundAssetKind> offered = AssetKindBindings().CreateMenuRows();
     if (offered.size() == seen) return rows;
     seen = offered.size();
-    std::erase_if(offered, [](const BoundAssetKind& bound) { return bound.binding->newAsset.row <= 0; });
-    std::sort(offered.begin(), offered.end(),
-              [](const auto& a, const auto& b) { return a.binding->newAsset.row < b.binding->newAsset.row; });
     rows.clear();
     for (const auto& [kind, binding] : offered) {
         const NewAssetTemplate& row = binding->newAsset;

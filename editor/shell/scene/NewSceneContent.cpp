@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "world/Components.h"
+#include "world/DefaultSun.h"
 #include "world/World.h"
 
 namespace zorv::editor {
@@ -32,16 +33,7 @@ void AddShape(core::World& world, uint32_t mesh, glm::vec3 position, glm::vec3 s
 }  // namespace
 
 void FillNewEditorScene(core::World& world) {
-    const EntityID sun = world.CreateEntity();
-    Transform t;
-    t.position = glm::vec3(0.0f, 10.0f, 0.0f);
-    world.AddComponent(sun, t);
-    DirectionalLightComponent light;
-    light.direction = glm::normalize(glm::vec3(0.3f, 1.0f, 0.4f));
-    light.color = glm::vec3(1.0f, 0.96f, 0.88f);
-    light.intensity = 3.0f;
-    light.castShadows = true;
-    world.AddComponent(sun, light);
+    (void)core::AddDefaultSun(world);
     AddShape(world, kPlaneMesh, glm::vec3(0.0f), glm::vec3(20.0f, 1.0f, 20.0f), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
              0.9f);
     AddShape(world, kCubeMesh, glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(1.0f), glm::vec4(0.75f, 0.35f, 0.25f, 1.0f),

@@ -4,6 +4,7 @@
 // realtime button, the statistics lines, and the drops it took. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ public:
     ui::Rect axisGizmoBox;
     ui::Rect statsBox;  // the stats lines as last drawn (empty when none were)
     ViewportStatsOverlay stats;
+    // Whether the navigation mesh is drawn over the scene, as the Profiler window's switch says; empty: not drawn.
+    std::function<bool()> navMeshWireframe;
 };
 
 }  // namespace zorv::editor

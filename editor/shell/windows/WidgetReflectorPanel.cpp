@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -74,23 +75,32 @@ void WidgetReflectorPanel::Draw(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> WidgetReflectorPanel::ConsoleCommands() {
-    const char* help = "Read the Widget Reflector: editor.reflector [show] | pick | unpin (open its window first).";
-    return {{"editor.reflector", help, [this, help](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string verb = args.empty() ? "show" : args[0];
-                 if (verb == "pick") {
-                     m_pickMode = true;
-                     return "pick mode on: the next click pins its target";
-                 }
-                 if (verb == "unpin") {
-                     m_pinnedId = 0;
-                     return "unpinned";
-                 }
-                 if (verb != "show") return help;
-                 if (m_shown.empty()) return "the Widget Reflector has not been drawn";
-                 std::string reply = std::string(m_pickMode ? "pick mode" : "inspecting");
-                 for (const std::string& line : m_shown) reply += " |" + line;
-                 return reply;
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.reflector";
+    table.help = "Read the Widget Reflector: editor.reflector [show] | pick | unpin (open its window first).";
+    table.bareWord = "show";
+    table.unknown = table.help;
+    table.verbs = {
+        {"show", "",
+         [this](const Call&) -> std::string {
+             if (m_shown.empty()) return "the Widget Reflector has not been drawn";
+             std::string reply = std::string(m_pickMode ? "pick mode" : "inspecting");
+             for (const std::string& line : m_shown) reply += " |" + line;
+             return reply;
+         }},
+        {"pick", "",
+         [this](const Call&) -> std::string {
+             m_pickMode = true;
+             return "pick mode on: the next click pins its target";
+         }},
+        {"unpin", "",
+         [this](const Call&) -> std::string {
+             m_pinnedId = 0;
+             return "unpinned";
+         }},
+    };
+    return {WindowVerbCommand(std::move(table))};
 }
 
 }  // namespace zorv::editor

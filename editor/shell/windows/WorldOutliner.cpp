@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/viewport/CameraAndGizmo.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/commands/CompositeCommand.h"
@@ -579,85 +581,125 @@ void WorldOutliner::DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity,
 }
 
 std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
-    const char* help =
+    using Call = AssetEditorVerbCall;
+    using Run = std::function<std::string(const Call&, Context&)>;
+    // The window's own context on the editor's world, selection and history.
+    const auto inWorld = [](Run run) {
+        return [run = std::move(run)](const Call& call) -> std::string {
+            EditorContext& editor = call.context;
+            Context context{*editor.World(), editor.Editing().selection, editor.Edits(), editor.Editing().requests,
+                            &editor.Editing().layers};
+            context.placement = editor.PlacementPoint();
+            return run(call, context);
+        };
+    };
+    // A line in no form the window takes: the usage line, once something is selected.
+    const auto otherwise = [](const Call& call, const Context& context) -> std::string {
+        return context.world.IsAlive(context.selection.Primary()) ? call.usage : "nothing selected";
+    };
+    // The words that act on the selected entity.
+    const auto onSelected = [inWorld](std::function<std::string(const Call&, Context&, EntityID, const std::string&)> run) {
+        return inWorld([run = std::move(run)](const Call& call, Context& context) -> std::string {
+            const EntityID e = context.selection.Primary();
+            if (!context.world.IsAlive(e)) return "nothing selected";
+            return run(call, context, e, EntityText(context.world, e));
+        });
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.outliner";
+    table.help =
         "World Outliner actions: editor.outliner rows | create | group | ungroup | layer <0-31> | "
         "reparent <child> <parent> | hide | lock | prefab save <path> | prefab open <path> | prefab apply | prefab revert | "
         "prefab unlink.";
-    return {{"editor.outliner", help, [this](EditorContext& editor, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage =
-                     "usage: editor.outliner rows | create | group | ungroup | layer <0-31> | reparent <child> <parent> | hide | lock | "
-                     "prefab <save <path>|open <path>|apply|revert|unlink>";
-                 core::World* world = editor.World();
-                 if (!world) return "no world";
-                 if (args.empty()) return usage;
-                 Context context{*world, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
-                 context.placement = editor.PlacementPoint();
-                 const std::string& verb = args[0];
-                 if (verb == "create" && args.size() == 1) {
-                     // What the Create Entity button does, at the same placement point.
-                     const EntityID e = CreateEntity(context);
-                     const glm::vec3 p = world->GetComponent<Transform>(e).position;
-                     char at[96];
-                     std::snprintf(at, sizeof(at), "%.2f %.2f %.2f", p.x, p.y, p.z);
-                     return "created Entity_" + std::to_string(e.index) + " at " + at;
+    table.guard = [](EditorContext& editor) { return editor.World() ? std::string() : std::string("no world"); };
+    table.unknownReply = inWorld(otherwise);
+    table.verbs = {
+        {"rows", "",
+         inWorld([this](const Call&, Context& context) -> std::string {
+             core::World& world = context.world;
+             std::string out;
+             for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
+                 const EntityID e = world.GetEntity(i);
+                 if (!e.IsValid()) continue;
+                 const EntityID parent = world.GetParent(e);
+                 if (!parent.IsValid() || !world.IsAlive(parent)) DescribeRow(world, e, 0, out);
+             }
+             return out.empty() ? std::string("no entities") : out;
+         })},
+        {"create", "",
+         inWorld([this, otherwise](const Call& call, Context& context) -> std::string {
+             if (call.args.size() != 1) return otherwise(call, context);
+             // What the Create Entity button does, at the same placement point.
+             const EntityID e = CreateEntity(context);
+             const glm::vec3 p = context.world.GetComponent<Transform>(e).position;
+             char at[96];
+             std::snprintf(at, sizeof(at), "%.2f %.2f %.2f", p.x, p.y, p.z);
+             return "created Entity_" + std::to_string(e.index) + " at " + at;
+         })},
+        {"group", "",
+         inWorld([this, otherwise](const Call& call, Context& context) -> std::string {
+             if (call.args.size() != 1) return otherwise(call, context);
+             const size_t count = context.selection.Selected().size();
+             return GroupSelection(context).IsValid() ? "grouped " + std::to_string(count) : std::string("nothing grouped");
+         })},
+        {"ungroup", "",
+         onSelected([this](const Call& call, Context& context, EntityID e, const std::string& name) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             return (Ungroup(context, e) ? "ungrouped " : "not in a group: ") + name;
+         })},
+        {"layer", "<0-31>",
+         onSelected([this](const Call& call, Context& context, EntityID e, const std::string&) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(call.args[1], 0, EditorLayers::kCount - 1);
+             if (!layer) return call.usage;
+             const uint32_t moved = MoveToLayer(context, e, *layer);
+             return "moved " + std::to_string(moved) + " to " + call.context.Editing().layers[*layer].name.data();
+         })},
+        {"reparent", "<child> <parent>",
+         inWorld([this, otherwise](const Call& call, Context& context) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3) return otherwise(call, context);
+             const EntityID child = FindByName(context.world, args[1]);
+             const EntityID parent = FindByName(context.world, args[2]);
+             if (!child.IsValid() || !parent.IsValid()) return "no entity named " + args[child.IsValid() ? 2 : 1];
+             return (Reparent(context, child, parent) ? "reparented " : "not reparented ") + args[1] + " under " + args[2];
+         })},
+        {"hide", "",
+         onSelected([this](const Call& call, Context& context, EntityID e, const std::string& name) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             if (!ToggleVisible(context, e)) return "no mesh: " + name;
+             return (context.world.GetComponent<MeshComponent>(e).visible ? "shown " : "hidden ") + name;
+         })},
+        {"lock", "",
+         onSelected([this](const Call& call, Context& context, EntityID e, const std::string& name) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             ToggleLock(context, e);
+             return (context.world.HasComponent<LockedComponent>(e) ? "locked " : "unlocked ") + name;
+         })},
+        {"prefab", "<save <path>|open <path>|apply|revert|unlink>",
+         inWorld([this, onSelected](const Call& call, Context& context) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() == 3 && args[1] == "open") {
+                 const EntityID root = InstantiatePrefab(context, args[2]);
+                 return root.IsValid() ? "instantiated " + EntityText(context.world, root) : "not instantiated: " + args[2];
+             }
+             return onSelected([this](const Call& call, Context& context, EntityID e, const std::string& name) -> std::string {
+                 const std::vector<std::string>& args = call.args;
+                 if (args.size() == 3 && args[1] == "save") return (SaveAsPrefab(context, e, args[2]) ? "saved " : "not saved: ") + args[2];
+                 if (args.size() != 2) return call.usage;
+                 if (args[1] == "apply") return (ApplyToPrefab(context, e) ? "applied " : "not applied: ") + name;
+                 if (args[1] == "revert") {
+                     const EntityID root = RevertToPrefab(context, e);
+                     return root.IsValid() ? "reverted " + EntityText(context.world, root) : "not reverted: " + name;
                  }
-                 if (verb == "rows") {
-                     std::string out;
-                     for (uint32_t i = 0; i < world->GetSlotCount(); ++i) {
-                         const EntityID e = world->GetEntity(i);
-                         if (!e.IsValid()) continue;
-                         const EntityID parent = world->GetParent(e);
-                         if (!parent.IsValid() || !world->IsAlive(parent)) DescribeRow(*world, e, 0, out);
-                     }
-                     return out.empty() ? std::string("no entities") : out;
-                 }
-                 if (verb == "group" && args.size() == 1) {
-                     const size_t count = context.selection.Selected().size();
-                     return GroupSelection(context).IsValid() ? "grouped " + std::to_string(count) : std::string("nothing grouped");
-                 }
-                 if (verb == "reparent" && args.size() == 3) {
-                     const EntityID child = FindByName(*world, args[1]);
-                     const EntityID parent = FindByName(*world, args[2]);
-                     if (!child.IsValid() || !parent.IsValid()) return "no entity named " + args[child.IsValid() ? 2 : 1];
-                     return (Reparent(context, child, parent) ? "reparented " : "not reparented ") + args[1] + " under " + args[2];
-                 }
-                 if (verb == "prefab" && args.size() == 3 && args[1] == "open") {
-                     const EntityID root = InstantiatePrefab(context, args[2]);
-                     return root.IsValid() ? "instantiated " + EntityText(*world, root) : "not instantiated: " + args[2];
-                 }
-                 const EntityID e = context.selection.Primary();
-                 if (!world->IsAlive(e)) return "nothing selected";
-                 const std::string name = EntityText(*world, e);
-                 if (verb == "ungroup" && args.size() == 1) {
-                     return (Ungroup(context, e) ? "ungrouped " : "not in a group: ") + name;
-                 }
-                 if (verb == "layer" && args.size() == 2) {
-                     const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(args[1], 0, EditorLayers::kCount - 1);
-                     if (!layer) return usage;
-                     const uint32_t moved = MoveToLayer(context, e, *layer);
-                     return "moved " + std::to_string(moved) + " to " + editor.Editing().layers[*layer].name.data();
-                 }
-                 if (verb == "hide" && args.size() == 1) {
-                     if (!ToggleVisible(context, e)) return "no mesh: " + name;
-                     return (world->GetComponent<MeshComponent>(e).visible ? "shown " : "hidden ") + name;
-                 }
-                 if (verb == "lock" && args.size() == 1) {
-                     ToggleLock(context, e);
-                     return (world->HasComponent<LockedComponent>(e) ? "locked " : "unlocked ") + name;
-                 }
-                 if (verb == "prefab" && args.size() == 3 && args[1] == "save") {
-                     return (SaveAsPrefab(context, e, args[2]) ? "saved " : "not saved: ") + args[2];
-                 }
-                 if (verb == "prefab" && args.size() == 2) {
-                     if (args[1] == "apply") return (ApplyToPrefab(context, e) ? "applied " : "not applied: ") + name;
-                     if (args[1] == "revert") {
-                         const EntityID root = RevertToPrefab(context, e);
-                         return root.IsValid() ? "reverted " + EntityText(*world, root) : "not reverted: " + name;
-                     }
-                     if (args[1] == "unlink") return (UnlinkPrefab(context, e) ? "unlinked " : "not a prefab instance: ") + name;
-                 }
-                 return usage;
-             }, {}, {"prefab open", "prefab save"}}};
+                 if (args[1] == "unlink") return (UnlinkPrefab(context, e) ? "unlinked " : "not a prefab instance: ") + name;
+                 return call.usage;
+             })(call);
+         })},
+    };
+    EditorConsoleCommand command = WindowVerbCommand(std::move(table));
+    command.pathVerbs = {"prefab open", "prefab save"};
+    return {std::move(command)};
 }
 
 }  // namespace zorv::editor

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "world/Components.h"
+#include "world/DefaultSun.h"
 #include "world/World.h"
 
 namespace zorv::app {
@@ -33,20 +34,8 @@ constexpr Shape kShapes[] = {
 }  // namespace
 
 int FillDefaultScene(core::World& world) {
-    int count = 0;
-    {
-        const EntityID sun = world.CreateEntity();
-        Transform t;
-        t.position = glm::vec3(0.0f, 10.0f, 0.0f);
-        world.AddComponent(sun, t);
-        DirectionalLightComponent light;
-        light.direction = glm::normalize(glm::vec3(0.3f, 1.0f, 0.4f));
-        light.color = glm::vec3(1.0f, 0.96f, 0.88f);
-        light.intensity = 3.0f;
-        light.castShadows = true;
-        world.AddComponent(sun, light);
-        ++count;
-    }
+    (void)core::AddDefaultSun(world);
+    int count = 1;
     for (const Shape& s : kShapes) {
         const EntityID e = world.CreateEntity();
         Transform t;

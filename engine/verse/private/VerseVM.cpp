@@ -148,6 +148,27 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     return found;
 }
 
+// Where Index and SetIndex reach into a container, by the checks both make:
+// an array's index is an int inside it; a map's key is searched for (its
+// steps charged). `slot` is the element's place in the items, the items'
+// size for a map key not there. Returns the failure, or null; `failure` for a
+// value that is neither array nor map, which each names in its own words.
+const char* FindIndexSlot(const Value& container, const Value& index, size_t& slot, uint64_t& steps, const char* failure) {
+    if (container.kind == ValueKind::Array && container.items) {
+        if (index.kind != ValueKind::Int) return "array index must be an int";
+        if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size())
+            return "array index out of bounds";
+        slot = static_cast<size_t>(index.intValue);
+        return nullptr;
+    }
+    if (container.kind == ValueKind::Map && container.items) {
+        const size_t found = FindMapKey(*container.items, index, steps);
+        slot = found == container.items->size() ? found : found + 1;
+        return nullptr;
+    }
+    return failure;
+}
+
 
 // Int results of the sequences the dispatch loop runs fused; false for any
 // other opcode. Division is left out: it can fail.
@@ -978,22 +999,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     stack.pop_back();
                     Value container = std::move(stack.back());
                     stack.pop_back();
-                    if (container.kind == ValueKind::Array && container.items) {
-                        if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
-                        if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
-                            VM_FAIL("array index out of bounds");
-                        }
-                        stack.push_back((*container.items)[static_cast<size_t>(index.intValue)]);
-                    } else if (container.kind == ValueKind::Map && container.items) {
-                        const auto& entries = *container.items;
-                        uint64_t searched = 0;  // the loop's count is never handed out by reference
-                        const size_t found = FindMapKey(entries, index, searched);
-                        steps += searched;
-                        if (found == entries.size()) VM_FAIL("map key not found");
-                        stack.push_back(entries[found + 1]);
-                    } else {
-                        VM_FAIL("indexing a non-array / non-map value");
-                    }
+                    size_t slot = 0;
+                    uint64_t searched = 0;  // the loop's count is never handed out by reference
+                    const char* failed = FindIndexSlot(container, index, slot, searched, "indexing a non-array / non-map value");
+                    steps += searched;
+                    if (failed) VM_FAIL(failed);
+                    if (slot == container.items->size()) VM_FAIL("map key not found");
+                    stack.push_back((*container.items)[slot]);
                     steps += StringWork(stack.back());
                 }
                 VM_HOT();
@@ -1009,25 +1021,18 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     stack.pop_back();
                     Value container = std::move(stack.back());
                     stack.pop_back();
-                    if (container.kind == ValueKind::Array && container.items) {
-                        if (index.kind != ValueKind::Int) VM_FAIL("array index must be an int");
-                        if (index.intValue < 0 || static_cast<uint64_t>(index.intValue) >= container.items->size()) {
-                            VM_FAIL("array index out of bounds");
-                        }
-                        (*container.items)[static_cast<size_t>(index.intValue)] = std::move(value);
-                    } else if (container.kind == ValueKind::Map && container.items) {
-                        auto& entries = *container.items;
-                        uint64_t searched = 0;
-                        const size_t found = FindMapKey(entries, index, searched);
-                        steps += searched;
-                        if (found != entries.size()) {
-                            entries[found + 1] = std::move(value);
-                        } else {
-                            entries.push_back(std::move(index));
-                            entries.push_back(std::move(value));
-                        }
-                    } else {
-                        VM_FAIL("index-assign on a non-array / non-map value");
+                    size_t slot = 0;
+                    uint64_t searched = 0;  // the loop's count is never handed out by reference
+                    const char* failed =
+                        FindIndexSlot(container, index, slot, searched, "index-assign on a non-array / non-map value");
+                    steps += searched;
+                    if (failed) VM_FAIL(failed);
+                    auto& entries = *container.items;
+                    if (slot < entries.size()) {
+                        entries[slot] = std::move(value);
+                    } else {  // a map's new key
+                        entries.push_back(std::move(index));
+                        entries.push_back(std::move(value));
                     }
                 }
                 VM_HOT();
