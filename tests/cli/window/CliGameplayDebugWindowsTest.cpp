@@ -15,12 +15,18 @@ namespace {
 
 using namespace zorv::test;
 
-TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebuggerShowsTheSelectedEnemy) {
-    Workspace ws;
-    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+// The shipped demo project, copied into the workspace; its folder.
+fs::path CopyDemoProject(Workspace& ws) {
     const fs::path folder = ws.root / "projects" / "DemoGame";
     fs::create_directories(folder);
     fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    return folder;
+}
+
+TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebuggerShowsTheSelectedEnemy) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = CopyDemoProject(ws);
     // Recording starts frames before play: the edited level's enemies are first seen unaware there.
     const std::string exec =
         "wait 3;editor.panel Visual Logger;editor.panel Gameplay Debugger;editor.vlog record;wait 2;editor.vlog list;"
@@ -84,9 +90,7 @@ TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayedLevelsAIAndTheDebug
 TEST(CliGameplayDebugWindows, TheDebuggerShowsTheRigidBodyTheDetailsWindowAdds) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "DemoGame";
-    fs::create_directories(folder);
-    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path folder = CopyDemoProject(ws);
     const std::string exec =
         "wait 3;editor.panel Gameplay Debugger;editor.select Enemy_0;editor.gameplaydebugger show;"
         "editor.details add Rigid Body / Collider;wait 1;editor.gameplaydebugger show";
@@ -105,9 +109,7 @@ TEST(CliGameplayDebugWindows, TheDebuggerShowsTheRigidBodyTheDetailsWindowAdds) 
 TEST(CliGameplayDebugWindows, TheVisualLoggerRecordsThePlayersDeathInPlay) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "DemoGame";
-    fs::create_directories(folder);
-    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path folder = CopyDemoProject(ws);
     const std::string exec =
         "wait 3;editor.panel Visual Logger;editor.vlog category AI off;editor.select Player;editor.details position 0 -15 0;"
         "editor.vlog record;editor.play;wait 2;editor.vlog list;wait 150;editor.vlog list;editor.vlog stop;editor.stop";

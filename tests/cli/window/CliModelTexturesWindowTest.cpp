@@ -192,6 +192,17 @@ TEST(CliModelTextures, AnEmbeddedTextureAndTheSettingsMaterialShowInTheStaticMes
     }
 }
 
+// The two-material model in the level: red on the left of the viewport's middle,
+// blue on its right, each over its own half.
+void ExpectRedLeftOfTheViewportsMiddleAndBlueRight(const Image& level, const std::vector<std::string>& log) {
+    const Area l = AroundViewportMiddle(log, -150, -100, -30, -20), r = AroundViewportMiddle(log, 30, -100, 150, -20);
+    const ColourShares left = SharesIn(level, l.x0, l.y0, l.x1, l.y1);
+    const ColourShares right = SharesIn(level, r.x0, r.y0, r.x1, r.y1);
+    EXPECT_GT(left.red, 0.6) << "left half red";
+    EXPECT_GT(right.blue, 0.6) << "right half blue";
+    EXPECT_LT(left.blue + right.red, 0.05);
+}
+
 TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndThePreview) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -205,13 +216,7 @@ TEST(CliModelTextures, EachMaterialOfATilingObjDrawsItsOwnTextureInTheLevelAndTh
     EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: 'Models/pair.obj' draws in 2 sections, one texture each"))
         << ExecTrail(log, {"MeshAsset", "image"});
     ASSERT_FALSE(level.rgba.empty());
-    // Red on the left of the viewport's middle, blue on its right, each over its own half.
-    const Area l = AroundViewportMiddle(log, -150, -100, -30, -20), r = AroundViewportMiddle(log, 30, -100, 150, -20);
-    const ColourShares left = SharesIn(level, l.x0, l.y0, l.x1, l.y1);
-    const ColourShares right = SharesIn(level, r.x0, r.y0, r.x1, r.y1);
-    EXPECT_GT(left.red, 0.6) << "left half red";
-    EXPECT_GT(right.blue, 0.6) << "right half blue";
-    EXPECT_LT(left.blue + right.red, 0.05);
+    ExpectRedLeftOfTheViewportsMiddleAndBlueRight(level, log);
 
     // The preview from the level camera's side (yaw 180, pitch 0), and again at its first LOD.
     const std::string open = "wait 2;editor.open Models/pair.obj;editor.staticmesh preview orbit 150 -20;wait 4";
@@ -243,12 +248,7 @@ TEST(CliModelTextures, AnObjWhoseTwoTexturesDoNotTileDrawsThemFromOneAtlas) {
     EXPECT_TRUE(HasLine(log, "[Rendering] MeshAsset: 'Models/pair.obj' has 2 textures: one 48x24 atlas"))
         << ExecTrail(log, {"MeshAsset", "image"});
     ASSERT_FALSE(level.rgba.empty());
-    const Area l = AroundViewportMiddle(log, -150, -100, -30, -20), r = AroundViewportMiddle(log, 30, -100, 150, -20);
-    const ColourShares left = SharesIn(level, l.x0, l.y0, l.x1, l.y1);
-    const ColourShares right = SharesIn(level, r.x0, r.y0, r.x1, r.y1);
-    EXPECT_GT(left.red, 0.6) << "left half red";
-    EXPECT_GT(right.blue, 0.6) << "right half blue";
-    EXPECT_LT(left.blue + right.red, 0.05);
+    ExpectRedLeftOfTheViewportsMiddleAndBlueRight(level, log);
 }
 
 void WritePng(const fs::path& path, const std::vector<uint8_t>& png) {
