@@ -89,7 +89,7 @@ bool StartNetworkSession(const NetworkStartOptions& options, const std::string& 
     }
     config.port = port;
 
-    auto transport = std::make_unique<UdpTransport>();
+    std::unique_ptr<UdpTransport> transport = MakeUdpTransport();
     // Seats, the connections waiting to ask for one, and the few of one poll the manager has not seen yet.
     transport->SetPeerLimit(config.maxConnections + config.maxPendingConnections + 8);
     // A minute of delay is already far past any network worth simulating.

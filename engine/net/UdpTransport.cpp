@@ -36,6 +36,8 @@ std::uint64_t EndpointKey(std::uint32_t address, std::uint16_t port) {
 
 }  // namespace
 
+std::unique_ptr<UdpTransport> MakeUdpTransport() { return std::make_unique<UdpTransport>(); }
+
 UdpTransport::UdpTransport()
     : m_handshakeRate(std::make_unique<HandshakeRateLimit>()), m_recentHandshakes(std::make_unique<RecentHandshakes>()) {
     static const bool socketsReady = platform::InitSockets();

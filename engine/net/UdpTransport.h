@@ -250,4 +250,7 @@ private:
     std::unordered_map<std::uint32_t, std::uint32_t> m_unusedByAddress;  // scratch of CloseOldestUnusedPeer
 };
 
+// The transport the engine sets networking up with.
+std::unique_ptr<UdpTransport> MakeUdpTransport();
+
 }  // namespace zorv::net

@@ -35,7 +35,7 @@ void CopyName(std::array<char, 48>& to, const char* from) {
 }
 
 // Entities with a Transform per layer; layer values past the table are not counted.
-std::array<uint32_t, EditorLayers::kCount> CountPerLayer(core::World& world) {
+std::array<uint32_t, EditorLayers::kCount> CountEntitiesPerLayer(core::World& world) {
     std::array<uint32_t, EditorLayers::kCount> counts{};
     world.Each<Transform>([&](EntityID e, Transform&) {
         const uint32_t layer = world.HasComponent<LayerComponent>(e) ? world.GetComponent<LayerComponent>(e).layer : 0;
@@ -71,7 +71,7 @@ void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
     gui.TextDisabled("V = visible, L = locked");
     gui.Separator();
     std::array<uint32_t, EditorLayers::kCount> counts{};
-    if (core::World* world = context.World()) counts = CountPerLayer(*world);
+    if (core::World* world = context.World()) counts = CountEntitiesPerLayer(*world);
     gui.Text("   ");
     gui.SameLineAt(30.0f * s);
     gui.Text("V");

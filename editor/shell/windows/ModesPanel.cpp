@@ -22,7 +22,7 @@ bool ChoiceButton(ui::Gui& gui, const char* label, bool current, ui::Vec2 size) 
 }
 }  // namespace
 
-const char* ModesPanel::ToolModeName(uint8_t mode) {
+const char* EditorModeName(uint8_t mode) {
     static constexpr const char* kNames[6] = {"Select", "Modeling", "Landscape", "Foliage", "Mesh Paint", "Brush"};
     return mode < 6 ? kNames[mode] : "?";
 }
@@ -60,14 +60,14 @@ void ModesPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
                                                  "Sculpt the editor landscape (Raise/Lower/Flatten/Smooth via LMB drag)",
                                                  "Paint foliage instances in the viewport (LMB paint / Shift+LMB erase)"};
     for (uint8_t mode = 0; mode < 4; ++mode) {
-        const char* label = ToolModeName(mode);
+        const char* label = EditorModeName(mode);
         const float width = gui.CalcTextSize(label).x + gui.style.windowPaddingX * 2.0f;
         if (ChoiceButton(gui, label, modes.Mode() == mode, {width, 26.0f})) modes.SetMode(mode);
         if (gui.IsItemHovered()) gui.SetTooltip(kTooltips[mode]);
     }
     gui.Separator();
     char active[96];
-    std::snprintf(active, sizeof(active), "Active: %s", ToolModeName(modes.Mode()));
+    std::snprintf(active, sizeof(active), "Active: %s", EditorModeName(modes.Mode()));
     gui.TextDisabled(active);
     if (modes.Is(EditorToolMode::Modeling)) {
         gui.Spacing();

@@ -10,6 +10,9 @@
 
 namespace zorv::editor {
 
+// The tool mode's name as the Modes window shows it; "?" past the last mode.
+const char* EditorModeName(uint8_t mode);
+
 class ModesPanel : public EditorPanel {
 public:
     std::string_view Name() const override { return "Modes"; }
@@ -20,7 +23,6 @@ public:
     void Update(EditorContext& context) override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
-    static const char* ToolModeName(uint8_t mode);
     // The viewport's tool mode (EditorToolMode).
     uint8_t ToolMode() const { return m_modes ? m_modes->Mode() : 0; }
     uint8_t MeshElementKind() const { return m_modes ? m_modes->MeshElementKind() : 0; }

@@ -28,7 +28,7 @@ protected:
 TEST(ModesPanelNames, EachModeHasItsNameAndOtherValuesAQuestionMark) {
     const std::pair<uint8_t, const char*> cases[] = {{0, "Select"},     {1, "Modeling"}, {2, "Landscape"}, {3, "Foliage"},
                                                      {4, "Mesh Paint"}, {5, "Brush"},    {6, "?"},         {255, "?"}};
-    for (const auto& [mode, name] : cases) EXPECT_STREQ(ModesPanel::ToolModeName(mode), name) << int(mode);
+    for (const auto& [mode, name] : cases) EXPECT_STREQ(EditorModeName(mode), name) << int(mode);
 }
 
 TEST_F(EditorModes, PickingLandscapeDocksItsWindowBesideDetailsInTheNextFrame) {
