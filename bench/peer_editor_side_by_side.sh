@@ -102,7 +102,7 @@ stop_display() {
 }
 
 # The peer's scene: the Sample's ground, crate, sun and camera with their colours, and the sky of a new
-# project (its default environment, a procedural sky).
+# project (a procedural sky), set in the scene's own environment.
 write_peer_project() {
     local dir=$1
     mkdir -p "$dir"
@@ -111,22 +111,16 @@ config_version=4
 
 [application]
 config/name="Sample"
-
-[rendering]
-environment/default_environment="res://default_env.tres"
-EOF2
-    cat >"$dir/default_env.tres" <<'EOF2'
-[gd_resource type="Environment" load_steps=2 format=2]
-
-[sub_resource type="ProceduralSky" id=1]
-
-[resource]
-background_mode = 2
-background_sky = SubResource( 1 )
 EOF2
     # The sun shines against the Sample's light direction (0.287, 0.766, 0.575): the light's +Z axis.
     cat >"$dir/main.tscn" <<'EOF2'
-[gd_scene load_steps=5 format=2]
+[gd_scene load_steps=7 format=2]
+
+[sub_resource type="ProceduralSky" id=5]
+
+[sub_resource type="Environment" id=6]
+background_mode = 2
+background_sky = SubResource( 5 )
 
 [sub_resource type="SpatialMaterial" id=3]
 albedo_color = Color( 0.3, 0.45, 0.25, 1 )
@@ -145,6 +139,9 @@ material = SubResource( 4 )
 size = Vector3( 1, 1, 1 )
 
 [node name="Level" type="Spatial"]
+
+[node name="Environment" type="WorldEnvironment" parent="."]
+environment = SubResource( 6 )
 
 [node name="Ground" type="MeshInstance" parent="."]
 transform = Transform( 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0.01, 0 )
