@@ -9,6 +9,7 @@
 #include "app/engine/SceneLandscape.h"
 #include "app/interfaces/EditorSession.h"
 #include "app/interfaces/GameScreens.h"
+#include "app/network/EngineNetwork.h"
 #include "rhi/Renderer.h"
 
 #include <glm/vec3.hpp>
@@ -216,9 +217,13 @@ bool Engine::RunFrame() {
         return !m_quit;
     }
 
-    // Phase 2: Network, on the clock's time and the simulation's step.
+    // Phase 2: Network, on the clock's time and the simulation's step; a zone only while a session runs.
     platform::SetShutdownActivity("Phase 2: Network");
-    for (const auto& module : m_modules) module->NetworkPhase(*this, m_measuredFrameTime, delta);
+    {
+        std::optional<Zone> network;
+        if (GetEngineNetworkSession()) network.emplace("Phase 2: Network");
+        for (const auto& module : m_modules) module->NetworkPhase(*this, m_measuredFrameTime, delta);
+    }
 
     // The editor simulates only while it plays; a paused session holds the
     // simulation and its Step Frame is the loop's single step.

@@ -14,6 +14,7 @@
 #include "core/EventBus.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
+#include "core/Profiler.h"
 #include "gameplay/KillZ.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/DamageSystem.h"
@@ -161,8 +162,12 @@ void GameplayModule::FixedStep(Engine& engine, double step) {
     // The kill plane of the world settings, once per fixed step.
     (void)gameplay::ApplyKillZ(*world);
     const float dt = static_cast<float>(step);
-    if (m_consolePlayer && m_consolePlayer->sequence) m_consolePlayer->Tick(dt, *world);
+    if (m_consolePlayer && m_consolePlayer->sequence) {
+        core::ScopedZone zone("SequencePlayer::Tick");
+        m_consolePlayer->Tick(dt, *world);
+    }
     if (m_sequences) {
+        core::ScopedZone zone("SequenceRuntime::Tick");
         m_sequences->Tick(*world, dt);
         FollowSequenceCamera(engine);
     }

@@ -38,6 +38,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/PathDisplay.h"
+#include "core/Profiler.h"
 #include "project/ProjectManager.h"
 #include "game/GameModuleRegistry.h"
 #include "physics/PhysicsWorld.h"
@@ -295,7 +296,9 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
 }
 
 void ProjectModule::FixedStep(Engine& engine, double step) {
-    if (m_gameModule) m_gameModule->Update(step);
+    if (!m_gameModule) return;
+    core::ScopedZone zone("GameModule::Update");
+    m_gameModule->Update(step);
 }
 
 void ProjectModule::Frame(Engine& engine, double frameDelta) {

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -148,6 +149,48 @@ TEST(CliTraceViewer, TheWindowDrawsSavesReplaysAndRefusesBrokenTraces) {
     EXPECT_EQ(paused.zones, 0) << status[3];
     EXPECT_EQ(paused.rects, 0) << status[3];
     EXPECT_GT(paused.bars, live.bars) << status[3];
+}
+
+// A frame of the demo played in the editor while it listens for players, with
+// a cinematic running: the trace saved in the project names every phase of the
+// frame, and the fixed step's work sits inside the simulation phase.
+TEST(CliTraceViewer, APlayedFrameNamesEachPhaseAndTheFixedStepsWork) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path project = ws.root / "projects" / "DemoGame";
+    fs::create_directories(project.parent_path());
+    fs::copy(ZORV_DEMO_PROJECT_DIR, project, fs::copy_options::recursive);
+    const std::string exec =
+        "wait 2;editor.panel Trace Viewer;editor.play;seq.test;wait 4;editor.trace save played.zorvtrace;"
+        "editor.stop;wait 1";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=16", "--listen", FreeServerPortOption(),
+                                "--project=projects/DemoGame/DemoGame.zorvproj", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(ExecReply(log, "editor.trace save played.zorvtrace"), "saved played.zorvtrace") << ExecTrail(log);
+    const nlohmann::json saved = nlohmann::json::parse(ReadWholeFile(project / "played.zorvtrace"), nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    const nlohmann::json& zones = saved["zones"];
+    auto find = [&](const std::string& name) {
+        for (size_t i = 0; i < zones.size(); ++i)
+            if (zones[i]["name"] == name) return static_cast<long>(i);
+        return -1L;
+    };
+    for (const char* phase : {"Phase 1: Input", "Phase 2: Network", "Phase 3: Simulate", "Phase 6: Render"})
+        EXPECT_GE(find(phase), 0) << phase << "\n" << zones.dump();
+    const long simulate = find("Phase 3: Simulate");
+    for (const char* step : {"ECS::RunSystems", "VFXManager::Tick", "SequencePlayer::Tick", "SequenceRuntime::Tick",
+                             "GameModule::Update"}) {
+        const long at = find(step);
+        ASSERT_GE(at, 0) << step << "\n" << zones.dump();
+        const nlohmann::json& z = zones[at];
+        const nlohmann::json& phase = zones[simulate];
+        EXPECT_EQ(z["depth"].get<int>(), phase["depth"].get<int>() + 1) << step;
+        EXPECT_GE(z["start"].get<double>(), phase["start"].get<double>()) << step;
+        EXPECT_LE(z["start"].get<double>() + z["dur"].get<double>(),
+                  phase["start"].get<double>() + phase["dur"].get<double>())
+            << step;
+    }
 }
 
 double PixelsPerMs(const std::string& reply) {
