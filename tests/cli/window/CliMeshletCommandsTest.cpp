@@ -85,4 +85,24 @@ TEST(CliMeshlets, CommandsReplyOrNameTheMissingHardware) {
     }
 }
 
+// The meshlet path's tables are charged to their own row of the editor's
+// Memory Profiler once the path has drawn, beside the meshes' row; a device
+// without mesh shaders builds no tables and shows no such row.
+TEST(CliMeshlets, TheTablesHaveTheirOwnRowInTheMemoryProfiler) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=14",
+                                "--exec=wait 2;r.meshlet_demo 1;wait 3;editor.panel Memory Profiler;wait 3;"
+                                "editor.drawn RHI/Mesh;r.meshlet_demo 0;wait 1"});
+    ASSERT_FALSE(log.empty());
+    const std::string rows = ExecReply(log, "editor.drawn RHI/Mesh");
+    EXPECT_TRUE(DrewText(rows, "RHI/Mesh")) << rows;
+    const bool meshShaders = ContainsAny(log, "[Rendering] Meshlet resolve pipeline online (deferred shade from VID)");
+    EXPECT_EQ(DrewText(rows, "RHI/Meshlets"), meshShaders) << rows;
+    const char* device = std::getenv("ZORV_TEST_VK_DEVICE");
+    if (!(device && std::string(device) == "system")) EXPECT_TRUE(meshShaders) << "the rich device has mesh shaders";
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/NumberParse.h"
 #include "core/Log.h"
+#include "core/MemoryTracker.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/assets/MeshletBuilder.h"
 #include "rhi/private/renderer/CompositePass.h"
@@ -330,7 +331,7 @@ void MeshletPass::DestroyMeshletPath(RendererCore& r) {
     visFragment.reset();
     resolveFragment.reset();
     fullscreenVertex.reset();
-    for (auto& b : geometry) b.reset();
+    ReleaseGeometry();
     for (auto& b : instanceBuffers) b.reset();
     // The sets go back with the renderer's pool.
     geometrySet = VK_NULL_HANDLE;
@@ -363,6 +364,12 @@ uint32_t MeshletPass::SlotMeshletCount(uint32_t slot) const {
     return slot < slots.size() ? static_cast<uint32_t>(slots[slot].meshlets.size()) : 0u;
 }
 
+void MeshletPass::ReleaseGeometry() {
+    for (auto& b : geometry) b.reset();
+    if (geometryBytes > 0) core::MemoryTracker::Instance().RemoveTaggedBytes("RHI/Meshlets", geometryBytes);
+    geometryBytes = 0;
+}
+
 bool MeshletPass::RebuildGeometry(RendererCore& r) {
     // One table of each kind for every slot, so one set serves every draw.
     std::vector<glm::vec4> positions, normals, tangents, colors;
@@ -391,7 +398,7 @@ bool MeshletPass::RebuildGeometry(RendererCore& r) {
         }
     }
     if (meshlets.empty()) {
-        for (auto& b : geometry) b.reset();
+        ReleaseGeometry();
         return false;
     }
     // A frame in flight may still read the old tables.
@@ -402,15 +409,18 @@ bool MeshletPass::RebuildGeometry(RendererCore& r) {
     const uint64_t sizes[kMeshletGeometryBuffers] = {Bytes(positions), Bytes(meshlets), Bytes(vertIndices),
                                                      Bytes(prims),     Bytes(normals),  Bytes(uvs),
                                                      Bytes(colors),    Bytes(slotBase), Bytes(tangents)};
+    ReleaseGeometry();
     for (uint32_t i = 0; i < kMeshletGeometryBuffers; ++i) {
         geometry[i] = r.device->CreateBuffer(BufferUsage::Storage | BufferUsage::DeviceLocal, sizes[i], data[i]);
         if (!geometry[i]) {
             core::Log<"Rendering">(LogLevel::Error, "Meshlet geometry upload failed ({} bytes); path off this frame",
                                    sizes[i]);
-            for (auto& b : geometry) b.reset();
+            ReleaseGeometry();
             return false;
         }
     }
+    for (uint64_t bytes : sizes) geometryBytes += bytes;
+    core::MemoryTracker::Instance().AddTaggedBytes("RHI/Meshlets", geometryBytes);
     detail::WriteBuffers(r.vk, geometrySet,
                          {{0, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[0].get(), VK_WHOLE_SIZE},
                           {1, VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, geometry[1].get(), VK_WHOLE_SIZE},

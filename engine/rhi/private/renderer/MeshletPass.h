@@ -182,6 +182,8 @@ private:
     bool CreateDemoCube(RendererCore& r);
     void DestroyMeshletPath(RendererCore& r);
     bool RebuildGeometry(RendererCore& r);
+    // Empties the geometry tables and takes their bytes off the memory account.
+    void ReleaseGeometry();
     std::string Unavailable(const char* command) const;
 
     MeshletMaterialContext materialContext;
@@ -204,6 +206,7 @@ private:
     std::array<VkDescriptorSet, kFramesInFlight> resolveSets{};
     // positions, meshlets, vertIdx, prims, normals, uvs, colours, slot bases, tangents
     std::array<std::unique_ptr<IRHIBuffer>, kMeshletGeometryBuffers> geometry;
+    uint64_t geometryBytes = 0;  // what "RHI/Meshlets" holds for the tables above
     std::array<std::unique_ptr<IRHIBuffer>, kFramesInFlight> instanceBuffers;
     bool commandsRegistered = false;
 };
