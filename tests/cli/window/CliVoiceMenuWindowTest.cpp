@@ -1,0 +1,77 @@
+// The VOICE menu of a game that uses voice chat, reached as a player reaches
+// it: the settings menu's "Voice Chat" row, then Left and Right on its rows.
+// What the keys chose is what voice chat does and what user.ini keeps.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+using namespace zorv::test;
+
+std::string Key(const std::string& key) { return "input.key " + key + " down;wait 2;input.key " + key + " up;wait 2;"; }
+
+TEST(CliVoiceMenuWindow, TheRowsKeysChangeVoiceChatAndTheNextRunKeepsThem) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    std::ofstream(ws.root / "Voice.zorvproj", std::ios::binary)
+        << R"({"name": "Voice", "settings": {"voice": {"enabled": true, "firstUseNotice": "Be kind on voice chat"}}})";
+    // Settings: Master volume, Music, Effects, Display, Look sensitivity, Invert look, then Voice Chat.
+    std::string exec = "wait 2;lua zorv.settingsMenu();wait 2;";
+    for (int i = 0; i < 6; ++i) exec += Key("Down");
+    exec += Key("Enter");
+    // Voice chat on, Transmit to open mic, push-to-talk from V to T, the microphone
+    // left alone, sensitivity down a step, mic volume up and voice volume down.
+    exec += Key("Right") + Key("Down") + Key("Right") + Key("Down") + Key("Right") + Key("Down") + Key("Down") +
+            Key("Left") + Key("Down") + Key("Right") + Key("Down") + Key("Left");
+    exec += "get voice.Enabled;get voice.Mode;get voice.PushToTalk;get voice.Threshold;get voice.InputGain;"
+            "get voice.Volume;get voice.NoticeSeen;wait 2;voice.status;" +
+            Key("Escape") + "wait 2;quit";
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--game", "--project=Voice.zorvproj", "--window=0,0,1280,720", "--frames=120", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: get voice.Enabled -> voice.Enabled = true",
+                                 "[App] --exec: get voice.Mode -> voice.Mode = 1",
+                                 "[App] --exec: get voice.PushToTalk -> voice.PushToTalk = T",
+                                 "[App] --exec: get voice.Threshold -> voice.Threshold = -40",
+                                 "[App] --exec: get voice.InputGain -> voice.InputGain = 1.1",
+                                 "[App] --exec: get voice.Volume -> voice.Volume = 0.9",
+                                 "[App] --exec: get voice.NoticeSeen -> voice.NoticeSeen = true",
+                                 // Escape leaves the VOICE menu for the settings under it.
+                                 "[App] ScreenManager: popping screen id=65"},
+                                &missing))
+        << missing << "\n"
+        << ExecTrail(log, {"Voice", "Screen"});
+    // Voice chat turned on asks for the microphone (a machine without one says
+    // so) and listens in open-mic mode.
+    const auto asksForTheMicrophone = [](const std::vector<std::string>& lines) {
+        const std::string status = ExecReply(lines, "voice.status");
+        return status.starts_with("mic on (") || ContainsAny(lines, "[Audio] Voice: could not open the microphone");
+    };
+    EXPECT_TRUE(asksForTheMicrophone(log)) << ExecTrail(log, {"Voice"});
+    EXPECT_NE(ExecReply(log, "voice.status").find(", open mic,"), std::string::npos) << ExecReply(log, "voice.status");
+
+    // The next run starts with what the menu chose.
+    const fs::path ini = ws.root / "bin" / "Saved" / "Config" / "user.ini";
+    ASSERT_TRUE(fs::exists(ini));
+    const std::string saved = ReadWholeFile(ini);
+    for (const char* line :
+         {"Enabled=true", "Mode=1", "PushToTalk=T", "Threshold=-40", "InputGain=1.1", "Volume=0.9", "NoticeSeen=true"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    fs::remove(ws.EngineLog());
+    const std::vector<std::string> next = RunForLog(
+        ws, program,
+        {"--game", "--project=Voice.zorvproj", "--window=0,0,1280,720", "--frames=6", "--exec=wait 2;voice.status"});
+    ASSERT_FALSE(next.empty());
+    EXPECT_TRUE(asksForTheMicrophone(next)) << ExecTrail(next, {"Voice"});
+    EXPECT_NE(ExecReply(next, "voice.status").find(", open mic,"), std::string::npos) << ExecReply(next, "voice.status");
+}
+
+}  // namespace
