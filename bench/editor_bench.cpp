@@ -46,7 +46,7 @@ void BM_EditorFrameVsGameFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     ::setenv("ZORV_USER_DATA_ROOT", folder.c_str(), 1);
     zorv::ui::Font font;
-    font.LoadFromMemory(zorv::ui::BuiltInFontData(), zorv::ui::BuiltInFontSize(), 64.0f, 1024);
+    font.LoadFromMemory(zorv::ui::GetBuiltinFontData(), zorv::ui::GetBuiltinFontSize(), 64.0f, 1024);
     zorv::ui::Gui editorGui, gameGui;
     editorGui.font = gameGui.font = &font;
     zorv::core::World editorWorld, gameWorld;

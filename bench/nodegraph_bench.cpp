@@ -40,7 +40,7 @@ NodeGraph MakeGraph() {
 
 void BM_NodeGraphCanvasFrameOf500Nodes(benchmark::State& state) {
     zorv::ui::Font font;
-    font.LoadFromMemory(zorv::ui::BuiltInFontData(), zorv::ui::BuiltInFontSize(), 64.0f, 1024);
+    font.LoadFromMemory(zorv::ui::GetBuiltinFontData(), zorv::ui::GetBuiltinFontSize(), 64.0f, 1024);
     zorv::ui::Gui gui;
     gui.font = &font;
     zorv::ui::Gui empty;

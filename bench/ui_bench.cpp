@@ -20,7 +20,7 @@ constexpr int kRows = 125;  // eight widget kinds per row
 
 void BM_UIFrameOf1000Widgets(benchmark::State& state) {
     zorv::ui::Font font;
-    font.LoadFromMemory(zorv::ui::BuiltInFontData(), zorv::ui::BuiltInFontSize(), 64.0f, 1024);
+    font.LoadFromMemory(zorv::ui::GetBuiltinFontData(), zorv::ui::GetBuiltinFontSize(), 64.0f, 1024);
     // Two contexts: each frame then clears its own previous list, as a running UI does.
     zorv::ui::Gui gui;
     gui.font = &font;

@@ -30,9 +30,9 @@ bool LoadUIFont(Font& font, float displayScale, bool systemFontOnly) {
     const float px = 64.0f * (displayScale > 0.0f ? displayScale : 1.0f);
     const uint32_t atlas = ChooseAtlasSize(px);
     if (!systemFontOnly) {
-        if (font.LoadFromMemory(BuiltInFontData(), BuiltInFontSize(), px, atlas)) {
-            Log<"Rendering">(LogLevel::Info, "UI font: bundled {} ({} KB, {}px bake, {} atlas)", BuiltInFontName(),
-                             BuiltInFontSize() >> 10, static_cast<int>(px), atlas);
+        if (font.LoadFromMemory(GetBuiltinFontData(), GetBuiltinFontSize(), px, atlas)) {
+            Log<"Rendering">(LogLevel::Info, "UI font: bundled {} ({} KB, {}px bake, {} atlas)", GetBuiltinFontName(),
+                             GetBuiltinFontSize() >> 10, static_cast<int>(px), atlas);
             return true;
         }
         Log<"Rendering">(LogLevel::Warning, "Bundled UI font failed to bake; trying system fonts");

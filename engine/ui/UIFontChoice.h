@@ -14,9 +14,9 @@ namespace zorv::ui {
 uint32_t ChooseAtlasSize(float pixelSize);
 
 // The font compiled into the program: its file name and bytes.
-std::string_view BuiltInFontName();
-const uint8_t* BuiltInFontData();
-size_t BuiltInFontSize();
+std::string_view GetBuiltinFontName();
+const uint8_t* GetBuiltinFontData();
+size_t GetBuiltinFontSize();
 
 // Bakes the UI font at 64 x displayScale into `font`; false (and a warning) when nothing loaded.
 bool LoadUIFont(Font& font, float displayScale, bool systemFontOnly);

@@ -22,7 +22,7 @@ namespace {
 Font& BakedFont() {
     static Font font = [] {
         Font f;
-        f.LoadFromMemory(BuiltInFontData(), BuiltInFontSize(), 64.0f, 1024);
+        f.LoadFromMemory(GetBuiltinFontData(), GetBuiltinFontSize(), 64.0f, 1024);
         return f;
     }();
     return font;
@@ -37,7 +37,7 @@ TEST(Font, AtlasSizeForPixelSize) {
 TEST(Font, BakesBuiltInFont) {
     const Font& f = BakedFont();
     ASSERT_TRUE(f.loaded);
-    EXPECT_GT(BuiltInFontSize(), 100000u);
+    EXPECT_GT(GetBuiltinFontSize(), 100000u);
     EXPECT_EQ(f.pixels.size(), 1024u * 1024u);
     EXPECT_EQ(f.pixels[1023 * 1024 + 1023], 255);
     EXPECT_EQ(f.pixels[1022 * 1024 + 1022], 255);
@@ -73,7 +73,7 @@ TEST(Font, MeasureText) {
 TEST(Font, LoadFailures) {
     zorv::test::CapturedLog log;
     Font small;
-    EXPECT_FALSE(small.LoadFromMemory(BuiltInFontData(), BuiltInFontSize(), 64.0f, 64));
+    EXPECT_FALSE(small.LoadFromMemory(GetBuiltinFontData(), GetBuiltinFontSize(), 64.0f, 64));
     EXPECT_TRUE(log.Has("Font: stbtt_BakeFontBitmap failed (result="));
     EXPECT_TRUE(small.pixels.empty());
     EXPECT_FALSE(small.loaded);
@@ -93,8 +93,8 @@ TEST(Font, StartupChoiceLogsRealFile) {
     Font f;
     ASSERT_TRUE(LoadUIFont(f, 1.0f, false));
     EXPECT_EQ(f.atlasSize, 1024u);
-    const std::string expected = "UI font: bundled " + std::string(BuiltInFontName()) + " (" +
-                                 std::to_string(BuiltInFontSize() >> 10) + " KB, 64px bake, 1024 atlas)";
+    const std::string expected = "UI font: bundled " + std::string(GetBuiltinFontName()) + " (" +
+                                 std::to_string(GetBuiltinFontSize() >> 10) + " KB, 64px bake, 1024 atlas)";
     EXPECT_TRUE(log.Has(expected)) << expected;
 }
 

@@ -20,7 +20,7 @@ namespace zorv::ui::test {
 inline Font& TestFont() {
     static Font font = [] {
         Font f;
-        f.LoadFromMemory(BuiltInFontData(), BuiltInFontSize(), 64.0f, 1024);
+        f.LoadFromMemory(GetBuiltinFontData(), GetBuiltinFontSize(), 64.0f, 1024);
         return f;
     }();
     return font;

@@ -22,8 +22,8 @@ extern "C" const uint8_t zorv_ui_builtin_font_end[];
 
 namespace zorv::ui {
 
-std::string_view BuiltInFontName() { return ZORV_UI_FONT_NAME; }
-const uint8_t* BuiltInFontData() { return zorv_ui_builtin_font_begin; }
-size_t BuiltInFontSize() { return static_cast<size_t>(zorv_ui_builtin_font_end - zorv_ui_builtin_font_begin); }
+std::string_view GetBuiltinFontName() { return ZORV_UI_FONT_NAME; }
+const uint8_t* GetBuiltinFontData() { return zorv_ui_builtin_font_begin; }
+size_t GetBuiltinFontSize() { return static_cast<size_t>(zorv_ui_builtin_font_end - zorv_ui_builtin_font_begin); }
 
 }  // namespace zorv::ui

@@ -16,7 +16,7 @@ class UIOverlayBuilderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         font = new ui::Font();
-        ASSERT_TRUE(font->LoadFromMemory(ui::BuiltInFontData(), ui::BuiltInFontSize(), 32.0f, 512));
+        ASSERT_TRUE(font->LoadFromMemory(ui::GetBuiltinFontData(), ui::GetBuiltinFontSize(), 32.0f, 512));
     }
     static void TearDownTestSuite() {
         delete font;

@@ -75,6 +75,10 @@ TEST(CliRendererStartUp, VisibilityBufferAsyncPlanAndRadiantLinesOnThisDevice) {
          "[Rendering] Radiant probe upsample ready (121x28 RGBA16F, 26 KB)"},
         &missing))
         << "missing or out of order: " << missing;
+    // The UI's text comes from the font the program carries, baked at 64 px for a display scale of 1.
+    EXPECT_TRUE(ContainsAny(log, "[Rendering] UI font: bundled DejaVuSans.ttf (")) << ExecTrail(log, {"font"});
+    EXPECT_TRUE(ContainsAny(log, " KB, 64px bake, 1024 atlas)")) << ExecTrail(log, {"font"});
+    EXPECT_FALSE(ContainsAny(log, "Bundled UI font failed to bake"));
     // The shapeless field logs no samples.
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& line) { return line.find(" SDF samples: ") != std::string::npos; }),
