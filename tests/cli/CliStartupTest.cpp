@@ -112,7 +112,8 @@ TEST(CliStartup, HeadlessStartLogsEveryStepInOrderThenRunsTheFirstFrame) {
 
 // Each program's modules start in one order and stop newest first: a line of
 // each module that speaks in a headless run, in the order it speaks. The
-// runtime carries no Verse; only the server opens a network session.
+// runtime carries no Verse and no memory account; only the server opens a
+// network session.
 TEST(CliStartup, EachProgramStartsAndStopsItsModulesInOrder) {
     const auto lines = [](std::initializer_list<std::vector<std::string>> parts) {
         std::vector<std::string> all;
@@ -148,8 +149,10 @@ TEST(CliStartup, EachProgramStartsAndStopsItsModulesInOrder) {
     const std::vector<std::string> stopEnds = {
         "[App] Online subsystem shut down", "[App] DLC mount manager shut down", "[App] Localization shut down",
         "[Physics] Physics world shut down", "[ECS] ECS world destroyed",     "[Jobs] Job system shut down",
-        "[App] Engine shutdown complete",
     };
+    // The packaged game keeps no memory account, so it reports no leaks.
+    const std::vector<std::string> leakReport = {"[Memory] No memory leaks detected. Peak usage: "};
+    const std::vector<std::string> done = {"[App] Engine shutdown complete"};
     struct Case {
         const char* program;
         std::vector<std::string> args;
@@ -159,16 +162,18 @@ TEST(CliStartup, EachProgramStartsAndStopsItsModulesInOrder) {
     const Case cases[] = {
         {ZORV_ENGINE_EXE,
          {"--headless", "--frames=1"},
-         lines({world, services, simulation, verse, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
+         lines({world, services, simulation, verse, frame, audio, scripts, stopBegins, audioStops, stopEnds, leakReport,
+                done}),
          {"[Network] Server started"}},
         {ZORV_SERVER_EXE,
          {"--frames=1", FreeServerPortOption()},
-         lines({world, services, simulation, verse, network, frame, voiceRelay, scripts, stopBegins, networkStops, stopEnds}),
+         lines({world, services, simulation, verse, network, frame, voiceRelay, scripts, stopBegins, networkStops, stopEnds,
+                leakReport, done}),
          {"[Audio] AudioEngine initialized"}},
         {ZORV_RUNTIME_EXE,
          {"--headless", "--frames=1"},
-         lines({world, services, simulation, frame, audio, scripts, stopBegins, audioStops, stopEnds}),
-         {"[Verse]", "[Network] Server started"}},
+         lines({world, services, simulation, frame, audio, scripts, stopBegins, audioStops, stopEnds, done}),
+         {"[Verse]", "[Network] Server started", "[Memory]"}},
     };
     for (const Case& c : cases) {
         Workspace ws;
