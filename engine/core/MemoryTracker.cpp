@@ -11,21 +11,21 @@ MemoryTracker& MemoryTracker::Instance() {
     return tracker;
 }
 
-void MemoryTracker::AddToTagLocked(std::string_view tag, uint64_t bytes) {
+void MemoryTracker::AddToTagTotals(std::string_view tag, uint64_t bytes) {
     auto it = m_tags.find(tag);
     if (it == m_tags.end()) it = m_tags.emplace(std::string(tag), TagStats{}).first;
     TagStats& stats = it->second;
     stats.liveBytes += bytes;
-    stats.additions += 1;
+    stats.allocationCount += 1;
     stats.peakBytes = std::max(stats.peakBytes, stats.liveBytes);
 }
 
-void MemoryTracker::RemoveFromTagLocked(std::string_view tag, uint64_t bytes) {
+void MemoryTracker::SubtractFromTagTotals(std::string_view tag, uint64_t bytes) {
     auto it = m_tags.find(tag);
     if (it == m_tags.end()) return;
     TagStats& stats = it->second;
     stats.liveBytes = stats.liveBytes < bytes ? 0 : stats.liveBytes - bytes;
-    stats.removals += 1;
+    stats.freeCount += 1;
 }
 
 void MemoryTracker::AddToTotalLocked(uint64_t bytes) {
@@ -37,14 +37,14 @@ void MemoryTracker::AddToTotalLocked(uint64_t bytes) {
 void MemoryTracker::AddTaggedBytes(std::string_view tag, uint64_t bytes) {
     if (bytes == 0) return;
     std::lock_guard lock(m_mutex);
-    AddToTagLocked(tag, bytes);
+    AddToTagTotals(tag, bytes);
     AddToTotalLocked(bytes);
 }
 
 void MemoryTracker::RemoveTaggedBytes(std::string_view tag, uint64_t bytes) {
     if (bytes == 0) return;
     std::lock_guard lock(m_mutex);
-    RemoveFromTagLocked(tag, bytes);
+    SubtractFromTagTotals(tag, bytes);
     uint64_t total = m_totalLive.load(std::memory_order_relaxed);
     m_totalLive.store(total < bytes ? 0 : total - bytes, std::memory_order_relaxed);
 }
@@ -53,13 +53,13 @@ void MemoryTracker::TrackAllocation(const void* address, uint64_t size, std::str
                                     int32_t line) {
     if (!address) return;
     std::lock_guard lock(m_mutex);
-    // Overwriting a record keeps its old size in the totals, as the account of additions says.
+    // Overwriting a record keeps its old size in the totals, as the account of allocations says.
     AllocationRecord& record = m_allocations[address];
     record.size = size;
     record.tag.assign(tag);
     record.file = file;
     record.line = line;
-    AddToTagLocked(tag, size);
+    AddToTagTotals(tag, size);
     AddToTotalLocked(size);
 }
 
@@ -71,7 +71,7 @@ void MemoryTracker::UntrackAllocation(const void* address) {
     const uint64_t size = it->second.size;
     uint64_t total = m_totalLive.load(std::memory_order_relaxed);
     m_totalLive.store(total < size ? 0 : total - size, std::memory_order_relaxed);
-    RemoveFromTagLocked(it->second.tag, size);
+    SubtractFromTagTotals(it->second.tag, size);
     m_allocations.erase(it);
 }
 
@@ -80,7 +80,7 @@ std::vector<MemoryTagStats> MemoryTracker::GetTagStats() {
     {
         std::lock_guard lock(m_mutex);
         result.reserve(m_tags.size());
-        for (const auto& [tag, s] : m_tags) result.push_back({tag, s.liveBytes, s.peakBytes, s.additions, s.removals});
+        for (const auto& [tag, s] : m_tags) result.push_back({tag, s.liveBytes, s.peakBytes, s.allocationCount, s.freeCount});
     }
     std::sort(result.begin(), result.end(),
               [](const MemoryTagStats& a, const MemoryTagStats& b) { return a.tag < b.tag; });

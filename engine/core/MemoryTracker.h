@@ -15,8 +15,8 @@ struct MemoryTagStats {
     std::string tag;
     uint64_t liveBytes = 0;
     uint64_t peakBytes = 0;
-    uint64_t additions = 0;
-    uint64_t removals = 0;
+    uint64_t allocationCount = 0;
+    uint64_t freeCount = 0;
 };
 
 class MemoryTracker {
@@ -49,8 +49,8 @@ private:
     struct TagStats {
         uint64_t liveBytes = 0;
         uint64_t peakBytes = 0;
-        uint64_t additions = 0;
-        uint64_t removals = 0;
+        uint64_t allocationCount = 0;
+        uint64_t freeCount = 0;
     };
     // Transparent lookup so a string_view finds a tag without building a string.
     struct TagHash {
@@ -58,8 +58,8 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    void AddToTagLocked(std::string_view tag, uint64_t bytes);
-    void RemoveFromTagLocked(std::string_view tag, uint64_t bytes);
+    void AddToTagTotals(std::string_view tag, uint64_t bytes);
+    void SubtractFromTagTotals(std::string_view tag, uint64_t bytes);
     void AddToTotalLocked(uint64_t bytes);
 
     std::mutex m_mutex;

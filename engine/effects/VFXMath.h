@@ -12,15 +12,15 @@ namespace zorv::rhi {
 
 // The top 24 bits of one draw as a fraction in [0, 1).
 float Rand01(std::mt19937& rng);
-glm::vec3 RandomUnitVector(std::mt19937& rng);
-glm::vec3 RandomInSphereShell(std::mt19937& rng, float inner, float outer);
-glm::vec3 RandomInDisc(std::mt19937& rng, float radius);
-float HashNoise(const glm::vec3& p, float scale, uint32_t seed, uint32_t component);
-glm::vec3 SampleCurlNoise(const glm::vec3& p, float scale, uint32_t seed);
-glm::vec3 PointAttractorAcceleration(const glm::vec3& p, const glm::vec3& target, float strength, float radius);
-glm::vec3 VortexAcceleration(const glm::vec3& p, const glm::vec3& axis, const glm::vec3& point, float strength,
+glm::vec3 VfxRandomUnitVector(std::mt19937& rng);
+glm::vec3 VfxRandomPointInShell(std::mt19937& rng, float inner, float outer);
+glm::vec3 VfxRandomPointInDisc(std::mt19937& rng, float radius);
+float VfxHashNoise(const glm::vec3& p, float scale, uint32_t seed, uint32_t component);
+glm::vec3 VfxCurlNoise(const glm::vec3& p, float scale, uint32_t seed);
+glm::vec3 VfxAttractForce(const glm::vec3& p, const glm::vec3& target, float strength, float radius);
+glm::vec3 VfxVortexForce(const glm::vec3& p, const glm::vec3& axis, const glm::vec3& point, float strength,
                              float radius);
-glm::vec4 SampleGradient(const std::vector<float>& times, const std::vector<glm::vec4>& values, float x);
-float SampleCurve(const std::vector<float>& times, const std::vector<glm::vec4>& values, float x);
+glm::vec4 VfxSampleColorGradient(const std::vector<float>& times, const std::vector<glm::vec4>& values, float x);
+float VfxSampleScalarGradient(const std::vector<float>& times, const std::vector<glm::vec4>& values, float x);
 
 }  // namespace zorv::rhi

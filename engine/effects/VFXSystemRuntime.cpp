@@ -308,8 +308,8 @@ void SpawnVFXParticle(VFXSystemRuntime& runtime, const VFXEmitterDef& E, Particl
         case VFXModuleType::InitialColor: p.color = m.colorA; break;
         case VFXModuleType::InitialSize: p.size = m.scalarA; break;
         case VFXModuleType::InitialLifetime: p.lifetime = m.scalarA > 0.001f ? m.scalarA : 0.001f; break;
-        case VFXModuleType::SpawnInSphere: p.position = o + RandomInSphereShell(rng, m.scalarA, m.scalarB); break;
-        case VFXModuleType::SpawnInDisc: p.position = o + RandomInDisc(rng, m.scalarA); break;
+        case VFXModuleType::SpawnInSphere: p.position = o + VfxRandomPointInShell(rng, m.scalarA, m.scalarB); break;
+        case VFXModuleType::SpawnInDisc: p.position = o + VfxRandomPointInDisc(rng, m.scalarA); break;
         default: break;
         }
     }
@@ -327,21 +327,21 @@ void UpdateVFXParticle(VFXSystemRuntime&, const VFXEmitterDef& E, Particle& p, f
         case VFXModuleType::SizeOverLife: p.size = m.scalarA + (m.scalarB - m.scalarA) * t; break;
         case VFXModuleType::RotationOverLife: p.rotation += m.scalarA * dt; break;
         case VFXModuleType::CurlNoise:
-            p.velocity += SampleCurlNoise(p.position + m.vecA, m.scalarB > 0.0f ? m.scalarB : 1.0f, 12648430u) *
+            p.velocity += VfxCurlNoise(p.position + m.vecA, m.scalarB > 0.0f ? m.scalarB : 1.0f, 12648430u) *
                           (m.scalarA * dt);
             break;
         case VFXModuleType::PointAttractor:
-            p.velocity += PointAttractorAcceleration(p.position, m.vecA, m.scalarA, m.scalarB) * dt;
+            p.velocity += VfxAttractForce(p.position, m.vecA, m.scalarA, m.scalarB) * dt;
             break;
         case VFXModuleType::Vortex:
-            p.velocity += VortexAcceleration(p.position, m.vecA, m.vecB, m.scalarA, m.scalarB) * dt;
+            p.velocity += VfxVortexForce(p.position, m.vecA, m.vecB, m.scalarA, m.scalarB) * dt;
             break;
         case VFXModuleType::AlignToVelocity:
             if (std::sqrt(p.velocity.x * p.velocity.x + p.velocity.z * p.velocity.z) > 0.001f)
                 p.rotation = std::atan2(p.velocity.x, p.velocity.z);
             break;
-        case VFXModuleType::ColorByGradient: p.color = SampleGradient(m.keyTimes, m.keyValues, t); break;
-        case VFXModuleType::SizeByCurve: p.size = SampleCurve(m.keyTimes, m.keyValues, t); break;
+        case VFXModuleType::ColorByGradient: p.color = VfxSampleColorGradient(m.keyTimes, m.keyValues, t); break;
+        case VFXModuleType::SizeByCurve: p.size = VfxSampleScalarGradient(m.keyTimes, m.keyValues, t); break;
         default: break;
         }
     }

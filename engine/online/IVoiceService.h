@@ -13,9 +13,9 @@ namespace zorv::online {
 enum class VoiceMode : std::uint8_t { PushToTalk = 0, OpenMic = 1 };
 
 struct VoicePeer {
-    std::string id;
-    bool flag1 = false;
-    bool flag2 = false;
+    std::string name;
+    bool flagA = false;
+    bool flagB = false;
 };
 
 class IVoiceService {
@@ -25,19 +25,19 @@ public:
     virtual bool IsEnabled() const = 0;
     virtual void SetMode(VoiceMode mode) = 0;
     virtual VoiceMode GetMode() const = 0;
-    virtual void SetLocalMicMuted(bool muted) = 0;
-    virtual bool IsLocalMicMuted() const = 0;
+    virtual void SetLocalMuted(bool muted) = 0;
+    virtual bool IsLocalMuted() const = 0;
     virtual void SetPushToTalkHeld(bool held) = 0;
     virtual bool IsPushToTalkHeld() const = 0;
     virtual bool ShouldTransmit() const = 0;
     virtual void AddPeer(std::string_view id) = 0;
     virtual void RemovePeer(std::string_view id) = 0;
-    // Sorted by id.
+    // Sorted by name (a peer is named by its id when added).
     virtual std::vector<VoicePeer> GetPeers() const = 0;
-    virtual bool SetPeerFlag1(std::string_view id, bool value) = 0;
-    virtual bool GetPeerFlag1(std::string_view id) const = 0;
-    virtual bool SetPeerFlag2(std::string_view id, bool value) = 0;
-    virtual bool GetPeerFlag2(std::string_view id) const = 0;
+    virtual bool SetPeerFlagA(std::string_view id, bool value) = 0;
+    virtual bool IsPeerFlagA(std::string_view id) const = 0;
+    virtual bool SetPeerFlagB(std::string_view id, bool value) = 0;
+    virtual bool IsPeerFlagB(std::string_view id) const = 0;
 };
 
 std::unique_ptr<IVoiceService> MakeLocalVoiceService();

@@ -13,23 +13,23 @@ public:
     bool IsEnabled() const override { return m_enabled; }
     void SetMode(VoiceMode mode) override { m_mode = mode; }
     VoiceMode GetMode() const override { return m_mode; }
-    void SetLocalMicMuted(bool muted) override { m_localMicMuted = muted; }
-    bool IsLocalMicMuted() const override { return m_localMicMuted; }
+    void SetLocalMuted(bool muted) override { m_localMuted = muted; }
+    bool IsLocalMuted() const override { return m_localMuted; }
     void SetPushToTalkHeld(bool held) override { m_pushToTalkHeld = held; }
     bool IsPushToTalkHeld() const override { return m_pushToTalkHeld; }
     bool ShouldTransmit() const override;
     void AddPeer(std::string_view id) override;
     void RemovePeer(std::string_view id) override;
     std::vector<VoicePeer> GetPeers() const override;
-    bool SetPeerFlag1(std::string_view id, bool value) override;
-    bool GetPeerFlag1(std::string_view id) const override;
-    bool SetPeerFlag2(std::string_view id, bool value) override;
-    bool GetPeerFlag2(std::string_view id) const override;
+    bool SetPeerFlagA(std::string_view id, bool value) override;
+    bool IsPeerFlagA(std::string_view id) const override;
+    bool SetPeerFlagB(std::string_view id, bool value) override;
+    bool IsPeerFlagB(std::string_view id) const override;
 
 private:
     bool m_enabled = false;
     VoiceMode m_mode = VoiceMode::PushToTalk;
-    bool m_localMicMuted = false;
+    bool m_localMuted = false;
     bool m_pushToTalkHeld = false;
     std::unordered_map<std::string, VoicePeer> m_peers;
 };

@@ -29,7 +29,7 @@ bool ApplyEntityJson(World& world, EntityID entity, const json& object, const En
             return false;
         }
     }
-    PruneAbsentComponents(world, entity, object);
+    RemoveComponentsAbsentFrom(world, entity, object);
     ComponentsFromJson(world, entity, object);
 
     EntityID target{};

@@ -110,7 +110,7 @@ bool IsOFPAActorFileName(const std::string& name) {
     return true;
 }
 
-void WriteActorFile(const std::string& folder, World& world, EntityID e, json& manifest, bool& failed) {
+void WriteOFPAActorFile(const std::string& folder, World& world, EntityID e, json& manifest, bool& failed) {
     const std::string name = "actor_" + std::to_string(e.index) + ".json";
     const std::string path = Join(folder, name);
     if (!WriteDocumentFile(path, EntityToJson(world, e))) {
@@ -141,7 +141,7 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
     if (world.HasResource<WorldSettings>())
         manifest["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
     bool failed = false;
-    WriteActorFiles(world, [&](EntityID e, const Transform&) { WriteActorFile(actorFolder, world, e, manifest, failed); });
+    WriteActorFiles(world, [&](EntityID e, const Transform&) { WriteOFPAActorFile(actorFolder, world, e, manifest, failed); });
     if (failed) {
         Log<"Core">(LogLevel::Error,
                     "OFPA scene not saved to '{}': not every actor file was written; the previous save is kept",

@@ -33,7 +33,7 @@ bool SaveSceneOFPA(World& world, const std::string& folder);
 bool LoadSceneOFPA(World& world, const std::string& folder, size_t* skippedActors = nullptr);
 // The per-entity step of SaveSceneOFPA: writes the actor file and lists it in the
 // manifest's "actors"; on failure logs, sets `failed` and lists nothing.
-void WriteActorFile(const std::string& folder, World& world, EntityID e, nlohmann::json& manifest, bool& failed);
+void WriteOFPAActorFile(const std::string& folder, World& world, EntityID e, nlohmann::json& manifest, bool& failed);
 
 // True for "actor_" + decimal digits (no leading zero unless "0") + ".json".
 bool IsOFPAActorFileName(const std::string& name);

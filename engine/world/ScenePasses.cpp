@@ -16,7 +16,7 @@ bool JsonHoldsKey(const json& value, std::string_view key) {
     return value.is_object() && value.find(std::string(key)) != value.end();
 }
 
-void PruneAbsentComponents(World& w, EntityID e, const json& o) {
+void RemoveComponentsAbsentFrom(World& w, EntityID e, const json& o) {
     PruneComponentIfKeyAbsent<NameComponent>(w, e, o, "Name");
     PruneComponentIfKeyAbsent<MaterialParamsComponent>(w, e, o, "MaterialParams");
     PruneComponentIfKeyAbsent<MeshComponent>(w, e, o, "MeshComponent");

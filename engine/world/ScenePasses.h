@@ -29,7 +29,7 @@ void PruneComponentIfKeyAbsent(World& world, EntityID entity, const nlohmann::js
 // Removes every scene-keyed component whose key the object lacks ("Transform"
 // and keyless components such as the parent link are never touched; a missing
 // "RigidBody" also drops PhysicsBodyTag).
-void PruneAbsentComponents(World& world, EntityID entity, const nlohmann::json& object);
+void RemoveComponentsAbsentFrom(World& world, EntityID entity, const nlohmann::json& object);
 
 struct PrefabInstanceQuery {
     EntityID except;                  // never collected, even when its path matches

@@ -35,8 +35,8 @@ TEST(MemoryTracker, TaggedBytesClampAndKeepPeaks) {
     EXPECT_EQ(stats[0].tag, "RHI/Bloom");
     EXPECT_EQ(stats[0].liveBytes, 0u);
     EXPECT_EQ(stats[0].peakBytes, 100u);
-    EXPECT_EQ(stats[0].additions, 1u);
-    EXPECT_EQ(stats[0].removals, 1u);
+    EXPECT_EQ(stats[0].allocationCount, 1u);
+    EXPECT_EQ(stats[0].freeCount, 1u);
     EXPECT_EQ(t.TotalLiveBytes(), 0u);
     EXPECT_EQ(t.PeakBytes(), 100u);
 
@@ -49,7 +49,7 @@ TEST(MemoryTracker, TaggedBytesClampAndKeepPeaks) {
     EXPECT_EQ(FindTag(t.GetTagStats(), "Unknown"), nullptr);
     EXPECT_EQ(t.PeakBytes(), 100u);
     t.RemoveTaggedBytes("RHI/Mesh", 0);
-    EXPECT_EQ(FindTag(t.GetTagStats(), "RHI/Mesh")->removals, 0u);
+    EXPECT_EQ(FindTag(t.GetTagStats(), "RHI/Mesh")->freeCount, 0u);
 }
 
 TEST(MemoryTracker, TagStatsSortedByteWise) {
@@ -77,14 +77,14 @@ TEST(MemoryTracker, TrackedAllocations) {
     auto stats = t.GetTagStats();
     EXPECT_EQ(FindTag(stats, "X")->liveBytes, 10u);
     EXPECT_EQ(FindTag(stats, "Y")->liveBytes, 0u);
-    EXPECT_EQ(FindTag(stats, "Y")->removals, 1u);
-    EXPECT_EQ(FindTag(stats, "X")->removals, 0u);
+    EXPECT_EQ(FindTag(stats, "Y")->freeCount, 1u);
+    EXPECT_EQ(FindTag(stats, "X")->freeCount, 0u);
     t.UntrackAllocation(&a);  // already gone
-    EXPECT_EQ(FindTag(t.GetTagStats(), "Y")->removals, 1u);
+    EXPECT_EQ(FindTag(t.GetTagStats(), "Y")->freeCount, 1u);
 
     // A zero-size allocation is still a record and counts as an addition.
     t.TrackAllocation(&b, 0, "Z", __FILE__, __LINE__);
-    EXPECT_EQ(FindTag(t.GetTagStats(), "Z")->additions, 1u);
+    EXPECT_EQ(FindTag(t.GetTagStats(), "Z")->allocationCount, 1u);
     zorv::test::CapturedLog capture;
     EXPECT_TRUE(t.ReportLeaks());
     bool listed = false;
@@ -143,8 +143,8 @@ TEST(MemoryTracker, ConcurrentUpdatesBalance) {
     for (auto& th : threads) th.join();
     EXPECT_EQ(t.TotalLiveBytes(), 0u);
     auto stats = t.GetTagStats();
-    EXPECT_EQ(FindTag(stats, "T")->additions, uint64_t(kThreads * kRounds));
-    EXPECT_EQ(FindTag(stats, "T")->removals, uint64_t(kThreads * kRounds));
+    EXPECT_EQ(FindTag(stats, "T")->allocationCount, uint64_t(kThreads * kRounds));
+    EXPECT_EQ(FindTag(stats, "T")->freeCount, uint64_t(kThreads * kRounds));
     EXPECT_EQ(FindTag(stats, "U")->liveBytes, 0u);
     EXPECT_FALSE(t.ReportLeaks());
 }

@@ -26,7 +26,7 @@ TEST(LocalVoiceService, ShouldTransmitTable) {
         EXPECT_FALSE(voice.ShouldTransmit());
         voice.SetEnabled(c.enabled);
         voice.SetMode(c.mode);
-        voice.SetLocalMicMuted(c.muted);
+        voice.SetLocalMuted(c.muted);
         voice.SetPushToTalkHeld(c.held);
         EXPECT_EQ(voice.GetMode(), c.mode);
         EXPECT_EQ(voice.ShouldTransmit(), c.transmit)
@@ -38,21 +38,21 @@ TEST(LocalVoiceService, PeersAndTheirFlags) {
     std::unique_ptr<IVoiceService> voice = MakeLocalVoiceService();
     voice->AddPeer("");
     EXPECT_TRUE(voice->GetPeers().empty());
-    EXPECT_FALSE(voice->SetPeerFlag1("a", true));
+    EXPECT_FALSE(voice->SetPeerFlagA("a", true));
     EXPECT_TRUE(voice->GetPeers().empty());
     for (const char* id : {"b", "a", "ab"}) voice->AddPeer(id);
     std::vector<std::string> ids;
-    for (const VoicePeer& p : voice->GetPeers()) ids.push_back(p.id);
+    for (const VoicePeer& p : voice->GetPeers()) ids.push_back(p.name);
     EXPECT_EQ(ids, (std::vector<std::string>{"a", "ab", "b"}));
-    EXPECT_TRUE(voice->SetPeerFlag1("a", true));
-    EXPECT_TRUE(voice->GetPeerFlag1("a"));
-    EXPECT_FALSE(voice->GetPeerFlag2("a"));
+    EXPECT_TRUE(voice->SetPeerFlagA("a", true));
+    EXPECT_TRUE(voice->IsPeerFlagA("a"));
+    EXPECT_FALSE(voice->IsPeerFlagB("a"));
     voice->AddPeer("a");
-    EXPECT_TRUE(voice->GetPeerFlag1("a")) << "adding again keeps the flags";
+    EXPECT_TRUE(voice->IsPeerFlagA("a")) << "adding again keeps the flags";
     voice->RemovePeer("a");
     voice->RemovePeer("unknown");
     voice->AddPeer("a");
-    EXPECT_FALSE(voice->GetPeerFlag1("a"));
+    EXPECT_FALSE(voice->IsPeerFlagA("a"));
     EXPECT_EQ(voice->GetPeers().size(), 3u);
 }
 

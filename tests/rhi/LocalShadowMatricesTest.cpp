@@ -80,13 +80,13 @@ TEST(LocalShadowMatrices, EachCubeFaceLooksAlongItsAxis) {
 TEST(LocalShadowMatrices, TheKeyFollowsPlacementAndConeButNotColour) {
     SpotLightComponent base;
     base.position = {1.0f, 2.0f, 3.0f};
-    const uint64_t key = SpotShadowKey(base);
+    const uint64_t key = HashSpotLightState(base);
     EXPECT_NE(key, 0u);
-    EXPECT_EQ(SpotShadowKey(base), key);
+    EXPECT_EQ(HashSpotLightState(base), key);
     SpotLightComponent tinted = base;
     tinted.color = {1.0f, 0.0f, 0.0f};
     tinted.intensity = 7.0f;
-    EXPECT_EQ(SpotShadowKey(tinted), key);
+    EXPECT_EQ(HashSpotLightState(tinted), key);
     const std::function<void(SpotLightComponent&)> changes[] = {
         [](SpotLightComponent& l) { l.position.x += 0.01f; }, [](SpotLightComponent& l) { l.position.z += 1.0f; },
         [](SpotLightComponent& l) { l.direction.x = 0.1f; },  [](SpotLightComponent& l) { l.range = 49.0f; },
@@ -95,7 +95,7 @@ TEST(LocalShadowMatrices, TheKeyFollowsPlacementAndConeButNotColour) {
     for (size_t i = 0; i < std::size(changes); ++i) {
         SpotLightComponent changed = base;
         changes[i](changed);
-        EXPECT_NE(SpotShadowKey(changed), key) << "change " << i;
+        EXPECT_NE(HashSpotLightState(changed), key) << "change " << i;
     }
 }
 
@@ -112,15 +112,15 @@ TEST(LocalShadowMatrices, SignedZeroesAreDifferentPlaces) {
     SpotLightComponent plus, minus;
     plus.position = {0.0f, 1.0f, 0.0f};
     minus.position = {-0.0f, 1.0f, 0.0f};
-    EXPECT_NE(SpotShadowKey(plus), SpotShadowKey(minus)) << "the bit patterns differ";
-    EXPECT_EQ(SpotShadowKey(plus) & 1u, 1u);
+    EXPECT_NE(HashSpotLightState(plus), HashSpotLightState(minus)) << "the bit patterns differ";
+    EXPECT_EQ(HashSpotLightState(plus) & 1u, 1u);
 }
 
 // Each step on one table, in order: {slot, hash, changed, what the slot holds after}.
 TEST(LocalShadowMatrices, SlotHashesReportOnlyChanges) {
     SpotLightComponent a, b;
     b.position.x = 2.0f;
-    const uint64_t ka = SpotShadowKey(a), kb = SpotShadowKey(b);
+    const uint64_t ka = HashSpotLightState(a), kb = HashSpotLightState(b);
     struct Step {
         uint32_t slot;
         uint64_t hash;

@@ -187,7 +187,7 @@ TEST(OFPASave, FailuresAreReportedAndTheRestIsWritten) {
         CapturedLog log;
         json manifest = {{"actors", json::array()}};
         bool failed = false;
-        core::WriteActorFile(folder, w, a, manifest, failed);
+        core::WriteOFPAActorFile(folder, w, a, manifest, failed);
         EXPECT_TRUE(failed);
         EXPECT_TRUE(log.Contains("Failed to write actor file: ")) << log.Dump();
         EXPECT_EQ(manifest["actors"], json::array());

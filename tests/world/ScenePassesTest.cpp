@@ -99,7 +99,7 @@ EntityID Placed(World& w, float x) {
     return e;
 }
 
-TEST(PruneAbsentComponents, EachMissingKeyRemovesItsComponentsAndNothingElse) {
+TEST(RemoveComponentsAbsentFrom, EachMissingKeyRemovesItsComponentsAndNothingElse) {
     struct Case {
         const char* name;
         json object;
@@ -126,7 +126,7 @@ TEST(PruneAbsentComponents, EachMissingKeyRemovesItsComponentsAndNothingElse) {
         World w;
         const EntityID parent = Placed(w, 0);
         const EntityID e = FullEntity(w, parent);
-        core::PruneAbsentComponents(w, e, c.object);
+        core::RemoveComponentsAbsentFrom(w, e, c.object);
         for (const PrunedKind& kind : PrunedKinds()) {
             const bool gone = std::find(c.removed.begin(), c.removed.end(), kind.key) != c.removed.end();
             EXPECT_EQ(kind.has(w, e), !gone) << c.name << ": " << kind.key;
@@ -137,14 +137,14 @@ TEST(PruneAbsentComponents, EachMissingKeyRemovesItsComponentsAndNothingElse) {
     }
 }
 
-TEST(PruneAbsentComponents, AnEntityWithoutTableComponentsIsLeftAlone) {
+TEST(RemoveComponentsAbsentFrom, AnEntityWithoutTableComponentsIsLeftAlone) {
     World w;
     const EntityID parent = Placed(w, 0);
     const EntityID e = Placed(w, 4);
     w.AddComponent(e, LockedComponent{3});
     w.SetParent(e, parent);
     const uint32_t archetypes = w.GetArchetypeCount();
-    core::PruneAbsentComponents(w, e, json::object());
+    core::RemoveComponentsAbsentFrom(w, e, json::object());
     EXPECT_EQ(w.GetComponent<Transform>(e).position.x, 4.0f);
     EXPECT_EQ(w.GetComponent<LockedComponent>(e).value, 3u);
     EXPECT_EQ(w.GetParent(e), parent);

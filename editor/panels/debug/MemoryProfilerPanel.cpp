@@ -33,7 +33,7 @@ std::vector<core::MemoryTagStats> MemoryProfilerPanel::ListedRows(std::vector<co
     const auto key = [this](const core::MemoryTagStats& row) {
         switch (sortColumn) {
             case 2: return row.peakBytes;
-            case 3: return row.additions;
+            case 3: return row.allocationCount;
             default: return row.liveBytes;
         }
     };
@@ -89,9 +89,9 @@ void MemoryProfilerPanel::DrawTracker(core::MemoryTracker& tracker, ui::Gui& gui
             gui.SameLineAt(340.0f);
             gui.Text(FormatBytes(row.peakBytes));
             gui.SameLineAt(440.0f);
-            gui.Text(Count(row.additions));
+            gui.Text(Count(row.allocationCount));
             gui.SameLineAt(520.0f);
-            gui.Text(Count(row.removals));
+            gui.Text(Count(row.freeCount));
         }
         if (rows.empty()) {
             gui.TextDisabled(

@@ -110,7 +110,7 @@ void OnlineSubsystemPanel::FillSnapshot(online::IOnlineProvider& source, OnlineS
     if (online::IVoiceService* voice = provider->GetVoiceService()) {
         s.voiceProvided = true;
         s.voiceEnabled = voice->IsEnabled();
-        s.localMicMuted = voice->IsLocalMicMuted();
+        s.localMicMuted = voice->IsLocalMuted();
         s.transmitting = voice->ShouldTransmit();
         s.openMic = voice->GetMode() == online::VoiceMode::OpenMic;
         s.voicePeers = OnlineCount(voice->GetPeers().size());
@@ -328,7 +328,7 @@ void OnlineSubsystemPanel::DrawVoice(ui::Gui& gui) {
     bool enabled = s.voiceEnabled;
     if (gui.Checkbox("Voice enabled", &enabled)) voice->SetEnabled(enabled);
     bool muted = s.localMicMuted;
-    if (gui.Checkbox("Local mic muted", &muted)) voice->SetLocalMicMuted(muted);
+    if (gui.Checkbox("Local mic muted", &muted)) voice->SetLocalMuted(muted);
 }
 
 std::string OnlineSubsystemPanel::Status() const {
@@ -391,7 +391,7 @@ std::vector<EditorConsoleCommand> OnlineSubsystemPanel::ConsoleCommands() {
         if (!voice) return "no voice service";
         const bool on = args[1] == "on";
         if (args[0] == "voice") voice->SetEnabled(on);
-        else voice->SetLocalMicMuted(on);
+        else voice->SetLocalMuted(on);
         // The window shows the change with its next snapshot, as after a checkbox.
         if (args[0] == "voice") return on ? "voice chat enabled" : "voice chat disabled";
         return on ? "local mic muted" : "local mic unmuted";

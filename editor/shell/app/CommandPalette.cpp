@@ -11,7 +11,7 @@
 
 namespace zorv::editor {
 
-void CommandPalette::RunLine(ui::Gui& gui, const std::string& line) {
+void CommandPalette::Run(ui::Gui& gui, const std::string& line) {
     (void)core::ConsoleSystem::Instance().Execute(line);
     m_context.Toasts().SetStatusMessage("Ran: " + line);
     m_modals.paletteInput.fill('\0');
@@ -38,7 +38,7 @@ void CommandPalette::Draw(ui::Gui& gui) {
     bool ran = false;
     for (size_t i = 0; i < matches.size() && i < 12; ++i) {
         if (gui.Selectable(matches[i], false)) {
-            RunLine(gui, matches[i]);
+            Run(gui, matches[i]);
             ran = true;
             break;
         }
@@ -47,7 +47,7 @@ void CommandPalette::Draw(ui::Gui& gui) {
         gui.TextDisabled(std::to_string(matches.size() - 12) + " more: keep typing to narrow the list");
     }
     if (!ran && matches.empty() && !typed.empty()) gui.TextDisabled("No matching command; Enter runs it as typed");
-    if (!ran && enter && !typed.empty()) RunLine(gui, typed);
+    if (!ran && enter && !typed.empty()) Run(gui, typed);
     if (!open) gui.CloseCurrentPopup();
     gui.EndPopup();
 }

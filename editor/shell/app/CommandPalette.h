@@ -21,9 +21,11 @@ public:
 
     // Each frame: opens the modal when asked for, and draws it while open.
     void Draw(ui::Gui& gui);
+    // A chosen row or the typed line: one console line, as typed into the console;
+    // the status bar says so, and the palette empties and closes.
+    void Run(ui::Gui& gui, const std::string& line);
 
 private:
-    void RunLine(ui::Gui& gui, const std::string& line);
 
     EditorModals& m_modals;
     EditorContext& m_context;

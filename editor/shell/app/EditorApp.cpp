@@ -95,7 +95,7 @@ void EditorApp::Shutdown() {
     SavePreferences();
     if (m_settings.dock.root && !m_settings.dockLayoutHeldBack) {
         // Named layouts are saved there; the folder is made now so its dialogs open inside it.
-        (void)platform::CreateDirectories(LayoutsFolder());
+        (void)platform::CreateDirectories(GetLayoutsFolder());
         const std::string path = GetDockLayoutPath();
         const std::string folder = path.substr(0, path.find_last_of('/'));
         if (!platform::CreateDirectories(folder) || !platform::WriteFileAtomic(path, m_settings.dock.SaveLayout())) {

@@ -176,7 +176,6 @@ public:
     // cause in `cause` when given; a missing file leaves it empty.
     bool LoadLayout(const std::string& path, bool quiet, std::string* cause = nullptr);
     static std::string LayoutFileName(std::string path);
-    static std::string LayoutsFolder();
     // The layouts folder's layout files, sorted (subfolders are not searched).
     static std::vector<std::string> SavedLayouts();
 

@@ -27,15 +27,10 @@ std::string EditorApp::LayoutFileName(std::string path) {
     return path + std::string(kLayoutSuffix);
 }
 
-std::string EditorApp::LayoutsFolder() {
-    const std::string own = GetDockLayoutPath();
-    return own.substr(0, own.find_last_of('/')) + "/Layouts";
-}
-
 std::vector<std::string> EditorApp::SavedLayouts() {
     std::vector<std::string> layouts;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(LayoutsFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(GetLayoutsFolder(), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (it->is_regular_file(ec) && name.ends_with(kLayoutSuffix)) layouts.push_back(it->path().string());
     }

@@ -81,7 +81,7 @@ std::vector<EditorConsoleCommand> EditorApp::WindowCommands() {
                             if (args.empty()) return usage;
                             // A bare name means a file of the layouts folder.
                             const auto resolve = [](const std::string& name) {
-                                return name.find('/') == std::string::npos ? LayoutsFolder() + "/" + LayoutFileName(name) : name;
+                                return name.find('/') == std::string::npos ? GetLayoutsFolder() + "/" + LayoutFileName(name) : name;
                             };
                             if (args[0] == "list") {
                                 std::string list;

@@ -269,7 +269,7 @@ void EditorMenuBar::DrawHelpMenu(ui::Gui& gui) {
 
 void EditorMenuBar::DrawLayoutEntries(ui::Gui& gui) {
     if (gui.MenuItem("Save Layout As...") && m_host.layoutFileDialog) {
-        const std::string path = m_host.layoutFileDialog(true, "Save Layout", EditorApp::LayoutsFolder(), "MyLayout.layout.json");
+        const std::string path = m_host.layoutFileDialog(true, "Save Layout", GetLayoutsFolder(), "MyLayout.layout.json");
         if (!path.empty()) (void)m_app.SaveLayoutAs(path);
     }
     if (!gui.BeginMenu("Load Layout")) return;
@@ -286,7 +286,7 @@ void EditorMenuBar::DrawLayoutEntries(ui::Gui& gui) {
     }
     gui.Separator();
     if (gui.MenuItem("From File...") && m_host.layoutFileDialog) {
-        const std::string path = m_host.layoutFileDialog(false, "Load Layout", EditorApp::LayoutsFolder(), {});
+        const std::string path = m_host.layoutFileDialog(false, "Load Layout", GetLayoutsFolder(), {});
         if (!path.empty()) (void)m_app.LoadLayout(path, false);
     }
     gui.EndMenu();

@@ -27,7 +27,7 @@ void EntityEditCommand::Apply(const std::string& state) {
         core::Log<"Editor">(LogLevel::Warning, "{}: entity {} not restored: {}", m_name, m_entity.index, error);
         return;
     }
-    core::PruneAbsentComponents(m_world, m_entity, object);
+    core::RemoveComponentsAbsentFrom(m_world, m_entity, object);
     m_world.MarkTransformDirty(m_entity);
 }
 

@@ -17,8 +17,13 @@ public:
     void Clear();
     // The entity becomes the whole selection.
     void Select(EntityID entity);
-    // Added (and made primary) when not selected, else removed.
+    // Added (and made primary) when not selected, else removed, and the last one
+    // left becomes the primary.
     void Toggle(EntityID entity);
+    // Shift-click: every entity of `ordered` from the primary to `clicked`, both
+    // included, in list order, with `clicked` the new primary. Without a primary,
+    // or with either missing from `ordered`, it selects `clicked` alone.
+    void SelectRange(EntityID clicked, const std::vector<EntityID>& ordered);
     bool IsSelected(EntityID entity) const;
     // Lets go of the entities no longer alive (an undone creation, a destroy by
     // script); the primary becomes the last one left. The number let go.

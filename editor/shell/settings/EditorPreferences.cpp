@@ -84,6 +84,7 @@ std::string EditorUserFolder() { return platform::GetUserDataRoot("Quarnel"); }
 std::string GetLayoutPrefsPath() { return EditorUserFolder() + "/editor_layout_prefs.json"; }
 std::string GetEditorPrefsPath() { return EditorUserFolder() + "/editor_prefs.json"; }
 std::string GetDockLayoutPath() { return EditorUserFolder() + "/editor_dock_layout.json"; }
+std::string GetLayoutsFolder() { return EditorUserFolder() + "/Layouts"; }
 
 bool ReadEditorPreferences(std::string_view text, EditorPreferences& p, std::string* cause) {
     std::string why;

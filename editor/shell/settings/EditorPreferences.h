@@ -43,6 +43,8 @@ std::string EditorUserFolder();
 std::string GetLayoutPrefsPath();
 std::string GetEditorPrefsPath();
 std::string GetDockLayoutPath();
+// Where named dock layouts are kept: the editor's user folder's "Layouts".
+std::string GetLayoutsFolder();
 
 // Reads the document into `prefs`; false (with one log line, and the cause in
 // `cause` when given) when it could not be parsed or is not an object. Values

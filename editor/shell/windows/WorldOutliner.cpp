@@ -366,9 +366,10 @@ void WorldOutliner::Draw(ui::Gui& gui, Context& context) {
     }
     gui.Text(counts);
 
-    rows.clear();
+    shownRows.clear();
     if (!gui.BeginChild("EntityList", {0.0f, 0.0f}, true)) {
         gui.EndChild();
+        rows.clear();
         return;
     }
     for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
@@ -376,10 +377,10 @@ void WorldOutliner::Draw(ui::Gui& gui, Context& context) {
         if (!e.IsValid()) continue;
         const EntityID parent = world.GetParent(e);
         if (parent.IsValid() && world.IsAlive(parent)) continue;
-        rows.push_back(e);
         DrawEntityRow(gui, context, e, 0);
     }
     gui.EndChild();
+    rows.swap(shownRows);
 }
 
 void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entity, int depth) {
@@ -387,6 +388,7 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
     if (depth > kMaxDepth || !world.IsAlive(entity)) return;
     const std::string label = RowLabel(world, entity);
     if (!PassesFilter(label.c_str(), filter.data())) return;
+    shownRows.push_back(entity);
     // A copy: the row's menu may change the hierarchy before the subtree is drawn.
     const std::vector<EntityID> children = world.GetChildren(entity);
     const bool selected = context.selection.IsSelected(entity);
@@ -439,17 +441,7 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
             if (gui.input.ctrl) {
                 context.selection.Toggle(entity);
             } else if (gui.input.shift) {
-                const auto from = std::find(rows.begin(), rows.end(), context.selection.Primary());
-                const auto to = std::find(rows.begin(), rows.end(), entity);
-                if (from == rows.end() || to == rows.end()) {
-                    context.selection.Select(entity);
-                } else {
-                    context.selection.Clear();
-                    for (auto it = std::min(from, to); it <= std::max(from, to); ++it) {
-                        if (*it != entity) context.selection.Toggle(*it);
-                    }
-                    context.selection.Toggle(entity);
-                }
+                context.selection.SelectRange(entity, rows);
             } else {
                 context.selection.Select(entity);
             }

@@ -92,9 +92,13 @@ public:
     // The row a plain press selected: its release then changes nothing.
     EntityID pressSelected;
     bool focusRequest = false;
+    // The rows the last frame showed, top to bottom, children under their parents: a
+    // shift-click spans these, whichever of the two rows was drawn first.
     std::vector<EntityID> rows;
 
 private:
+    std::vector<EntityID> shownRows;
+
     void DrawEntityRow(ui::Gui& gui, Context& context, EntityID entity, int depth);
     void DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity, const ui::Rect& row);
     void DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity, const std::vector<EntityID>& children);

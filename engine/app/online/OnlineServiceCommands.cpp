@@ -499,7 +499,7 @@ std::string IapRefresh(online::IIapService& iap, const Args&) {
 std::string VoiceText(const online::IVoiceService& voice) {
     return std::string("voice: ") + (voice.IsEnabled() ? "enabled" : "disabled") + ", " +
            (voice.GetMode() == online::VoiceMode::OpenMic ? "OpenMic" : "PushToTalk") + ", mic " +
-           (voice.IsLocalMicMuted() ? "muted" : "live") + ", push-to-talk " +
+           (voice.IsLocalMuted() ? "muted" : "live") + ", push-to-talk " +
            (voice.IsPushToTalkHeld() ? "held" : "released") + ", " +
            (voice.ShouldTransmit() ? "transmitting" : "silent") + ", " + std::to_string(voice.GetPeers().size()) +
            " peers";
@@ -526,7 +526,7 @@ std::string VoiceModeWord(online::IVoiceService& voice, const Args& a) {
 std::string VoicePeers(online::IVoiceService& voice, const Args&) {
     std::string reply = "voice peers:\n";
     AppendRows(reply, voice.GetPeers(), [](const online::VoicePeer& peer, std::size_t) {
-        return peer.id + " flag1=" + (peer.flag1 ? "on" : "off") + " flag2=" + (peer.flag2 ? "on" : "off");
+        return peer.name + " flag1=" + (peer.flagA ? "on" : "off") + " flag2=" + (peer.flagB ? "on" : "off");
     });
     return reply;
 }
@@ -606,7 +606,7 @@ const std::map<std::string, Word>& Words() {
         {"voice.enable",
          Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetEnabled))},
         {"voice.mute",
-         Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetLocalMicMuted))},
+         Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetLocalMuted))},
         {"voice.ptt",
          Use(&IOnlineProvider::GetVoiceService, "on|off", 1, VoiceSwitch(&online::IVoiceService::SetPushToTalkHeld))},
         {"voice.mode", Use(&IOnlineProvider::GetVoiceService, "ptt|open", 1, VoiceModeWord)},
@@ -615,10 +615,10 @@ const std::map<std::string, Word>& Words() {
         {"voice.peer.remove", Use(&IOnlineProvider::GetVoiceService, "<id>", 1, VoicePeerRemove)},
         {"voice.peer.flag1",
          Use(&IOnlineProvider::GetVoiceService, "<id> on|off", 2,
-             VoicePeerFlag(&online::IVoiceService::SetPeerFlag1, &online::IVoiceService::GetPeerFlag1, "flag1"))},
+             VoicePeerFlag(&online::IVoiceService::SetPeerFlagA, &online::IVoiceService::IsPeerFlagA, "flag1"))},
         {"voice.peer.flag2",
          Use(&IOnlineProvider::GetVoiceService, "<id> on|off", 2,
-             VoicePeerFlag(&online::IVoiceService::SetPeerFlag2, &online::IVoiceService::GetPeerFlag2, "flag2"))},
+             VoicePeerFlag(&online::IVoiceService::SetPeerFlagB, &online::IVoiceService::IsPeerFlagB, "flag2"))},
     };
     return words;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -244,6 +245,39 @@ TEST_F(EditorCommands, StatOverlayCommandsToggleTheirSwitches) {
         RunForLog(ws, program, {"--window=0,0,640,360", "--frames=120", "--exec=" + Lines(rows, std::size(rows))});
     ASSERT_FALSE(log.empty());
     ExpectReplies(log, rows, std::size(rows));
+}
+
+// The command palette as a person uses it: Ctrl+Shift+P, the line typed key by
+// key, Enter. A command runs as if typed into the console (the FPS overlay the
+// palette switched on, the console then switches off); a line that names no
+// command is handed on all the same; either way the palette closes and the
+// status bar shows what ran.
+TEST_F(EditorCommands, TheCommandPaletteRunsWhatIsTypedAsTheConsoleDoes) {
+    const auto tap = [](const std::string& key) { return "input.key " + key + " down;wait;input.key " + key + " up;wait;"; };
+    const auto type = [](const std::string& text) {
+        std::string out;
+        for (char c : text) {
+            const std::string key = c == '.' ? std::string("Period") : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            out += "input.key " + key + " down;input.text " + std::string(1, c) + ";wait;input.key " + key + " up;wait;";
+        }
+        return out;
+    };
+    const std::string open = "input.key LeftCtrl down;input.key LeftShift down;wait;" + tap("P") +
+                             "input.key LeftShift up;input.key LeftCtrl up;wait 2;";
+    const std::string exec = "wait 3;" + open + "editor.drawn Command Palette;" + type("stat.fps") + tap("Enter") +
+                             "wait 2;editor.drawn Ran:;editor.drawn Command Palette;stat.fps;" + open + type("nosuch") +
+                             "wait;editor.drawn No matching;" + tap("Enter") + "wait 2;editor.drawn Ran:;" + kQuitDroppingEdits;
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=200", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> palette = ExecReplies(log, "editor.drawn Command Palette");
+    ASSERT_EQ(palette.size(), 2u) << ExecTrail(log);
+    EXPECT_TRUE(DrewText(palette[0], "Command Palette")) << "Ctrl+Shift+P opened it: " << palette[0];
+    EXPECT_FALSE(DrewText(palette[1], "Command Palette")) << "Enter closed it: " << palette[1];
+    EXPECT_EQ(ExecReply(log, "editor.drawn Ran:", 0), "Ran: stat.fps");
+    EXPECT_EQ(ExecReply(log, "stat.fps"), "stat fps OFF") << "the palette's stat.fps switched the overlay on";
+    // The text holds "; " itself, so the reply is compared whole.
+    EXPECT_EQ(ExecReply(log, "editor.drawn No matching"), "No matching command; Enter runs it as typed");
+    EXPECT_EQ(ExecReply(log, "editor.drawn Ran:", 1), "Ran: nosuch");
 }
 
 }  // namespace

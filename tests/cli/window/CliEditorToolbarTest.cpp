@@ -107,4 +107,29 @@ TEST(CliEditorToolbar, AtUiScaleTwoTheStripLaysOutItsButtonsActAndRetiredWindows
     EXPECT_LT(DifferingShare(strip, baseline, 24), 0.005);
 }
 
+// Pilot mode from the toolbar on the sample's Crate: the camera rides the crate,
+// Escape ejects with the toast and puts the camera back exactly where it was,
+// and deleting the piloted crate ejects on its own with the camera put back.
+TEST(CliEditorToolbar, PilotRidesTheSelectionAndEjectingPutsTheCameraBack) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "Main.json");
+    const std::string camera = "editor.drawn Camera:;";
+    const std::string exec = "wait 3;editor.open Main.json;wait 3;" + camera + "editor.select Crate;editor.toolbar pilot;wait 3;" +
+                             camera + "input.key Escape down;wait;input.key Escape up;wait 3;" + camera +
+                             "editor.drawn Pilot ejected;editor.toolbar pilot;wait 3;" + camera + "editor.delete;wait 3;" + camera +
+                             kQuitDroppingEdits;
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=120", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> cameras = ExecReplies(log, "editor.drawn Camera:");
+    ASSERT_EQ(cameras.size(), 5u) << ExecTrail(log);
+    ASSERT_TRUE(cameras[0].starts_with("Camera: (")) << cameras[0];
+    EXPECT_NE(cameras[1], cameras[0]) << "piloting moves the camera onto the crate";
+    EXPECT_EQ(cameras[2], cameras[0]) << "Escape put the camera back";
+    EXPECT_EQ(ExecReply(log, "editor.drawn Pilot ejected"), "Pilot ejected");
+    EXPECT_EQ(cameras[3], cameras[1]) << "piloting again rides the crate again";
+    EXPECT_EQ(cameras[4], cameras[0]) << "deleting the piloted crate ejected";
+}
+
 }  // namespace

@@ -106,6 +106,34 @@ TEST(CliScriptMenusWindow, SaveLoadOpensInTheModeOfItsFirstArgumentAndClosesOnEs
     EXPECT_TRUE(ContainsInOrder(log, wanted, &missing)) << missing << "\n" << ExecTrail(log, {"SaveLoad", "ScreenManager"});
 }
 
+// The save/load screen's rows and buttons clicked as a player does, in a 640 x 360
+// window (a third of the design space): Slot 1 saved, then loaded, then deleted
+// through the save system; Load on the empty Slot 2 does nothing.
+TEST(CliScriptMenusWindow, TheSaveLoadScreensRowsAndButtonsSaveLoadAndDeleteASlot) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const auto click = [](int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return "input.mouse " + at + ";wait 2;input.mouse " + at + " left down;wait 2;input.mouse " + at + " left up;wait 2;";
+    };
+    const std::string slot1 = click(320, 137), slot2 = click(320, 149), action = click(156, 282), erase = click(320, 282);
+    const std::string exec = "wait 3;screen.saveload save;wait 3;" + slot1 + action + Tap("Escape") +
+                             ";screen.saveload load;wait 3;" + slot1 + action + slot1 + erase + slot2 + action + Tap("Escape");
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--game", "--window=0,0,640,360", "--frames=400", "--exec=" + exec + ";quit"});
+    ASSERT_FALSE(log.empty());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] SaveLoadScreen: entered (mode=Save)", "[App] SaveLoad: saving to slot 0",
+                                 "[Gameplay] Game saved to slot 'slot0'", "[App] SaveLoadScreen: exited",
+                                 "[App] SaveLoadScreen: entered (mode=Load)", "[App] SaveLoad: loading from slot 0",
+                                 "[Gameplay] Game loaded from slot 'slot0'", "[App] SaveLoad: deleting slot 0",
+                                 "[Gameplay] Save 'slot0' deleted", "[App] SaveLoadScreen: exited"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"SaveLoad", "slot"});
+    EXPECT_FALSE(ContainsAny(log, "SaveLoad: loading from slot 1")) << "Slot 2 is empty";
+}
+
 // The same frame with and without what a script put on the HUD: its text
 // changes the picture where the HUD lays it out (design space 1920 x 1080,
 // the window a third of it).

@@ -157,4 +157,45 @@ TEST(CliWorldOutliner, CreateEntityPlacesTheNewEntityAtThePlacementPoint) {
     EXPECT_NEAR(position[2].get<float>(), z, 0.01f);
 }
 
+// Shift and Ctrl clicks on the shipped sample's rows (Ground, MainCamera, Crate,
+// Sun in a 1280 x 720 editor): a shift-click spans the rows from the last one
+// clicked, upwards as well as downwards, in the order shown; a ctrl-click takes a
+// row out and leaves the last one still selected in front.
+TEST(CliWorldOutliner, ShiftClicksSpanTheShownRowsAndCtrlClicksTakeOneOut) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "projects");
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+    const auto click = [](int y, const std::string& modifier) {
+        const std::string at = "1043 " + std::to_string(y);
+        const std::string held = modifier.empty() ? "" : "input.key " + modifier + " down;wait;";
+        const std::string let = modifier.empty() ? "" : "input.key " + modifier + " up;wait;";
+        return held + "input.mouse " + at + ";wait;input.mouse " + at + " left down;wait;input.mouse " + at +
+               " left up;wait 2;" + let + "editor.selection;";
+    };
+    struct Step {
+        int y;
+        const char* modifier;
+        const char* selection;
+    };
+    const Step steps[] = {
+        {289, "", "Sun*"},
+        {244, "LeftShift", "MainCamera*, Crate, Sun"},
+        {271, "LeftCtrl", "MainCamera, Sun*"},
+        {217, "LeftShift", "Ground*, MainCamera, Crate, Sun"},
+        {289, "LeftShift", "Ground, MainCamera, Crate, Sun*"},
+        {271, "LeftShift", "Crate*, Sun"},
+    };
+    std::string exec = "wait 3;";
+    for (const Step& step : steps) exec += click(step.y, step.modifier);
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--frames=90",
+                                "--exec=" + exec + "quit"});
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> replies = ExecReplies(log, "editor.selection");
+    ASSERT_EQ(replies.size(), std::size(steps)) << ExecTrail(log);
+    for (size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(replies[i], steps[i].selection) << "click " << i << " (" << steps[i].modifier << " at y " << steps[i].y << ")";
+}
+
 }  // namespace

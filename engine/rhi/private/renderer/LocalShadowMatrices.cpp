@@ -54,7 +54,7 @@ uint64_t HashMix(uint64_t x) {
 
 void HashCombine(uint64_t& seed, uint32_t value) { seed = HashMix(seed ^ value); }
 
-uint64_t SpotShadowKey(const SpotLightComponent& light) {
+uint64_t HashSpotLightState(const SpotLightComponent& light) {
     uint64_t h = HashMix(Bits(light.position.x) ^ 0xcbf29ce484222325ull);
     for (float v : {light.position.y, light.position.z, light.direction.x, light.direction.y, light.direction.z,
                     light.range, light.innerConeAngle, light.outerConeAngle}) {

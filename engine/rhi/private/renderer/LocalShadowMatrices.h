@@ -41,7 +41,7 @@ uint64_t HashMix(uint64_t x);
 // seed = HashMix(seed ^ value).
 void HashCombine(uint64_t& seed, uint32_t value);
 // Position, direction, range and both cone angles hashed; never 0 (0 marks an empty tile).
-uint64_t SpotShadowKey(const SpotLightComponent& light);
+uint64_t HashSpotLightState(const SpotLightComponent& light);
 
 // The key each spot atlas tile was last drawn for; 0 when the tile holds nothing.
 class ShadowSlotHashes {

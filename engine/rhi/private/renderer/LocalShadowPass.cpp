@@ -143,7 +143,7 @@ void LocalShadowPass::RecordSpot(RendererCore& r, const FrameView& view) {
     bool any = false;
     for (size_t i = 0; i < lights.size(); ++i) {
         if (slots[i] < 0) continue;
-        const bool changed = spotHashes.StoreIfChanged(static_cast<uint32_t>(slots[i]), SpotShadowKey(lights[i]));
+        const bool changed = spotHashes.StoreIfChanged(static_cast<uint32_t>(slots[i]), HashSpotLightState(lights[i]));
         if (spotInitialised && !changed) {
             dirty[i] = false;
         } else {

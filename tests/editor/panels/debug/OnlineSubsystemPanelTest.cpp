@@ -250,7 +250,7 @@ TEST_F(LocalOnlineFrames, DeleteRemovesThatSlotAndDrawsNoFurtherSlotsThatFrame) 
 TEST_F(LocalOnlineFrames, VoiceSwitchesActAtOnceAndShowWithTheNextSnapshot) {
     online::IVoiceService& voice = *local.GetVoiceService();
     voice.SetEnabled(false);
-    voice.SetLocalMicMuted(false);
+    voice.SetLocalMuted(false);
     height = 4000.0f;
     ASSERT_TRUE(Click("Voice"));
     EXPECT_TRUE(Drawn("Enabled:        no"));
@@ -261,7 +261,7 @@ TEST_F(LocalOnlineFrames, VoiceSwitchesActAtOnceAndShowWithTheNextSnapshot) {
     ASSERT_TRUE(Click("Voice enabled"));
     EXPECT_TRUE(voice.IsEnabled()) << "the service is told at once";
     ASSERT_TRUE(Click("Local mic muted"));
-    EXPECT_TRUE(voice.IsLocalMicMuted());
+    EXPECT_TRUE(voice.IsLocalMuted());
     voice.AddPeer("p1");
     // A snapshot at most every two seconds: until then the window keeps the old one.
     now += 2.0;
@@ -284,7 +284,7 @@ TEST_F(LocalOnlineFrames, TheSnapshotCountsWhatTheServicesHold) {
     ASSERT_TRUE(local.GetAchievementsService()->Unlock("a2"));
     ASSERT_TRUE(local.GetFriendsService()->AddRecentPlayer("bob", "Bob"));
     local.GetVoiceService()->SetEnabled(true);
-    local.GetVoiceService()->SetLocalMicMuted(false);
+    local.GetVoiceService()->SetLocalMuted(false);
     local.GetVoiceService()->SetMode(online::VoiceMode::OpenMic);
     const OnlineStatusSnapshot s = panel.TakeSnapshot();
     EXPECT_TRUE(s.hasProvider && s.available && s.signedIn);
@@ -449,7 +449,7 @@ TEST_F(OnlineWindow, TheCommandDrivesTheProviderAndTheWindowShowsIt) {
     }
     EXPECT_FALSE(local->GetCloudSaveService()->GetInfo("slot1").has_value());
     EXPECT_TRUE(local->GetVoiceService()->IsEnabled());
-    EXPECT_TRUE(local->GetVoiceService()->IsLocalMicMuted());
+    EXPECT_TRUE(local->GetVoiceService()->IsLocalMuted());
     EXPECT_FALSE(local->GetIdentityService()->IsSignedIn());
     const std::string status = Console("editor.online status");
     EXPECT_TRUE(status.starts_with("provider LocalStub (available), signed out")) << status;
