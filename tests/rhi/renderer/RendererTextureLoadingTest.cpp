@@ -228,7 +228,7 @@ TEST_F(RendererTextureLoadingTest, ALightmapAtlasIsBoundWhenItsBytesMatchAndLigh
     const uint32_t floorMesh = renderer->AllocateRuntimeMesh(floor, false);
     ASSERT_NE(floorMesh, rhi::kInvalidId);
     core::World world;
-    AddShape(world, floorMesh, glm::vec3(0.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 12.0f);
+    const EntityID mapped = AddShape(world, floorMesh, glm::vec3(0.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 12.0f);
     const auto picture = [&](uint8_t value, bool on) {
         const uint32_t id = renderer->SetLightmapAtlas(atlas(4, 4, 0, 64, value));
         EXPECT_NE(id, rhi::kInvalidId);
@@ -240,6 +240,13 @@ TEST_F(RendererTextureLoadingTest, ALightmapAtlasIsBoundWhenItsBytesMatchAndLigh
     const Image darkOff = picture(0, false), brightOff = picture(255, false);
     EXPECT_GT(MeanDifference(darkOn, brightOn), 2.0) << "a switched-on lightmap lights the floor";
     EXPECT_LT(MeanDifference(darkOff, brightOff), 0.5) << "a switched-off lightmap is not read";
+    // The built-in plane has no lightmap coordinates (all 0, 0): it takes the
+    // corner texel's light, it does not go black.
+    world.DestroyEntity(mapped);
+    AddShape(world, 1, glm::vec3(0.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 12.0f);
+    const Image plainDark = picture(0, true), plainBright = picture(255, true);
+    EXPECT_GT(MeanDifference(plainDark, plainBright), 2.0) << "a shape without lightmap coordinates reads the atlas too";
+    EXPECT_LT(MeanDifference(plainBright, brightOn), 2.0) << "a white lightmap lights it as it lights the mapped floor";
     renderer->ClearLightmapAtlas();
     renderer->settings.lightmapEnabled = true;
     EXPECT_EQ(renderer->LightmapBindlessIndex(), rhi::kInvalidId);
