@@ -28,8 +28,8 @@ int32_t LeadingNumber(std::string_view text) {
 
 }  // namespace
 
-VersionParts ParseVersion(std::string text) {
-    VersionParts version;
+Version ParseVersion(std::string text) {
+    Version version;
     if (!text.empty() && (text[0] == 'v' || text[0] == 'V')) text.erase(0, 1);
     const size_t dash = text.find('-');
     const std::string_view all(text);
@@ -37,7 +37,7 @@ VersionParts ParseVersion(std::string text) {
     size_t start = 0;
     while (true) {
         const size_t dot = core.find('.', start);
-        version.numbers.push_back(LeadingNumber(core.substr(start, dot == std::string_view::npos ? dot : dot - start)));
+        version.components.push_back(LeadingNumber(core.substr(start, dot == std::string_view::npos ? dot : dot - start)));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }
@@ -52,11 +52,11 @@ VersionParts ParseVersion(std::string text) {
 }
 
 int CompareVersions(const std::string& a, const std::string& b) {
-    const VersionParts left = ParseVersion(a), right = ParseVersion(b);
-    const size_t count = std::max(left.numbers.size(), right.numbers.size());
+    const Version left = ParseVersion(a), right = ParseVersion(b);
+    const size_t count = std::max(left.components.size(), right.components.size());
     for (size_t i = 0; i < count; ++i) {
-        const int32_t x = i < left.numbers.size() ? left.numbers[i] : 0;
-        const int32_t y = i < right.numbers.size() ? right.numbers[i] : 0;
+        const int32_t x = i < left.components.size() ? left.components[i] : 0;
+        const int32_t y = i < right.components.size() ? right.components[i] : 0;
         if (x != y) return x < y ? -1 : 1;
     }
     if (left.prerelease != right.prerelease) return left.prerelease < right.prerelease ? -1 : 1;

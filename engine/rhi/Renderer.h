@@ -25,6 +25,7 @@
 #include "rhi/EffectsDrawList.h"
 #include "rhi/FrameView.h"
 #include "rhi/GpuPassTiming.h"
+#include "rhi/LightmapAtlas.h"
 #include "rhi/PixelProbe.h"
 #include "rhi/RendererSettings.h"
 #include "rhi/UIOverlay.h"
@@ -178,6 +179,10 @@ public:
     // Every row LoadTexture filled from `path` shows the file as it is now, under
     // its own id; a row whose reload fails keeps its texture. Returns the rows reloaded.
     uint32_t ReloadTexture(const std::string& path);
+    // Makes a texture of the atlas and binds it as the scene's lightmap (read while
+    // r.lightmap.enabled is on); the previous atlas stays in the table. The new
+    // texture id, or kInvalidId (logged) for an empty or mis-sized atlas.
+    uint32_t SetLightmapAtlas(const LightmapAtlas& atlas);
     // The texture's sampled-image set as an opaque handle (the UI draws textures
     // through it); 0 for an unknown id.
     uint64_t TextureHandle(uint32_t textureId) const;

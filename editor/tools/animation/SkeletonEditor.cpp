@@ -134,14 +134,14 @@ bool SkeletonEditor::WriteDocumentTo(const std::string& file) { return m_documen
 bool SkeletonEditor::Deserialize(const nlohmann::json& document, std::string& why) {
     if (!m_document.Read(document, why)) return false;
     if (m_selectedSocket >= static_cast<int32_t>(m_document.skeleton.sockets.size())) m_selectedSocket = -1;
-    RebuildBones();
+    RebuildBoneRows();
     return true;
 }
 
 void SkeletonEditor::NewDocument() {
     m_document.Reset();
     m_selectedSocket = -1;
-    RebuildBones();
+    RebuildBoneRows();
 }
 
 void SkeletonEditor::OnOpened() {
@@ -206,12 +206,12 @@ bool SkeletonEditor::Imported(const std::string& modelPath, bool imported, std::
     }
     if (m_selectedSocket >= static_cast<int32_t>(m_document.skeleton.sockets.size())) m_selectedSocket = -1;
     m_errorText.clear();
-    RebuildBones();
+    RebuildBoneRows();
     BakeClips(modelPath);
     return true;
 }
 
-void SkeletonEditor::RebuildBones() {
+void SkeletonEditor::RebuildBoneRows() {
     m_bones.clear();
     for (const rhi::SkeletonBone& bone : m_document.skeleton.bones) {
         PreviewBone row;

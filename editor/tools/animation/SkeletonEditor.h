@@ -81,7 +81,7 @@ public:
     bool Save(const std::string& path) { return SaveToFile(path); }
     // The document differs from the one last read or written.
     bool IsDirty() const { return m_document.IsDirty(); }
-    void RebuildBones();
+    void RebuildBoneRows();
 
     void BakeClips(const std::string& modelPath);
     void UpdatePreviewPose();

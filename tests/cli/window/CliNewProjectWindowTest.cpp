@@ -147,5 +147,31 @@ TEST_F(CliNewProject, RefusedEntriesGiveTheirMessageAndWriteNothing) {
     }
 }
 
+// The page reached from the keyboard, as in the project browser's own test:
+// under each starter its explanation, the blank one's fixed text and the
+// sample's description from its project file, with no text over another.
+TEST_F(CliNewProject, EachStarterIsExplainedUnderItsChoice) {
+    const auto press = [](const std::string& key, int times) {
+        std::string keys;
+        for (int i = 0; i < times; ++i) keys += "input.key " + key + " down;wait;input.key " + key + " up;wait;";
+        return keys;
+    };
+    const std::string exec = "wait 2;editor.sample Nope;wait 2;" + press("Tab", 4) + press("Enter", 1) +
+                             "wait 2;editor.drawn Start from;editor.drawn A starter;editor.drawn A minimal;editor.textclash";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=40", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const json sample = ReadJson(ws.root / "projects" / "Sample" / "Sample.zorvproj");
+    ASSERT_TRUE(sample.is_object());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] --exec: editor.drawn Start from -> Start from",
+                                 "[App] --exec: editor.drawn A starter -> A starter scene (sun, ground, a cube), the default input "
+                                 "bindings, and empty folders.",
+                                 "[App] --exec: editor.drawn A minimal -> " + sample["settings"].value("description", std::string("?")),
+                                 "[App] --exec: editor.textclash -> no text clashes"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"drawn", "textclash"});
+}
+
 }  // namespace
 }  // namespace zorv::test

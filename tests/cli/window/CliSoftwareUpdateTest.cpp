@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BuildInfo.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/editor/project/LocalUpdateServer.h"
 
@@ -246,6 +247,41 @@ TEST_F(CliSoftwareUpdate, TheProgramFolderDecidesHowAReleaseIsOffered) {
         const std::string state = ExecReply(log, "editor.update state");
         EXPECT_EQ(state.rfind("UpdateAvailable, dialog shown: ZorvEngine 99.0.0 is available.", 0), 0u) << ExecTrail(log, {"Update"});
         EXPECT_NE(state.find(c.buttons), std::string::npos) << state;
+    }
+}
+
+// The feed's version is weighed against the running one with its pre-release
+// suffix: a release candidate of this very version is older than it, an alpha
+// of the next patch newer.
+TEST_F(CliSoftwareUpdate, APreReleaseIsOfferedOnlyWhenItIsNewerThanThisVersion) {
+    const std::string current = zorv::core::BuildInfo::GetVersion();
+    const std::string next = current.substr(0, current.rfind('.') + 1) + std::to_string(std::stoi(current.substr(current.rfind('.') + 1)) + 1);
+    struct Case {
+        std::string version;
+        bool offered;
+    };
+    const Case cases[] = {
+        {current + "-rc.1", false},
+        {current, false},
+        {next + "-alpha", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        m_feed = json{{"version", c.version}, {"url", m_server->Url("/setup.bin")}, {"sha256", Sha256Hex(Installer())}}.dump();
+        Workspace ws;
+        const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+        const std::vector<std::string> log =
+            Run(ws, program, "wait 3;editor.updates;editor.update wait 60;wait 2;editor.update state");
+        ASSERT_FALSE(log.empty());
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(log, {"[Editor] Update check: feed offers " + c.version + " (this is " + current + ")"}, &missing))
+            << missing << "\n" << ExecTrail(log, {"Update"});
+        const std::string state = ExecReply(log, "editor.update state");
+        if (c.offered) {
+            EXPECT_EQ(state.rfind("UpdateAvailable, dialog shown: ZorvEngine " + c.version + " is available.", 0), 0u) << state;
+        } else {
+            EXPECT_EQ(state.rfind("UpToDate, dialog shown: ZorvEngine " + current + " is up to date.", 0), 0u) << state;
+        }
     }
 }
 

@@ -44,8 +44,8 @@ TEST(UpdateVersion, AnyTextGivesComponentsAndASuffixKind) {
         {"99999999999.1-rc.-99999999999", {2147483647, 1}, 2, -2147483648},
     };
     for (const Case& c : cases) {
-        const VersionParts v = ParseVersion(c.text);
-        EXPECT_EQ(v.numbers, c.components) << c.text;
+        const Version v = ParseVersion(c.text);
+        EXPECT_EQ(v.components, c.components) << c.text;
         EXPECT_EQ(v.prerelease, c.prerelease) << c.text;
         EXPECT_EQ(v.prereleaseNumber, c.number) << c.text;
     }

@@ -181,5 +181,76 @@ TEST_F(RendererTextureLoadingTest, CookedSiblingIsPreferredAndARefusedOneFallsBa
     EXPECT_EQ(Texture(id).GetWidth(), 64u);
 }
 
+// A lightmap atlas from memory: bound only when its bytes match its size and
+// format, read by the scene only while r.lightmap.enabled is on.
+TEST_F(RendererTextureLoadingTest, ALightmapAtlasIsBoundWhenItsBytesMatchAndLightsOnlyWhileSwitchedOn) {
+    ASSERT_TRUE(InitRenderer());
+    const auto atlas = [](uint32_t w, uint32_t h, uint8_t format, size_t bytes, uint8_t value) {
+        rhi::LightmapAtlas a;
+        a.width = w;
+        a.height = h;
+        a.format = format;
+        a.pixels.assign(bytes, value);
+        return a;
+    };
+    const uint32_t first = renderer->SetLightmapAtlas(atlas(4, 4, 1, 128, 0));
+    ASSERT_NE(first, rhi::kInvalidId);
+    EXPECT_EQ(Texture(first).GetFormat(), rhi::Format::R16G16B16A16_SFLOAT);
+    EXPECT_TRUE(Log().Contains("Lightmap atlas bound: textureID=" + std::to_string(first) + " (4x4, 128 bytes, slot=" +
+                               std::to_string(renderer->textureTable[first].bindlessSlot) + ")"));
+    struct Refused {
+        const char* label;
+        rhi::LightmapAtlas atlas;
+        std::string line;
+    };
+    const Refused refused[] = {
+        {"half-float bytes of an 8-bit atlas", atlas(4, 4, 1, 64, 0), "SetLightmapAtlas: pixel buffer size 64 != expected 128 (4x4 fmt=1)"},
+        {"8-bit atlas one byte short", atlas(4, 4, 0, 63, 0), "SetLightmapAtlas: pixel buffer size 63 != expected 64 (4x4 fmt=0)"},
+        {"no width", atlas(0, 4, 0, 16, 0), "SetLightmapAtlas: empty atlas \u2014 ignoring"},
+        {"no pixels", atlas(4, 4, 0, 0, 0), "SetLightmapAtlas: empty atlas \u2014 ignoring"},
+    };
+    renderer->settings.lightmapEnabled = true;
+    const uint32_t slot = renderer->LightmapBindlessIndex();
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.label);
+        Log().Clear();
+        EXPECT_EQ(renderer->SetLightmapAtlas(r.atlas), rhi::kInvalidId);
+        EXPECT_TRUE(Log().Contains(r.line));
+        EXPECT_EQ(renderer->LightmapBindlessIndex(), slot) << "a refused atlas keeps the bound one";
+    }
+
+    // A floor whose lightmap coordinates span the atlas, lit by a black and then
+    // a white 8-bit lightmap: only while the switch is on does the lightmap
+    // change the picture.
+    renderer->settings.taaEnabled = false;
+    rhi::MeshData floor = rhi::MeshData::CreatePlane(1.0f, 1.0f, 4, 4);
+    for (rhi::Vertex& v : floor.vertices) v.lightmapUV = v.texCoord;
+    const uint32_t floorMesh = renderer->AllocateRuntimeMesh(floor, false);
+    ASSERT_NE(floorMesh, rhi::kInvalidId);
+    core::World world;
+    const EntityID mapped = AddShape(world, floorMesh, glm::vec3(0.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 12.0f);
+    const auto picture = [&](uint8_t value, bool on) {
+        const uint32_t id = renderer->SetLightmapAtlas(atlas(4, 4, 0, 64, value));
+        EXPECT_NE(id, rhi::kInvalidId);
+        EXPECT_EQ(Texture(id).GetFormat(), rhi::Format::R8G8B8A8_SRGB);
+        renderer->settings.lightmapEnabled = on;
+        return Render(world, glm::vec3(0.0f, 2.0f, -5.0f), glm::vec3(0.0f, 0.0f, 2.0f));
+    };
+    const Image darkOn = picture(0, true), brightOn = picture(255, true);
+    const Image darkOff = picture(0, false), brightOff = picture(255, false);
+    EXPECT_GT(MeanDifference(darkOn, brightOn), 2.0) << "a switched-on lightmap lights the floor";
+    EXPECT_LT(MeanDifference(darkOff, brightOff), 0.5) << "a switched-off lightmap is not read";
+    // The built-in plane has no lightmap coordinates (all 0, 0): it takes the
+    // corner texel's light, it does not go black.
+    world.DestroyEntity(mapped);
+    AddShape(world, 1, glm::vec3(0.0f), glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 12.0f);
+    const Image plainDark = picture(0, true), plainBright = picture(255, true);
+    EXPECT_GT(MeanDifference(plainDark, plainBright), 2.0) << "a shape without lightmap coordinates reads the atlas too";
+    EXPECT_LT(MeanDifference(plainBright, brightOn), 2.0) << "a white lightmap lights it as it lights the mapped floor";
+    renderer->ClearLightmapAtlas();
+    renderer->settings.lightmapEnabled = true;
+    EXPECT_EQ(renderer->LightmapBindlessIndex(), rhi::kInvalidId);
+}
+
 }  // namespace
 }  // namespace zorv::test

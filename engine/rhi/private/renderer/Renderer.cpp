@@ -116,6 +116,7 @@ uint32_t Renderer::CreateTexture(int32_t width, int32_t height, const uint8_t* p
 }
 uint32_t Renderer::LoadTexture(const std::string& path, bool srgb) { return m_core->LoadTexture(path, srgb); }
 uint32_t Renderer::ReloadTexture(const std::string& path) { return m_core->ReloadTexture(path); }
+uint32_t Renderer::SetLightmapAtlas(const LightmapAtlas& atlas) { return m_core->SetLightmapAtlas(atlas); }
 uint64_t Renderer::TextureHandle(uint32_t textureId) const {
     if (textureId >= m_core->textureTable.size()) return 0;
     return reinterpret_cast<uint64_t>(m_core->textureTable[textureId].set);

@@ -296,6 +296,10 @@ public:
     // Every row LoadTexture filled from `path` shows the file as it is now, under
     // its own id; a row whose reload fails keeps its texture. Returns the rows reloaded.
     uint32_t ReloadTexture(const std::string& path);
+    // Makes a texture of the atlas and binds it as the scene's lightmap (read while
+    // r.lightmap.enabled is on); the previous atlas stays in the table. The new
+    // texture id, or kInvalidId (logged) for an empty or mis-sized atlas.
+    uint32_t SetLightmapAtlas(const LightmapAtlas& atlas);
     bool IsBindlessTextureAvailable() const;
 
     // ---- Descriptors ----

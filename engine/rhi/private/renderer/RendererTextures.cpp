@@ -56,4 +56,37 @@ uint32_t RendererCore::CreateTexture(int32_t width, int32_t height, const uint8_
     return id == kInvalidId ? kNoTexture : id;
 }
 
+uint32_t RendererCore::SetLightmapAtlas(const LightmapAtlas& atlas) {
+    if (atlas.width == 0 || atlas.height == 0 || atlas.pixels.empty()) {
+        core::Log<"Rendering">(LogLevel::Warning, "SetLightmapAtlas: empty atlas \u2014 ignoring");
+        return kInvalidId;
+    }
+    const bool half = atlas.format == 1;
+    const uint64_t expected = static_cast<uint64_t>(atlas.width) * atlas.height * (half ? 8u : 4u);
+    if (atlas.pixels.size() != expected) {
+        core::Log<"Rendering">(LogLevel::Error, "SetLightmapAtlas: pixel buffer size {} != expected {} ({}x{} fmt={})",
+                               atlas.pixels.size(), expected, atlas.width, atlas.height, atlas.format);
+        return kInvalidId;
+    }
+    // One level given whole: the plain pixel upload counts four bytes a texel.
+    const TextureMipData level{atlas.pixels.data(), expected, atlas.width, atlas.height};
+    TextureDesc desc;
+    desc.width = atlas.width;
+    desc.height = atlas.height;
+    desc.format = half ? Format::R16G16B16A16_SFLOAT : Format::R8G8B8A8_SRGB;
+    desc.mips = &level;
+    desc.mipCount = 1;
+    desc.filter = 2;
+    desc.addressMode = 0;
+    const uint32_t id = CreateGPUTexture(desc);
+    if (id == kInvalidId) {
+        core::Log<"Rendering">(LogLevel::Error, "SetLightmapAtlas: CreateGPUTexture failed");
+        return kInvalidId;
+    }
+    lightmapTextureId = id;
+    core::Log<"Rendering">(LogLevel::Info, "Lightmap atlas bound: textureID={} ({}x{}, {} bytes, slot={})", id, atlas.width,
+                           atlas.height, expected, textureTable[id].bindlessSlot);
+    return id;
+}
+
 }  // namespace zorv::rhi

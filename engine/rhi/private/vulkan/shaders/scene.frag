@@ -225,7 +225,9 @@ void main() {
     vec3 kD = (vec3(1.0) - F) * (1.0 - metallic);
     vec3 diffuse;
     if (fragLightmapSlot != 0xFFFFFFFFu) {
-        diffuse = kD * texture(uTextures[nonuniformEXT(fragLightmapSlot)], fragLightmapUV).rgb * albedo;
+        // The atlas has one level: sampled at it, a mesh without lightmap coordinates
+        // (a constant 0, 0, no derivatives) reads its texel instead of an undefined lod.
+        diffuse = kD * textureLod(uTextures[nonuniformEXT(fragLightmapSlot)], fragLightmapUV, 0.0).rgb * albedo;
     }
 #ifndef SCENE_LITE
     else if (scene.rtGI.x > 0.5) {
