@@ -10,6 +10,7 @@
 
 #include "core/Log.h"
 #include "core/LoggedName.h"
+#include "editor/content/TextLanguage.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
@@ -80,16 +81,7 @@ void TextViewer::OnOpened() {
     m_saveFailureToShow = false;
     const size_t slash = path.find_last_of("/\\");
     m_fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    m_syntax = DetectSyntax(path);
-}
-
-uint8_t TextViewer::DetectSyntax(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const std::string_view ext = dot == std::string::npos ? std::string_view(path) : std::string_view(path).substr(dot + 1);
-    if (ext == "lua") return kSyntaxLua;
-    if (ext == "hlsl" || ext == "glsl" || ext == "vert" || ext == "frag" || ext == "comp") return kSyntaxShader;
-    if (ext == "json") return kSyntaxJson;
-    return kSyntaxPlain;
+    m_syntax = static_cast<uint8_t>(DetectTextLanguage(path));
 }
 
 // Nothing read: no file at the path, or one that could not be read (then untitled).

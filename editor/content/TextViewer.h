@@ -22,6 +22,7 @@ namespace zorv::editor {
 // A file that cannot be read opens an untitled document showing placeholder lines.
 class TextViewer : public AssetEditorScreen {
 public:
+    // The values of TextLanguage.
     static constexpr uint8_t kSyntaxPlain = 0, kSyntaxLua = 1, kSyntaxShader = 2, kSyntaxJson = 3;
     // Files over this are not shown; over a tenth of it a warning says editing may be slow.
     static constexpr uint64_t kMaxFileBytes = 10ull << 20;
@@ -58,7 +59,6 @@ public:
     // "code" unless the editor preferences name another ("externalEditor").
     static std::string ExternalEditorCommand();
 
-    static uint8_t DetectSyntax(const std::string& path);
     ui::Color LineColor(const std::string& line) const;
     // "Ln %d, Col %d | %s | %zu lines | %s", then " | Not saved: <cause>"
     // while the last save failed.

@@ -316,6 +316,7 @@ void Input::EvaluateActions() {
             else if (wasDown)
                 state = ActionState::Released;
             m_actionStates.emplace(action.name, state);
+            if (state == ActionState::Pressed && !m_blocked) ++m_actionPressCounts[action.name];
         }
         if (!context.IsPassThrough()) break;
     }
@@ -351,6 +352,11 @@ ActionState Input::GetActionState(std::string_view name) const {
     if (m_blocked) return ActionState::Up;
     auto it = m_actionStates.find(name);
     return it == m_actionStates.end() ? ActionState::Up : it->second;
+}
+
+std::uint64_t Input::ActionPressCount(std::string_view name) const {
+    const auto it = m_actionPressCounts.find(name);
+    return it == m_actionPressCounts.end() ? 0 : it->second;
 }
 
 bool Input::IsActionDown(std::string_view name) const {

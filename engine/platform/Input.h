@@ -82,6 +82,10 @@ public:
     bool IsActionDown(std::string_view name) const;
     bool IsActionHeld(std::string_view name) const { return GetActionState(name) == ActionState::Held; }
     bool IsActionReleased(std::string_view name) const { return GetActionState(name) == ActionState::Released; }
+    // The frames in which the action went down, counted from start-up while the
+    // input was not blocked: a fixed step tells from it a press it has not acted
+    // on yet, whether the press's frame held many steps or none.
+    std::uint64_t ActionPressCount(std::string_view name) const;
     float GetAxis(std::string_view name) const;
 
     bool IsKeyDown(KeyCode key) const;
@@ -196,6 +200,7 @@ private:
     TouchGestureRecognizer m_gestures;
     std::vector<GestureEvent> m_frameGestures;
     NameMap<ActionState> m_actionStates;
+    NameMap<std::uint64_t> m_actionPressCounts;
     NameMap<float> m_axisValues;
 };
 

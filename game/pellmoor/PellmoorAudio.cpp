@@ -127,7 +127,7 @@ void PellmoorSlice::UpdateCarAudio(float) {
     if (!AudioReady()) return;
     const core::World& world = *m_context.world;
     const platform::Input& input = platform::Input::Instance();
-    if (input.IsActionPressed("Radio")) {
+    if (Pressed(Press::Radio)) {
         m_radio.station = (m_radio.station + 1) % kRadioChoices;
         ShowHudMessage(m_context.screens, RadioStationName(m_radio.station), 1.5f);
     }

@@ -81,9 +81,9 @@ void PellmoorSlice::UpdateWeapons(float dt) {
 
     if (m_fireCooldown > 0.0f) m_fireCooldown -= dt;
     const platform::Input& input = platform::Input::Instance();
-    if (input.IsActionPressed("Weapon1")) SelectWeapon(0);
-    if (input.IsActionPressed("Weapon2")) SelectWeapon(1);
-    if (input.IsActionPressed("Weapon3")) SelectWeapon(2);
+    if (Pressed(Press::Weapon1)) SelectWeapon(0);
+    if (Pressed(Press::Weapon2)) SelectWeapon(1);
+    if (Pressed(Press::Weapon3)) SelectWeapon(2);
     if (m_stunTimer > 0.0f || m_weapon >= kWeaponCount || ammo[m_weapon] <= 0 || m_fireCooldown > 0.0f) return;
     if (!input.IsActionDown("Fire")) return;
     FireWeapon();

@@ -94,7 +94,7 @@ EntityID PellmoorSlice::FindNearestCar(float radius) const {
 
 void PellmoorSlice::HandleEnterExit() {
     core::World* world = m_context.world;
-    if (!platform::Input::Instance().IsActionPressed("EnterExit")) return;
+    if (!Pressed(Press::EnterExit)) return;
     if (!world || !AliveWithTransform(*world, m_player)) return;
     physics::PhysicsWorld* physics = m_context.physicsWorld;
     const bool hasCharacter = physics && m_playerCharacter >= 0;

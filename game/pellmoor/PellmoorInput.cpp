@@ -1,6 +1,7 @@
 // The city game's controls: the "PellmoorGameplay" mapping context with its
 // default bindings, read by name by the game's topics.
 
+#include <iterator>
 #include <memory>
 
 #include "game/pellmoor/PellmoorSlice.h"
@@ -13,6 +14,9 @@ namespace {
 using platform::BindingKind;
 using platform::InputBinding;
 using platform::KeyCode;
+
+// In the order of PellmoorSlice::Press.
+constexpr const char* kPressActions[] = {"EnterExit", "Jump", "Radio", "Weather", "Weapon1", "Weapon2", "Weapon3"};
 
 InputBinding Key(KeyCode key, float scale = 1.0f) {
     InputBinding b;
@@ -60,6 +64,19 @@ void PellmoorSlice::InstallInputBindings() {
     context->AddAction({"Weapon3", {Key(KeyCode::Num3)}});
     platform::Input::Instance().AddMappingContext(context);
     m_inputContextAdded = true;
+}
+
+// A frame's state says "pressed" to each of its fixed steps, and to none when
+// it holds no step: the counts make a press act once, at the first step after it.
+void PellmoorSlice::TakePresses() {
+    static_assert(std::size(kPressActions) == kPressCount);
+    const platform::Input& input = platform::Input::Instance();
+    m_pressed = 0;
+    for (size_t i = 0; i < kPressCount; ++i) {
+        const uint64_t count = input.ActionPressCount(kPressActions[i]);
+        if (count != m_pressCounts[i]) m_pressed |= 1u << i;
+        m_pressCounts[i] = count;
+    }
 }
 
 void PellmoorSlice::RemoveInputBindings() {

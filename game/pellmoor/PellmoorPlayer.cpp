@@ -46,7 +46,7 @@ void PellmoorSlice::UpdatePlayerOnFoot(float dt) {
     step.right = input.GetAxis("MoveRight");
     step.sprint = input.IsKeyDown(platform::KeyCode::LeftShift) ||
                   input.IsGamepadButtonDown(platform::GamepadButton::Y);
-    step.jumpPressed = input.IsActionPressed("Jump");
+    step.jumpPressed = Pressed(Press::Jump);
     bool jumped = false;
     const glm::vec3 v = OnFootVelocity(physics->GetCharacterVelocity(character), step, m_followCamera.yaw,
                                        m_grounded, m_onFoot, dt, jumped);

@@ -80,6 +80,7 @@ bool PellmoorSlice::Initialize(const GameContext& context) {
     LoadProfile();
     for (const char* line : kEarlyConsoleLines) RunConsoleLine(line);
     InstallInputBindings();
+    TakePresses();  // what was pressed before the game is not its
 
     BuildGround();
     BuildRoadNetwork();
@@ -210,6 +211,8 @@ void PellmoorSlice::SetupSunAndCamera() {
 
 void PellmoorSlice::Update(double fixedDt) {
     if (!m_context.world) return;
+    // On the title or under a menu the presses are the menus': taken, not acted on.
+    TakePresses();
     m_totalTime += fixedDt;
     const float dt = static_cast<float>(fixedDt);
     if (m_gamePhase == GamePhase::Title) {

@@ -4,6 +4,7 @@
 // topics in a fixed order while playing, and Shutdown hands back everything
 // it registered with the engine's services.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -205,6 +206,12 @@ private:
     void LoadProfile();
     void InstallInputBindings();
     void RemoveInputBindings();
+    // The actions that act once a press, in the order of the game's press table.
+    enum class Press : uint8_t { EnterExit, Jump, Radio, Weather, Weapon1, Weapon2, Weapon3 };
+    static constexpr size_t kPressCount = 7;
+    // The presses since the last step, taken at each step and frame end (Update, DrawHud).
+    void TakePresses();
+    bool Pressed(Press action) const { return ((m_pressed >> static_cast<uint32_t>(action)) & 1u) != 0; }
     // A model from the asset folder as one static mesh (0 when there is none); its texture, 0 when none.
     uint32_t ImportProp(const std::string& name, const PropFrame& frame, uint32_t& texture, rhi::MeshData* copy);
     void BuildGround();
@@ -295,6 +302,8 @@ private:
 
     GameContext m_context;
     bool m_inputContextAdded = false;
+    std::array<uint64_t, kPressCount> m_pressCounts{};
+    uint32_t m_pressed = 0;
     bool m_profileHeldBack = false;
 
     EntityID m_player{};

@@ -122,7 +122,7 @@ void PellmoorSlice::ApplyWeather(int32_t state) {
 }
 
 void PellmoorSlice::UpdateWeatherCycle(float dt) {
-    if (platform::Input::Instance().IsActionPressed("Weather")) {
+    if (Pressed(Press::Weather)) {
         ApplyWeather((m_weatherState + 1) % kWeatherStateCount);
         m_weatherTimer = 70.0f + 40.0f * Random01();
         return;

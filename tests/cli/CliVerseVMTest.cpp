@@ -1,5 +1,7 @@
 // Verse programs run by the built programs' verse command: recursion, Int
-// loops, method calls on objects and walks over lists give their results, and
+// loops, method calls on objects, walks over lists and maps, enums and match
+// give their results, the world's entities are made, moved, read and destroyed
+// through the ECS natives, type errors come back without positions, and
 // runaway recursion and endless loops in nested calls end at their bounds
 // while the frames go on.
 
@@ -82,6 +84,43 @@ const char* kEndlessSum = R"(Main(): int = {
 }
 )";
 
+const char* kEnumsAndMaps = R"(Color := enum { Red, Green, Blue }
+name(c: Color): string = {
+    match (c) {
+        Color.Red => { return "red" }
+        Color.Green => { return "green" }
+        else => { return "other" }
+    }
+    return "none"
+}
+Main(): int = {
+    ages := map { "ann" => 31, "bob" => 27, "cy" => 40 }
+    var total: int = 0
+    for (k : ages) { set total = total + ages[k] }
+    set ages["dee"] = 2
+    d := ages["dee"]
+    Print("{name(Color.Red)} {name(Color.Green)} {name(Color.Blue)} keys {ages.Length} total {total} dee {d}")
+    return total
+}
+)";
+
+const char* kEntities = R"(Main(): int = {
+    before := EntityCount()
+    e := SpawnEntity()
+    SetPosition(e, 1.5, 2.0, -3.0)
+    Print("at {GetPositionX(e)} {GetPositionY(e)} {GetPositionZ(e)} alive {IsAlive(e)} count {EntityCount() - before}")
+    DestroyEntity(e)
+    Print("destroyed alive {IsAlive(e)} count {EntityCount() - before}")
+    return EntityCount() - before
+}
+)";
+
+const char* kTypeErrors = R"(Main(): int = {
+    x: int = "seven"
+    return x + Missing
+}
+)";
+
 std::vector<HostileCase> Cases() {
     return {
         VerseRow("Recursion", ZORV_ENGINE_EXE, "Fib.verse", kFib, {"[App] --exec: verse Fib.verse Main -> Main => 6765"}),
@@ -91,6 +130,16 @@ std::vector<HostileCase> Cases() {
                  {"[Verse] total 55000 after 1000 rounds", "[App] --exec: verse Methods.verse Main -> Main => 55000"}),
         VerseRow("MethodsAndListsServer", ZORV_SERVER_EXE, "Methods.verse", kMethods,
                  {"[Verse] total 55000 after 1000 rounds", "[App] --exec: verse Methods.verse Main -> Main => 55000"}),
+        VerseRow("EnumsMapsAndMatch", ZORV_ENGINE_EXE, "Shapes.verse", kEnumsAndMaps,
+                 {"[Verse] red green other keys 4 total 98 dee 2", "[App] --exec: verse Shapes.verse Main -> Main => 98"}),
+        VerseRow("WorldEntitiesServer", ZORV_SERVER_EXE, "World.verse", kEntities,
+                 {"[Verse] at 1.500000 2.000000 -3.000000 alive true count 1", "[Verse] destroyed alive false count 0",
+                  "[App] --exec: verse World.verse Main -> Main => 0"}),
+        VerseRow("TypeErrors", ZORV_ENGINE_EXE, "Typed.verse", kTypeErrors,
+                 {"[Verse] Verse script 'Typed.verse' failed: cannot initialize 'x' of type int with string; undeclared "
+                  "identifier 'Missing'",
+                  "[App] --exec: verse Typed.verse Main -> error: cannot initialize 'x' of type int with string; "
+                  "undeclared identifier 'Missing'"}),
         VerseRow("RunawayRecursion", ZORV_ENGINE_EXE, "Down.verse", kRunaway,
                  {"[Verse] Verse script 'Down.verse' failed: [down@11] call depth limit exceeded (512)",
                   "[App] --exec: verse Down.verse Main -> error: [down@11] call depth limit exceeded (512)"}),

@@ -124,6 +124,27 @@ TEST_F(InputFixture, PressAndReleaseWithinOneFrameIsNeverSeen) {
     EXPECT_EQ(input.GetActionState("Jump"), ActionState::Up);
 }
 
+// A press counts in the frame the action goes down, once however long it is
+// held, and not while the input is blocked (an ejected player's keys).
+TEST_F(InputFixture, PressCountsGrowOncePerPressWhileNotBlocked) {
+    input.AddMappingContext(Context("Game", false, {{"Jump", {KeyBinding(KeyCode::Space)}}}));
+    const auto space = [&](bool down) { Frame([&] { input.HandleEvent(KeyEvent(SDL_SCANCODE_SPACE, down)); }); };
+    EXPECT_EQ(input.ActionPressCount("Jump"), 0u);
+    space(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(input.ActionPressCount("Jump"), 1u);
+    space(false);
+    space(true);
+    EXPECT_EQ(input.ActionPressCount("Jump"), 2u);
+    space(false);
+    input.SetBlocked(true);
+    space(true);
+    EXPECT_EQ(input.ActionPressCount("Jump"), 2u);
+    input.SetBlocked(false);
+    EXPECT_EQ(input.ActionPressCount("Unbound"), 0u);
+}
+
 TEST_F(InputFixture, ModifierBindingLooksAtTheKeyAloneForWasDown) {
     InputBinding save = KeyBinding(KeyCode::S);
     save.ctrl = true;

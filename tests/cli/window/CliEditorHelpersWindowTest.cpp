@@ -60,14 +60,17 @@ TEST(CliEditorHelpers, AMaterialUsedByTwoMeshesListsBothAsReferencers) {
         << missing << "\n" << ExecTrail(log, {"inspector", "StaticMesh"});
 }
 
-// A file is shown as its lines; one over 10 MB is refused with a message and
-// never read, and a folder or bytes that are not UTF-8 do not stop the editor.
+// A file is shown as its lines, in the language its extension names; one
+// over 10 MB is refused with a message and never read, and a folder or bytes
+// that are not UTF-8 do not stop the editor.
 TEST(CliEditorHelpers, TheTextViewerOpensAFileAndRefusesOneOverTheLimit) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path data = ws.root / "Data";
     WriteFile(data / "notes.txt", "first\nsecond\nthird\n");
     WriteFile(data / "odd.txt", std::string("\xff\xfe\xc3\n\x80", 5));
+    WriteFile(data / "door.lua", "function open()\nend\n");
+    WriteFile(data / "sky.frag", "#version 450\nvoid main() {}\n");
     {
         std::ofstream big(data / "huge.txt", std::ios::binary);
         big.seekp((10 << 20));
@@ -79,8 +82,9 @@ TEST(CliEditorHelpers, TheTextViewerOpensAFileAndRefusesOneOverTheLimit) {
         "editor.open Data/huge.txt;wait 1;editor.text status;editor.text type x;editor.text save;"
         // The typed x is unsaved: the next open asks first, answered Don't Save.
         "editor.open Data/folder.txt;wait 2;editor.confirm 2;wait 3;editor.text status;"
-        "editor.open Data/odd.txt;wait 1;editor.text status;wait 1";
-    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=24", "--exec=" + exec});
+        "editor.open Data/odd.txt;wait 1;editor.text status;"
+        "editor.open Data/door.lua;wait 1;editor.text status;editor.open Data/sky.frag;wait 1;editor.text status;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,960,540", "--frames=30", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(
@@ -93,7 +97,9 @@ TEST(CliEditorHelpers, TheTextViewerOpensAFileAndRefusesOneOverTheLimit) {
          "[Editor] TextViewer: 'Data/huge.txt' was not read; not saving over it",
          "[Editor] TextViewer: could not open 'Data/folder.txt': not a regular file",
          "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 1 lines | Saved",
-         "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 2 lines | Saved", "[Editor] EditorApp shut down"},
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | Plain Text | 2 lines | Saved",
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | Lua | 2 lines | Saved",
+         "[App] --exec: editor.text status -> Ln 1, Col 1 | HLSL/GLSL | 2 lines | Saved", "[Editor] EditorApp shut down"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"TextViewer", "editor.text", "editor.open"});
     EXPECT_EQ(fs::file_size(data / "huge.txt"), (10u << 20) + 1);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/content/TextLanguage.h"
 #include "editor/content/TextViewer.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/InputCodes.h"
@@ -265,17 +266,19 @@ TEST(TextViewer, ColoursLinesByTheFirstRuleThatMatches) {
         const ui::Color got = viewer.LineColor(c.line);
         EXPECT_TRUE(got.r == c.color.r && got.g == c.color.g && got.b == c.color.b && got.a == 1.0f) << c.path << ": " << c.line;
     }
-    EXPECT_EQ(TextViewer::DetectSyntax("shaders/sky.comp"), TextViewer::kSyntaxShader);
     // Everything after the path's last dot is the extension, case and all; without a dot the whole path.
-    const std::pair<const char*, uint8_t> languages[] = {
-        {"a.b/lua", TextViewer::kSyntaxPlain},       {"lua", TextViewer::kSyntaxLua},
-        {"scripts/door.lua", TextViewer::kSyntaxLua}, {"fx/sky.frag", TextViewer::kSyntaxShader},
-        {"a.hlsl", TextViewer::kSyntaxShader},        {"a.glsl", TextViewer::kSyntaxShader},
-        {"a.vert", TextViewer::kSyntaxShader},        {"archive.tar.json", TextViewer::kSyntaxJson},
-        {"DATA.JSON", TextViewer::kSyntaxPlain},      {"a.Lua", TextViewer::kSyntaxPlain},
-        {"trailing.", TextViewer::kSyntaxPlain},      {"", TextViewer::kSyntaxPlain},
+    using L = TextLanguage;
+    const std::pair<const char*, TextLanguage> languages[] = {
+        {"a.b/lua", L::Plain},         {"lua", L::Lua},       {"scripts/door.lua", L::Lua}, {"fx/sky.frag", L::Shader},
+        {"shaders/sky.comp", L::Shader}, {"a.hlsl", L::Shader}, {"a.glsl", L::Shader},       {"a.vert", L::Shader},
+        {"archive.tar.json", L::Json}, {"DATA.JSON", L::Plain}, {"a.Lua", L::Plain},         {"trailing.", L::Plain},
+        {"", L::Plain},
     };
-    for (const auto& [path, language] : languages) EXPECT_EQ(TextViewer::DetectSyntax(path), language) << path;
+    for (const auto& [path, language] : languages) EXPECT_EQ(DetectTextLanguage(path), language) << path;
+    // The viewer keeps the language of the file it opened.
+    TextViewer viewer;
+    viewer.Open(folder / "door.lua");
+    EXPECT_EQ(viewer.Syntax(), static_cast<uint8_t>(TextLanguage::Lua));
 }
 
 TEST(TextViewer, SavesThatWouldLoseTheFileAreRefusedAndKeepTheDocumentModified) {

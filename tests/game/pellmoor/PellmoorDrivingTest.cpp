@@ -159,6 +159,43 @@ TEST_F(PellmoorDriveFixture, EntersDrivesForwardBrakesReversesAndLeavesThroughTh
     EXPECT_FLOAT_EQ(Vehicle(red).brake, 1.0f);
 }
 
+// The engine runs as many fixed steps in a frame as its time asks for: many
+// at a few frames a second, none in some frames above sixty. A press acts
+// once, at the first step after its frame, either way. EnterExit and Weather
+// here; Jump, Radio and Weapon1 to Weapon3 are read the same way.
+TEST_F(PellmoorDriveFixture, APressActsOnceAtTheFirstStepAfterItsFrame) {
+    red = game->SpawnCar({30.0f, 1.1f, 20.0f}, glm::quat(1, 0, 0, 0), glm::vec4(0.8f, 0.2f, 0.1f, 1.0f));
+    Frames({}, 45);
+    StandBeside(red, 2.5f);
+    const auto frame = [&](std::initializer_list<KeyCode> keys, int steps) {
+        platform::Input& input = platform::Input::Instance();
+        input.BeginFrame();
+        for (int k = 1; k < platform::kKeyCodeCount; ++k) input.SetKeyDown(static_cast<KeyCode>(k), false);
+        for (KeyCode key : keys) input.SetKeyDown(key, true);
+        input.EndFrame();
+        for (int i = 0; i < steps; ++i) {
+            world.RunSystems(kStep);
+            game->Update(kStep);
+        }
+    };
+    struct Row {
+        const char* frame;
+        int steps;  // in the press's frame; the next frame, the keys still down, has one
+    };
+    for (const Row row : {Row{"fifteen steps", 15}, Row{"no step", 0}}) {
+        SCOPED_TRACE(row.frame);
+        const bool wasInCar = game->IsInCar();
+        const int32_t weather = game->GetWeatherState();
+        frame({KeyCode::F, KeyCode::T}, row.steps);
+        frame({KeyCode::F, KeyCode::T}, 1);
+        frame({}, 2);
+        EXPECT_NE(game->IsInCar(), wasInCar) << log.Dump();
+        EXPECT_EQ(game->GetWeatherState(), (weather + 1) % 5);
+    }
+    EXPECT_EQ(log.Count("Entered car " + std::to_string(red.Value())), 1u);
+    EXPECT_EQ(log.Count("Exited car"), 1u);
+}
+
 TEST_F(PellmoorDriveFixture, OnlyOrdinaryCarsStrictlyWithinReachCanBeEntered) {
     Transform& player = world.GetComponent<Transform>(game->GetPlayer());
     const glm::vec3 car{30.0f, 1.1f, 20.0f};
