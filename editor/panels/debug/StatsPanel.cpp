@@ -279,7 +279,7 @@ void StatsPanel::Start(EditorContext& context) {
         m_gpuTimings = [engine] { return engine->renderer ? engine->renderer->GpuPassTimings() : std::vector<rhi::GpuPassTiming>(); };
     }
     // The viewport's navigation-mesh wires are this window's switch.
-    context.SetNavMeshWireframeQuery([this] { return m_navMeshWireframe; });
+    context.SetNavMeshWireframeSwitch([this] { return m_navMeshWireframe; }, [this](bool on) { m_navMeshWireframe = on; });
 }
 
 }  // namespace zorv::editor

@@ -12,7 +12,7 @@ namespace zorv::editor {
 void TypeRegistryPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) { DrawRegistry(TypeRegistry::Instance(), gui); }
 
 void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui) {
-    const std::vector<TypeRecord>& types = registry.Types();
+    const std::vector<TypeInfo>& types = registry.Types();
     char line[256];
     std::snprintf(line, sizeof(line), "%u types registered", static_cast<unsigned>(types.size()));
     gui.Text(line);
@@ -32,7 +32,7 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
     const std::string_view wanted(filter);
     if (gui.BeginChild("##TypeList", {listWidth, listHeight}, true)) {
         for (size_t i = 0; i < types.size(); ++i) {
-            const TypeRecord& type = types[i];
+            const TypeInfo& type = types[i];
             if (enumsOnly && !type.isEnum) continue;
             if (!wanted.empty() && type.name.find(wanted) == std::string::npos) continue;
             const std::string label = (type.isEnum ? "[E] " : "[T] ") + type.name + "##type" + std::to_string(i);
@@ -46,7 +46,7 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
         if (selected < 0 || static_cast<size_t>(selected) >= types.size()) {
             gui.TextDisabled("Select a type from the list");
         } else {
-            const TypeRecord& type = types[static_cast<size_t>(selected)];
+            const TypeInfo& type = types[static_cast<size_t>(selected)];
             gui.Text((type.isEnum ? "enum " : "type ") + type.name);
             std::snprintf(line, sizeof(line), "TypeID = %u   size = %llu   align = %llu", type.typeId,
                           static_cast<unsigned long long>(type.size), static_cast<unsigned long long>(type.alignment));
@@ -54,7 +54,7 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
             gui.Separator();
             if (type.isEnum) {
                 gui.Text("Values:");
-                for (const EnumValueRecord& value : type.enumValues) {
+                for (const EnumValueInfo& value : type.enumValues) {
                     gui.Text("  " + value.name + " = " + std::to_string(static_cast<long long>(value.value)));
                 }
             } else if (type.properties.empty()) {
@@ -67,12 +67,12 @@ void TypeRegistryPanel::DrawRegistry(const TypeRegistry& registry, ui::Gui& gui)
                     gui.TableColumn("Offset");
                     gui.TableColumn("Size");
                     gui.TableHeaderRow();
-                    for (const PropertyRecord& property : type.properties) {
+                    for (const PropertyInfo& property : type.properties) {
                         gui.TableNextRow();
                         gui.TableNextCell();
                         gui.Text(property.name);
                         gui.TableNextCell();
-                        if (const TypeRecord* valueType = registry.FindById(property.typeId)) {
+                        if (const TypeInfo* valueType = registry.FindById(property.typeId)) {
                             gui.Text(valueType->name);
                         } else {
                             gui.TextDisabled("TypeID=" + std::to_string(property.typeId));

@@ -23,7 +23,7 @@ enum class Kind { Float, Int32, UInt32, Bool, Vec3, Vec4, Other };
 
 // A property whose recorded size cannot hold its kind's value is treated as an
 // unknown kind, so no widget or read ever writes past it.
-Kind KindOf(const PropertyRecord& p) {
+Kind KindOf(const PropertyInfo& p) {
     struct Known {
         uint32_t id;
         uint64_t size;
@@ -42,26 +42,26 @@ Kind KindOf(const PropertyRecord& p) {
 
 // Values are copied in and out, since a reflected offset need not be aligned.
 template <typename T>
-T Load(const void* object, const PropertyRecord& p) {
+T Load(const void* object, const PropertyInfo& p) {
     T value{};
     std::memcpy(&value, static_cast<const uint8_t*>(object) + p.offset, sizeof(T));
     return value;
 }
 
 template <typename T>
-void Store(void* object, const PropertyRecord& p, const T& value) {
+void Store(void* object, const PropertyInfo& p, const T& value) {
     std::memcpy(static_cast<uint8_t*>(object) + p.offset, &value, sizeof(T));
 }
 
-bool LoadBool(const void* object, const PropertyRecord& p) {
+bool LoadBool(const void* object, const PropertyInfo& p) {
     return static_cast<const uint8_t*>(object)[p.offset] != 0;
 }
 
-void StoreBool(void* object, const PropertyRecord& p, bool value) {
+void StoreBool(void* object, const PropertyInfo& p, bool value) {
     static_cast<uint8_t*>(object)[p.offset] = value ? 1 : 0;
 }
 
-bool NamesColour(const PropertyRecord& p) { return p.name.find("olor") != std::string::npos; }
+bool NamesColour(const PropertyInfo& p) { return p.name.find("olor") != std::string::npos; }
 
 json FloatArray(const float* v, int n) {
     json a = json::array();
@@ -84,15 +84,15 @@ bool ReadFloats(const json& value, const std::string& name, float* out, int n, b
 }  // namespace
 
 bool DrawReflectedProperties(ui::Gui& gui, uint32_t typeId, void* object) {
-    const TypeRecord* type = TypeRegistry::Instance().FindById(typeId);
+    const TypeInfo* type = TypeRegistry::Instance().FindById(typeId);
     if (!type || !object) return false;
     bool changed = false;
-    for (const PropertyRecord& p : type->properties)
+    for (const PropertyInfo& p : type->properties)
         if (!p.hidden) changed |= DrawReflectedProperty(gui, p, object);
     return changed;
 }
 
-bool DrawReflectedProperty(ui::Gui& gui, const PropertyRecord& p, void* object) {
+bool DrawReflectedProperty(ui::Gui& gui, const PropertyInfo& p, void* object) {
     const std::string& label = p.displayName.empty() ? p.name : p.displayName;
     switch (KindOf(p)) {
         case Kind::Float: {
@@ -145,7 +145,7 @@ bool DrawReflectedProperty(ui::Gui& gui, const PropertyRecord& p, void* object) 
     return false;
 }
 
-void WriteReflectedProperty(json& target, const PropertyRecord& p, const void* object) {
+void WriteReflectedProperty(json& target, const PropertyInfo& p, const void* object) {
     switch (KindOf(p)) {
         case Kind::Float: target[p.name] = core::FloatToJson(Load<float>(object, p)); break;
         case Kind::Int32: target[p.name] = Load<int32_t>(object, p); break;
@@ -166,16 +166,16 @@ void WriteReflectedProperty(json& target, const PropertyRecord& p, const void* o
 }
 
 void WriteReflectedProperties(uint32_t typeId, const void* object, std::string_view key, json& target) {
-    const TypeRecord* type = TypeRegistry::Instance().FindById(typeId);
+    const TypeInfo* type = TypeRegistry::Instance().FindById(typeId);
     if (!type || !object) return;
     json value;  // stays null when nothing is written
-    for (const PropertyRecord& p : type->properties)
+    for (const PropertyInfo& p : type->properties)
         if (!p.hidden) WriteReflectedProperty(value, p, object);
     if (!target.is_object()) target = json::object();
     target[std::string(key)] = std::move(value);
 }
 
-bool ReadReflectedProperty(const json& source, const PropertyRecord& p, void* object, std::string* error) {
+bool ReadReflectedProperty(const json& source, const PropertyInfo& p, void* object, std::string* error) {
     const json* value = core::JsonMember(source, p.name);
     if (!value) return true;
     const char* key = p.name.c_str();
@@ -220,7 +220,7 @@ bool ReadReflectedProperty(const json& source, const PropertyRecord& p, void* ob
 }
 
 bool ReadReflectedProperties(uint32_t typeId, std::string_view key, const json& source, void* object, std::string* error) {
-    const TypeRecord* type = TypeRegistry::Instance().FindById(typeId);
+    const TypeInfo* type = TypeRegistry::Instance().FindById(typeId);
     const json* value = core::JsonMember(source, key);
     if (!type || !value || !object) return false;
     if (!value->is_object() && !value->is_null()) {
@@ -230,7 +230,7 @@ bool ReadReflectedProperties(uint32_t typeId, std::string_view key, const json& 
     // Read into a copy first, so a refused value leaves every property as it was.
     std::vector<uint8_t> scratch(type->size);
     std::memcpy(scratch.data(), object, scratch.size());
-    for (const PropertyRecord& p : type->properties)
+    for (const PropertyInfo& p : type->properties)
         if (!ReadReflectedProperty(*value, p, scratch.data(), error)) return false;
     std::memcpy(object, scratch.data(), scratch.size());
     return true;

@@ -20,10 +20,10 @@ namespace zorv::editor {
 // Every property of the type that is not hidden, in the registry's order; an
 // unregistered id draws nothing. True when a widget changed the object.
 bool DrawReflectedProperties(ui::Gui& gui, uint32_t typeId, void* object);
-bool DrawReflectedProperty(ui::Gui& gui, const PropertyRecord& property, void* object);
+bool DrawReflectedProperty(ui::Gui& gui, const PropertyInfo& property, void* object);
 
 // target[property.name] from the value; other kinds write nothing.
-void WriteReflectedProperty(nlohmann::json& target, const PropertyRecord& property, const void* object);
+void WriteReflectedProperty(nlohmann::json& target, const PropertyInfo& property, const void* object);
 // target[key] becomes a fresh object of the properties that are not hidden
 // (null when none is written); an unregistered id leaves target unchanged.
 void WriteReflectedProperties(uint32_t typeId, const void* object, std::string_view key, nlohmann::json& target);
@@ -32,7 +32,7 @@ void WriteReflectedProperties(uint32_t typeId, const void* object, std::string_v
 // wrong type, out of range or not finite is refused (false, cause in `error`)
 // and the object is left as it was; a vector that is no array of enough
 // elements is ignored, as is a missing key.
-bool ReadReflectedProperty(const nlohmann::json& source, const PropertyRecord& property, void* object,
+bool ReadReflectedProperty(const nlohmann::json& source, const PropertyInfo& property, void* object,
                            std::string* error = nullptr);
 // Every property, hidden ones too, from source[key]. False when source has no
 // such key or the type is not registered (error untouched), or when a value is

@@ -107,6 +107,7 @@ void EditorApp::Shutdown() {
     UnregisterConsoleCommands();
     if (m_host.assetFileDialog) (void)SetAssetFileDialog(std::move(m_assetEditors.replacedFileDialog));
     m_viewport.navMeshWireframe = {};
+    m_viewport.setNavMeshWireframe = {};
     // A later start registers its tools afresh.
     m_registry = EditorRegistry();
     // What its windows served went with them.

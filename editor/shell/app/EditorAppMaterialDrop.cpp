@@ -76,7 +76,7 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
     if (!target.IsValid() || !world.IsAlive(target)) {
         core::Log<"Editor">(LogLevel::Warning, "Material drop: no entity under the drop point or selected for '{}'",
                             drop.path);
-        m_toasts.SetStatusMessage("Drop a material on an entity, or select one first");
+        m_toasts.PushToast("Drop the material on a mesh (or select one first)", 0, 4.0f);
         return;
     }
     std::string why;
@@ -94,12 +94,14 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
     material.fromModel = false;
     world.SetComponent(target, material);
     const std::string after = EntityStateText(world, target);
-    Edits().Record(std::make_unique<EntityEditCommand>(world, target, "Apply Material", before, after));
+    Edits().Record(std::make_unique<EntityEditCommand>(world, target, "Assign Material", before, after));
     const std::string name = world.HasComponent<NameComponent>(target)
                                  ? std::string(core::TextOf(world.GetComponent<NameComponent>(target).name))
                                  : std::string();
     core::Log<"Editor">(LogLevel::Info, "Material drop: {} applied to '{}'", stored, name);
-    m_toasts.SetStatusMessage("Applied " + stored);
+    const std::string label = name.empty() ? "entity " + std::to_string(target.index) : name;
+    m_toasts.SetStatusMessage("Material " + stored + " on " + label);
+    m_toasts.PushToast(std::filesystem::path(stored).filename().string() + " applied to " + label, 1, 4.0f);
 }
 
 }  // namespace zorv::editor

@@ -176,8 +176,14 @@ void EditorMenuBar::DrawViewMenu(ui::Gui& gui) {
         gui.EndMenu();
     }
     gui.Separator();
-    if (gui.MenuItem("Show Grid", "G", m_context.Settings().prefs.showGrid)) m_context.Settings().prefs.showGrid = !m_context.Settings().prefs.showGrid;
-    if (gui.MenuItem("Show FPS", {}, m_context.Settings().prefs.showFPS)) m_context.Settings().prefs.showFPS = !m_context.Settings().prefs.showFPS;
+    EditorPreferences& prefs = m_context.Settings().prefs;
+    if (gui.MenuItem("Show Grid", "G", prefs.showGrid)) prefs.showGrid = !prefs.showGrid;
+    if (gui.MenuItem("Show World Axes", {}, prefs.showWorldAxes)) prefs.showWorldAxes = !prefs.showWorldAxes;
+    if (gui.MenuItem("Show FPS", {}, prefs.showFPS)) prefs.showFPS = !prefs.showFPS;
+    if (gui.MenuItem("Show Statistics", {}, prefs.showStats)) prefs.showStats = !prefs.showStats;
+    const bool navMesh = m_viewport.navMeshWireframe && m_viewport.navMeshWireframe();
+    if (gui.MenuItem("Show NavMesh", {}, navMesh, static_cast<bool>(m_viewport.setNavMeshWireframe))) m_viewport.setNavMeshWireframe(!navMesh);
+    if (gui.MenuItem("Show Light Gizmos", {}, prefs.showLightGizmos)) prefs.showLightGizmos = !prefs.showLightGizmos;
     gui.Separator();
     if (gui.BeginMenu("Theme")) {
         for (const char* theme : {"Dark", "Light"}) {
@@ -202,31 +208,58 @@ void EditorMenuBar::DrawViewMenu(ui::Gui& gui) {
 
 void EditorMenuBar::DrawPlayMenu(core::World& world, ui::Gui& gui) {
     if (!gui.BeginMenu("Play")) return;
-    if (gui.MenuItem("Play in Editor", "F5", false, !m_context.Play().session.playing && m_context.Play().multiplayer.Empty())) m_app.StartPlayInEditor(world);
-    if (gui.MenuItem("Play in New Window", {}, false, !m_context.Play().session.playing)) (void)m_app.PlayInNewWindow(world);
-    if (gui.MenuItem(m_context.Play().session.paused ? "Resume" : "Pause", "F6", false, m_context.Play().session.playing)) {
-        if (m_context.Play().session.paused) m_context.Play().session.Resume();
-        else m_context.Play().session.Pause();
-    }
-    if (gui.MenuItem("Step Frame", {}, false, m_context.Play().IsPaused())) m_context.Play().session.StepFrame();
-    if (gui.MenuItem("Stop", "Shift+F5", false, m_context.Play().session.playing || !m_context.Play().multiplayer.Empty())) m_app.StopPlayInEditor(world);
+    PlayInEditorState& play = m_context.Play();
+    MultiplayerPlaySettings& settings = play.multiplayerSettings;
+    const bool playing = play.session.playing;
+    // The Play item starts what the play settings name.
+    static constexpr const char* kPlayLabels[3] = {"Play in Editor", "Play (Listen Server)", "Play (Dedicated Server)"};
+    if (gui.MenuItem(kPlayLabels[settings.mode < 3 ? settings.mode : 0], "F5", false, !playing && play.multiplayer.Empty())) m_app.StartPlayInEditor(world);
+    if (gui.MenuItem("Play in New Window", {}, false, !playing)) (void)m_app.PlayInNewWindow(world);
     gui.Separator();
-    static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
-                                              "Dedicated Server (new windows)"};
-    for (uint8_t mode = 0; mode < 3; ++mode) {
-        if (gui.MenuItem(kModes[mode], {}, m_context.Play().multiplayerSettings.mode == mode)) m_context.Play().multiplayerSettings.mode = mode;
+    if (gui.MenuItem("Stop", "Shift+F5", false, playing || !play.multiplayer.Empty())) m_app.StopPlayInEditor(world);
+    if (!play.multiplayer.Empty()) gui.TextDisabled("Multiplayer: " + std::to_string(play.multiplayer.GetRunningCount()) + " running");
+    if (gui.MenuItem("Pause", "F6", play.session.paused, playing)) {
+        if (play.session.paused) play.session.Resume();
+        else play.session.Pause();
     }
-    gui.Separator();
-    const bool networked = m_context.Play().multiplayerSettings.mode != 0;
-    for (uint32_t players = 1; players <= 4; ++players) {
-        const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
-        if (gui.MenuItem(label, {}, m_context.Play().multiplayerSettings.players == players, networked)) m_context.Play().multiplayerSettings.players = players;
+    const bool ejected = play.IsEjected();
+    if (gui.MenuItem(ejected ? "Possess" : "Eject", "F8", false, playing)) {
+        play.ejected = !ejected;
+        m_context.Toasts().SetStatusMessage(ejected ? "Possessed: back in the game"
+                                                    : "Ejected: free camera (right-drag + WASD); the game runs without input. F8 to possess");
     }
+    if (gui.MenuItem("Step Frame", {}, false, play.IsPaused())) play.session.StepFrame();
     gui.Separator();
-    for (uint8_t preset = 0; preset < 4; ++preset) {
-        if (gui.MenuItem(GetNetworkPresetName(preset), {}, m_context.Play().multiplayerSettings.networkPreset == preset, networked)) {
-            m_context.Play().multiplayerSettings.networkPreset = preset;
+    if (gui.BeginMenu("Play Settings")) {
+        if (gui.BeginMenu("Multiplayer Mode")) {
+            static constexpr const char* kModes[3] = {"Standalone (in the viewport)", "Listen Server (new windows)",
+                                                      "Dedicated Server (new windows)"};
+            for (uint8_t mode = 0; mode < 3; ++mode) {
+                if (gui.MenuItem(kModes[mode], {}, settings.mode == mode)) settings.mode = mode;
+            }
+            gui.EndMenu();
         }
+        const bool networked = settings.mode != 0;
+        if (gui.BeginMenu("Number of Players")) {
+            for (uint32_t players = 1; players <= 4; ++players) {
+                const std::string label = std::to_string(players) + (players == 1 ? " Player" : " Players");
+                if (gui.MenuItem(label, {}, settings.players == players, networked)) settings.players = players;
+            }
+            gui.EndMenu();
+        }
+        if (gui.BeginMenu("Network Emulation")) {
+            for (uint8_t preset = 0; preset < 4; ++preset) {
+                if (gui.MenuItem(GetNetworkPresetName(preset), {}, settings.networkPreset == preset, networked)) settings.networkPreset = preset;
+            }
+            gui.EndMenu();
+        }
+        if (!networked) {
+            // One line, as wide as the menu must be for it.
+            static constexpr const char* kNote = "Players and emulation apply to Listen / Dedicated Server.";
+            gui.RaiseMenuWidth(gui.CalcTextSize(kNote, gui.style.fontSize).x + 2.0f * gui.style.windowPaddingX);
+            gui.TextDisabled(kNote);
+        }
+        gui.EndMenu();
     }
     gui.EndMenu();
 }

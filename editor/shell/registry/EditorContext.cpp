@@ -23,7 +23,10 @@ BlueprintNodeShow& EditorContext::BlueprintNodes() const { return m_sources.doma
 NetworkProfileReadout& EditorContext::NetworkProfile() const { return m_sources.domains.networkProfile; }
 
 const EditorEngineServices& EditorContext::Engine() const { return m_sources.host.engine; }
-void EditorContext::SetNavMeshWireframeQuery(std::function<bool()> query) const { m_sources.navMeshWireframe = std::move(query); }
+void EditorContext::SetNavMeshWireframeSwitch(std::function<bool()> query, std::function<void(bool)> set) const {
+    m_sources.navMeshWireframe = std::move(query);
+    m_sources.viewport.setNavMeshWireframe = std::move(set);
+}
 CommandHistory& EditorContext::Edits() const { return m_sources.play.Edits(m_sources.editing.history); }
 glm::vec3 EditorContext::PlacementPoint() const { return m_app.PlacementPoint(); }
 glm::vec3 EditorContext::SpawnPoint() const { return m_app.SpawnPoint(); }

@@ -118,8 +118,8 @@ public:
     NetworkProfileReadout& NetworkProfile() const;
     // The running engine's services, one per module (the renderer's queries among them); each null without that service (headless, tests).
     const EditorEngineServices& Engine() const;
-    // The window that offers the viewport's navigation-mesh wires answers with this; empty: off.
-    void SetNavMeshWireframeQuery(std::function<bool()> query) const;
+    // The window that offers the viewport's navigation-mesh wires answers with the query and is switched with the setter; empty: off.
+    void SetNavMeshWireframeSwitch(std::function<bool()> query, std::function<void(bool)> set) const;
     // The history edits go to: the scene's, or the play session's while playing.
     CommandHistory& Edits() const;
     // Where a new entity goes: the ground under the cursor over the viewport, else in front of the camera.

@@ -12,8 +12,8 @@ TypeRegistry& TypeRegistry::Instance() {
     return registry;
 }
 
-bool TypeRegistry::Register(TypeRecord type) {
-    for (const PropertyRecord& p : type.properties) {
+bool TypeRegistry::Register(TypeInfo type) {
+    for (const PropertyInfo& p : type.properties) {
         if (p.size == 0 || p.offset > type.size || p.size > type.size - p.offset) {
             Log<"Editor">(LogLevel::Error, "TypeRegistry: type '{}' refused: property '{}' ({} bytes at {}) lies outside its {} bytes",
                           type.name, p.name, p.size, p.offset, type.size);
@@ -44,12 +44,12 @@ bool TypeRegistry::Register(TypeRecord type) {
     return true;
 }
 
-const TypeRecord* TypeRegistry::FindById(uint32_t typeId) const {
+const TypeInfo* TypeRegistry::FindById(uint32_t typeId) const {
     const auto it = m_indexById.find(typeId);
     return it == m_indexById.end() ? nullptr : &m_types[it->second];
 }
 
-const TypeRecord* TypeRegistry::FindByName(const std::string& name) const {
+const TypeInfo* TypeRegistry::FindByName(const std::string& name) const {
     const auto it = m_indexByName.find(name);
     return it == m_indexByName.end() ? nullptr : &m_types[it->second];
 }

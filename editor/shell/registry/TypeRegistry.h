@@ -10,7 +10,7 @@
 
 namespace zorv::editor {
 
-struct PropertyRecord {
+struct PropertyInfo {
     std::string name;         // the JSON key
     std::string displayName;  // the widget label; `name` when empty
     uint32_t typeId = 0;      // core::ComponentTypeId of the value's type
@@ -21,19 +21,19 @@ struct PropertyRecord {
     uint8_t hidden = 0;  // neither drawn nor written, but still read
 };
 
-struct EnumValueRecord {
+struct EnumValueInfo {
     std::string name;
     int64_t value = 0;
 };
 
-struct TypeRecord {
+struct TypeInfo {
     std::string name;
     uint32_t typeId = 0;
     uint64_t size = 0;
     uint64_t alignment = 0;
-    std::vector<PropertyRecord> properties;
+    std::vector<PropertyInfo> properties;
     bool isEnum = false;
-    std::vector<EnumValueRecord> enumValues;
+    std::vector<EnumValueInfo> enumValues;
 };
 
 class TypeRegistry {
@@ -43,15 +43,15 @@ public:
     // Adds the type, or replaces the one of the same id. Refused (false, one
     // error line) when a property does not lie inside the type, since the
     // property editor writes through its offset and size.
-    bool Register(TypeRecord type);
-    const TypeRecord* FindById(uint32_t typeId) const;
+    bool Register(TypeInfo type);
+    const TypeInfo* FindById(uint32_t typeId) const;
     // Exact, case-sensitive; a name given to a new type moves to that type.
-    const TypeRecord* FindByName(const std::string& name) const;
+    const TypeInfo* FindByName(const std::string& name) const;
     // In registration order (a replaced type keeps its place).
-    const std::vector<TypeRecord>& Types() const { return m_types; }
+    const std::vector<TypeInfo>& Types() const { return m_types; }
 
 private:
-    std::vector<TypeRecord> m_types;
+    std::vector<TypeInfo> m_types;
     std::unordered_map<uint32_t, size_t> m_indexById;
     std::unordered_map<std::string, size_t> m_indexByName;
 };

@@ -449,7 +449,7 @@ void ViewportChrome::DrawRealtimeButton(ui::Gui& gui, const ui::Rect& rect) {
 
 void ViewportChrome::DrawAxisGizmo(ui::Gui& gui, const ui::Rect& rect) {
     m_viewport.axisGizmoBox = {};
-    if (m_viewport.gameView) return;
+    if (m_viewport.gameView || !Prefs().showWorldAxes) return;
     // Its box hangs below the toolbar strip at the right. Where the strip leaves no room there above the
     // realtime button it takes the bottom-left corner, and where the strip's rows reach that too, the strip's
     // own top-right corner if its rows leave that free. A place must be whole inside the viewport and clear

@@ -49,7 +49,9 @@ public:
     ui::Rect statsBox;  // the stats lines as last drawn (empty when none were)
     ViewportStatsOverlay stats;
     // Whether the navigation mesh is drawn over the scene, as the Profiler window's switch says; empty: not drawn.
+    // View > Show NavMesh flips the same switch.
     std::function<bool()> navMeshWireframe;
+    std::function<void(bool)> setNavMeshWireframe;
 };
 
 }  // namespace zorv::editor

@@ -33,7 +33,7 @@ TEST(CliViewportMaterialDrop, ADroppedMaterialLandsOnTheEntityUnderItOrElseOnThe
     const std::string absolute = (ws.root / "Mats" / "Red.matinst").string();
     // The viewport fills the left three quarters of the upper part of a 1024 x 576 window.
     const std::string exec = "wait 3;editor.open Level.json;editor.select Crate;editor.view top;wait 3;"
-                             "input.drop 390 230 Mats/Stone.zorvmat;wait 2;"
+                             "input.drop 390 230 Mats/Stone.zorvmat;wait 2;editor.drawn applied to;editor.drawn Material Mats/;"
                              "input.drop 390 230 Textures/Stone.png;input.drop 900 230 Mats/Other.zorvmat;wait 2;"
                              "input.drop 390 230 ../Outside.zorvmat;wait 2;"
                              "lua zorv.destroyEntity(zorv.findEntity('Floor'));wait 2;"
@@ -46,10 +46,13 @@ TEST(CliViewportMaterialDrop, ADroppedMaterialLandsOnTheEntityUnderItOrElseOnThe
                                 {"[App] --exec: editor.select Crate -> selected 1",
                                  "[Editor] Material drop: Mats/Stone.zorvmat applied to 'Floor'",
                                  "[Editor] Material drop: Mats/Red.matinst applied to 'Crate'",
-                                 "[App] --exec: editor.undo -> undone Apply Material",
-                                 "[App] --exec: editor.redo -> redone Apply Material", "[App] --exec: editor.save -> saved"},
+                                 "[App] --exec: editor.undo -> undone Assign Material",
+                                 "[App] --exec: editor.redo -> redone Assign Material", "[App] --exec: editor.save -> saved"},
                                 &missing))
         << missing << "\n" << ExecTrail(log, {"Material drop"});
+    // The status bar names the path and the entity, a toast the file.
+    EXPECT_EQ(ExecReply(log, "editor.drawn applied to"), "Stone.zorvmat applied to Floor") << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.drawn Material Mats/"), "Material Mats/Stone.zorvmat on Floor") << ExecTrail(log);
     EXPECT_FALSE(ContainsAny(log, "Material drop: Mats/Other.zorvmat")) << "a drop beside the viewport is not the viewport's";
     EXPECT_FALSE(ContainsAny(log, "Material drop: Textures/Stone.png"));
     EXPECT_TRUE(ContainsAny(log, "[Editor] Material drop: '../Outside.zorvmat' refused: it leaves the project"));
@@ -72,12 +75,15 @@ TEST(CliViewportMaterialDrop, ADropWithNoTargetIsReportedAndChangesNothing) {
       {"id": 2, "Name": "Crate", "Transform": {"position": [5000, 0.5, 5000], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
        "MeshComponent": {"meshID": 0, "materialID": 0, "visible": true}}]})";
     const std::string exec = "wait 3;editor.open Level.json;editor.select;wait 2;input.drop 390 230 Mats/Stone.zorvmat;wait 2;"
-                             "editor.undo";
+                             "editor.drawn Drop the material;editor.undo";
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=30", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(ContainsAny(log, "[Editor] Material drop: no entity under the drop point or selected for 'Mats/Stone.zorvmat'"))
         << ExecTrail(log, {"Material drop"});
-    EXPECT_NE(ExecReply(log, "editor.undo"), "undone Apply Material");
+    // The toast's box is narrower than its text, which goes on over two lines.
+    EXPECT_EQ(ExecReply(log, "editor.drawn Drop the material").rfind("Drop the material on a mesh (or select", 0), 0u)
+        << ExecTrail(log);
+    EXPECT_NE(ExecReply(log, "editor.undo"), "undone Assign Material");
 }
 
 }  // namespace

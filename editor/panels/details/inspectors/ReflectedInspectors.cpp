@@ -15,9 +15,9 @@ namespace {
 
 // One property from a member: its offset is measured on a default object.
 template <typename T, typename V>
-PropertyRecord Field(const char* name, const char* label, V T::*member) {
+PropertyInfo Field(const char* name, const char* label, V T::*member) {
     static const T probe{};
-    PropertyRecord p;
+    PropertyInfo p;
     p.name = name;
     p.displayName = label;
     p.typeId = core::ComponentTypeId<V>();
@@ -28,8 +28,8 @@ PropertyRecord Field(const char* name, const char* label, V T::*member) {
 }
 
 template <typename T>
-void Describe(const char* name, std::vector<PropertyRecord> properties) {
-    TypeRecord type;
+void Describe(const char* name, std::vector<PropertyInfo> properties) {
+    TypeInfo type;
     type.name = name;
     type.typeId = core::ComponentTypeId<T>();
     type.size = sizeof(T);

@@ -18,13 +18,13 @@ class ClassViewerWindow : public frames::EditorFrames {};
 
 TEST_F(ClassViewerWindow, TheClassViewerListsFiltersAndDescribesTheSelectedType) {
     TypeRegistry& registry = TypeRegistry::Instance();
-    TypeRecord motion{"zzMotion", 900001, 1, 1, {}, true, {{"Static", 0}, {"Dynamic", 2}, {"Below", -3}}};
+    TypeInfo motion{"zzMotion", 900001, 1, 1, {}, true, {{"Static", 0}, {"Dynamic", 2}, {"Below", -3}}};
     ASSERT_TRUE(registry.Register(motion));
-    TypeRecord thing{"zzThing", 900002, 16, 4, {}, false, {}};
+    TypeInfo thing{"zzThing", 900002, 16, 4, {}, false, {}};
     thing.properties.push_back({"mode", "", 900001, 0, 1});
     thing.properties.push_back({"mystery", "", 777777, 4, 4});
     ASSERT_TRUE(registry.Register(thing));
-    ASSERT_TRUE(registry.Register(TypeRecord{"zzEmpty", 900003, 4, 4, {}, false, {}}));
+    ASSERT_TRUE(registry.Register(TypeInfo{"zzEmpty", 900003, 4, 4, {}, false, {}}));
     ASSERT_TRUE(app->ShowPanel("Class Viewer", "Details"));
     Step();
     Step();

@@ -37,8 +37,8 @@ struct Marker {
     int value = 0;
 };
 
-PropertyRecord Prop(const char* name, uint32_t typeId, uint64_t offset, uint64_t size) {
-    PropertyRecord p;
+PropertyInfo Prop(const char* name, uint32_t typeId, uint64_t offset, uint64_t size) {
+    PropertyInfo p;
     p.name = name;
     p.typeId = typeId;
     p.offset = offset;

@@ -41,8 +41,8 @@ struct AllHidden {
 };
 
 template <typename V>
-PropertyRecord Prop(const char* name, size_t offset, uint64_t size = sizeof(V)) {
-    PropertyRecord p;
+PropertyInfo Prop(const char* name, size_t offset, uint64_t size = sizeof(V)) {
+    PropertyInfo p;
     p.name = name;
     p.typeId = core::ComponentTypeId<V>();
     p.offset = offset;
@@ -52,14 +52,14 @@ PropertyRecord Prop(const char* name, size_t offset, uint64_t size = sizeof(V)) 
 
 uint32_t SampleType() {
     static const uint32_t id = [] {
-        TypeRecord t;
+        TypeInfo t;
         t.name = "Sample";
         t.typeId = core::ComponentTypeId<Sample>();
         t.size = sizeof(Sample);
-        PropertyRecord bounded = Prop<float>("bounded", offsetof(Sample, bounded));
+        PropertyInfo bounded = Prop<float>("bounded", offsetof(Sample, bounded));
         bounded.displayName = "Bounded";
         bounded.maximum = 1.0f;
-        PropertyRecord secret = Prop<float>("secret", offsetof(Sample, secret));
+        PropertyInfo secret = Prop<float>("secret", offsetof(Sample, secret));
         secret.hidden = 1;
         t.properties = {Prop<float>("drag", offsetof(Sample, drag)),
                         bounded,
@@ -73,7 +73,7 @@ uint32_t SampleType() {
                         Prop<Sample>("Mesh", offsetof(Sample, mesh), 12),
                         secret};
         EXPECT_TRUE(TypeRegistry::Instance().Register(t));
-        TypeRecord hidden;
+        TypeInfo hidden;
         hidden.name = "AllHidden";
         hidden.typeId = core::ComponentTypeId<AllHidden>();
         hidden.size = sizeof(AllHidden);
@@ -85,8 +85,8 @@ uint32_t SampleType() {
     return id;
 }
 
-const PropertyRecord& Property(const char* name) {
-    for (const PropertyRecord& p : TypeRegistry::Instance().FindById(SampleType())->properties)
+const PropertyInfo& Property(const char* name) {
+    for (const PropertyInfo& p : TypeRegistry::Instance().FindById(SampleType())->properties)
         if (p.name == name) return p;
     throw std::logic_error(name);
 }
@@ -146,7 +146,7 @@ TEST_F(ReflectedDraw, DragsSlidersAndUnsignedValuesWriteThroughWithinTheirRules)
         SCOPED_TRACE(c.property + std::string(" by ") + std::to_string(c.dx));
         sample = Sample{};
         sample.items = 2;
-        const PropertyRecord& p = Property(c.property);
+        const PropertyInfo& p = Property(c.property);
         bool changed = false;
         draw = [&] { changed |= DrawReflectedProperty(gui, p, &sample); };
         Step();

@@ -19,8 +19,8 @@ struct Older {};
 struct Newer {};
 struct Renamed {};
 
-PropertyRecord Float(const char* name, uint64_t offset, uint64_t size = 4) {
-    PropertyRecord p;
+PropertyInfo Float(const char* name, uint64_t offset, uint64_t size = 4) {
+    PropertyInfo p;
     p.name = name;
     p.typeId = core::ComponentTypeId<float>();
     p.offset = offset;
@@ -31,11 +31,11 @@ PropertyRecord Float(const char* name, uint64_t offset, uint64_t size = 4) {
 TEST(TypeRegistry, FindsRegisteredTypesAndReplacesOneOfTheSameId) {
     TypeRegistry& registry = TypeRegistry::Instance();
     EXPECT_EQ(registry.FindById(core::ComponentTypeId<Never>()), nullptr);
-    TypeRecord type{"Pair", core::ComponentTypeId<Pair>(), sizeof(Pair), alignof(Pair), {Float("a", 0)}};
+    TypeInfo type{"Pair", core::ComponentTypeId<Pair>(), sizeof(Pair), alignof(Pair), {Float("a", 0)}};
     ASSERT_TRUE(registry.Register(type));
     type.properties.push_back(Float("b", 4));
     ASSERT_TRUE(registry.Register(type));
-    const TypeRecord* found = registry.FindById(core::ComponentTypeId<Pair>());
+    const TypeInfo* found = registry.FindById(core::ComponentTypeId<Pair>());
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->properties.size(), 2u);
 }
@@ -71,9 +71,9 @@ TEST(TypeRegistry, APropertyOutsideItsTypeIsRefusedAndTheOldDescriptionStays) {
     zorv::test::CapturedLog log;
     TypeRegistry& registry = TypeRegistry::Instance();
     ASSERT_TRUE(registry.Register({"Pair", core::ComponentTypeId<Pair>(), sizeof(Pair), alignof(Pair), {Float("a", 0)}}));
-    const PropertyRecord bad[] = {Float("past", 8), Float("straddles", 6), Float("empty", 0, 0),
+    const PropertyInfo bad[] = {Float("past", 8), Float("straddles", 6), Float("empty", 0, 0),
                                   Float("wraps", ~0ull - 1, 4)};
-    for (const PropertyRecord& p : bad) {
+    for (const PropertyInfo& p : bad) {
         EXPECT_FALSE(registry.Register({"Pair", core::ComponentTypeId<Pair>(), sizeof(Pair), alignof(Pair), {p}})) << p.name;
         EXPECT_TRUE(log.Contains("TypeRegistry: type 'Pair' refused: property '" + p.name + "'")) << p.name;
     }
