@@ -244,4 +244,103 @@ TEST(CliEditorBuildWindow, BuildFromAnEditorStartedInTheProjectFolderPackagesOut
             EXPECT_TRUE(name.starts_with("Saved")) << name;
 }
 
+// Build Settings as a person fills it in, at 1280 x 720: the Build menu (241, 15)
+// opens it (299, 249); what is typed and chosen there is what the build is given
+// when its Build button (1059, 690) is clicked.
+std::string Press(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2;";
+}
+
+// Replaces the focused field's text.
+std::string Retype(const std::string& text) {
+    return "input.key LeftCtrl down;wait;input.key A down;input.key A up;input.key LeftCtrl up;wait;input.text " + text + ";wait 2;";
+}
+
+std::string OpenBuildSettings() { return "wait 2;" + Press(241, 15) + Press(299, 249) + "wait 2;"; }
+
+// With a project: the executable name (640, 368) is typed first, as the hint
+// under the output field goes once that field (590, 295) is no longer "Build/".
+TEST(CliEditorBuildWindow, TheBuildSettingsWindowsOutputAndExecutableNameReachThePackagedGame) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path project = ws.root / "projects" / "Tiny";
+    fs::create_directories(project / "Scenes");
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", project / "Scenes" / "Main.json");
+    std::ofstream(project / "Tiny.zorvproj") << R"({"name": "Tiny", "startScene": "Scenes/Main.json"})";
+
+    const std::string exec = OpenBuildSettings() + "editor.drawn Left at Build/;" + Press(640, 368) + "input.text Crater;wait 2;" +
+                             Press(590, 295) + Retype("Shipped") + "editor.drawn Left at Build/;" + Press(1059, 690) + "wait 2";
+    bool finished = false;
+    const RunResult run = RunProgram(
+        engine, {"--window=0,0,1280,720", "--max-fps=5", "--project=projects/Tiny/Tiny.zorvproj", "--exec=" + exec}, ws, ws.root,
+        std::chrono::seconds(290), [&](pid_t pid) {
+            finished = FileShows(ws.EngineLog(), "[Editor] Build finished: ", std::chrono::seconds(240));
+            ::kill(pid, SIGTERM);
+        });
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(finished) << ReadWholeFile(ws.EngineLog());
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> hints = ExecReplies(log, "editor.drawn Left at Build/");
+    ASSERT_EQ(hints.size(), 2u) << ExecTrail(log);
+    EXPECT_EQ(hints[0], "Left at Build/: the game goes to dist/<ProjectName>, never inside the project.");
+    EXPECT_EQ(hints[1], "no drawn text contains Left at Build/") << "the hint is for the untouched field only";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Build started (Development)", "[Editor] Build pipeline started: output='Shipped'",
+                                 "[Editor] Build: " + engine.string() +
+                                     " --headless --package=projects/Tiny/Tiny.zorvproj --out=Shipped --exe-name=Crater",
+                                 "[Editor] Build finished: ok (exit 0)"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Build"});
+    const fs::path game = ws.root / "Shipped";
+    EXPECT_TRUE(fs::is_regular_file(game / "Crater")) << "the game's program carries the typed name";
+    EXPECT_TRUE(fs::is_regular_file(game / "Tiny.pak"));
+    EXPECT_FALSE(fs::exists(ws.root / "dist")) << "the typed folder takes the place of dist/<ProjectName>";
+}
+
+// Without a project, past the project browser's "Continue without a project"
+// (1058, 87): "Folder" chosen in the Package Format list (860, 211, its row at
+// 240) hides Pak Compression, so the output field moves up to (590, 301) and
+// the version to (600, 403).
+TEST(CliEditorBuildWindow, TheBuildSettingsWindowsFormatOutputAndVersionShapeTheStagedBuild) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    fs::create_directories(ws.root / "Assets");
+    std::ofstream(ws.root / "Assets" / "crate.txt") << "crate";
+
+    const std::string exec = "wait 2;" + Press(1058, 87) + OpenBuildSettings() + "editor.drawn Pak Compression;" + Press(860, 211) + Press(600, 240) +
+                             "editor.drawn Pak Compression;" + Press(590, 301) + Retype("out/staged") + Press(600, 403) +
+                             Retype("2.5.0") + Press(1059, 690) + "wait 2";
+    bool finished = false;
+    const RunResult run = RunProgram(engine, {"--window=0,0,1280,720", "--max-fps=5", "--exec=" + exec}, ws, ws.root,
+                                     std::chrono::seconds(290), [&](pid_t pid) {
+                                         finished = FileShows(ws.EngineLog(), "[Editor] Build complete! ", std::chrono::seconds(240));
+                                         ::kill(pid, SIGTERM);
+                                     });
+    ASSERT_FALSE(run.timedOut);
+    ASSERT_TRUE(finished) << ReadWholeFile(ws.EngineLog());
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    const std::vector<std::string> compression = ExecReplies(log, "editor.drawn Pak Compression");
+    ASSERT_EQ(compression.size(), 2u) << ExecTrail(log);
+    EXPECT_EQ(compression[0], "Pak Compression");
+    EXPECT_EQ(compression[1], "no drawn text contains Pak Compression") << "a folder build has no pak to compress";
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[Editor] Build started (Development)", "[Editor] Build pipeline started: output='out/staged'",
+                                 "[Editor] Build complete! "},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"Build"});
+    const fs::path build = ws.root / "out" / "staged";
+    EXPECT_FALSE(fs::exists(build / "Content.pak")) << "Folder leaves the content unpacked";
+    EXPECT_TRUE(fs::is_regular_file(build / "Content" / "crate.txt"));
+    const nlohmann::json manifest = nlohmann::json::parse(ReadWholeFile(build / "cooked_assets.json"), nullptr, false);
+    ASSERT_TRUE(manifest.is_object());
+    EXPECT_EQ(manifest["productVersion"], "2.5.0");
+    EXPECT_FALSE(fs::exists(ws.root / "Build")) << "nothing lands in the default folder";
+}
+
 }  // namespace

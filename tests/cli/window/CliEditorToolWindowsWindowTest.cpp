@@ -246,4 +246,52 @@ TEST_F(CliEditorToolWindows, TheFileMenuShowsItsEntriesInOrder) {
     EXPECT_TRUE(Names(ExecReply(log, "editor.drawn Exit"), "Exit")) << ExecTrail(log);
 }
 
+// The Class Viewer (Window > General (440, 77) > Class Viewer (607, 371), docked
+// beside the Content Browser) and the Memory Profiler (Window > Debug (440, 280)
+// > Memory Profiler (618, 554), beside the Console), read and worked with the
+// mouse: a type's row (70, 589), the name filter (118, 522) and Enums only
+// (240, 522); the Live (767, 547) and Category (534, 547) headers and the
+// category filter (603, 513).
+TEST_F(CliEditorToolWindows, TheClassViewerAndMemoryProfilerListWhatIsRegisteredAndTheirFiltersAndSortsFollowTheMouse) {
+    const std::vector<std::string> log =
+        Run({"wait 2", Click(411, 15), Click(440, 77), Click(607, 371), "wait 2", "editor.drawn types registered", "editor.drawn [T]",
+             "editor.drawn Select a type", Click(70, 589), "editor.drawn type AreaLight", "editor.drawn TypeID",
+             "editor.drawn Properties:", Click(118, 522), "input.text o", "wait 2", "editor.drawn [T]", Click(240, 522),
+             "editor.drawn [T]", Click(411, 15), Click(440, 280), Click(618, 554), "wait 2", "editor.drawn Total live",
+             "editor.drawn Live", Click(767, 547), "editor.drawn Live", Click(534, 547), "editor.drawn Category", Click(534, 547),
+             "editor.drawn Category", Click(603, 513), "input.text rhi/", "wait 2", "editor.drawn RHI/", "editor.drawn Categories:",
+             "editor.drawn FrameAllocator"},
+            140);
+    ASSERT_FALSE(log.empty());
+    // The seven reflected component kinds, in the order they were registered.
+    EXPECT_EQ(ExecReply(log, "editor.drawn types registered"), "7 types registered") << ExecTrail(log);
+    const std::vector<std::string> rows = ExecReplies(log, "editor.drawn [T]");
+    ASSERT_EQ(rows.size(), 3u) << ExecTrail(log);
+    EXPECT_EQ(DrawnTexts(rows[0]), (std::vector<std::string>{"[T] ParticleEmitter", "[T] AreaLight", "[T] ReflectionProbe",
+                                                             "[T] Interactable", "[T] Door", "[T] Pickup", "[T] StormVolume"}));
+    EXPECT_EQ(ExecReply(log, "editor.drawn Select a type"), "Select a type from the list");
+    EXPECT_EQ(ExecReply(log, "editor.drawn type AreaLight"), "type AreaLight") << "the clicked row is shown";
+    const std::string ids = ExecReply(log, "editor.drawn TypeID");
+    EXPECT_EQ(ids.rfind("TypeID = ", 0), 0u) << ids;
+    EXPECT_NE(ids.find("   size = 44   align = 4"), std::string::npos) << ids;
+    EXPECT_EQ(ExecReply(log, "editor.drawn Properties:"), "Properties:");
+    // The filter is a case-sensitive part of the name; no reflected kind is an enum.
+    EXPECT_EQ(DrawnTexts(rows[1]), (std::vector<std::string>{"[T] ReflectionProbe", "[T] Door", "[T] StormVolume"}));
+    EXPECT_EQ(rows[2], "no drawn text contains [T]");
+
+    EXPECT_EQ(ExecReply(log, "editor.drawn Total live").rfind("Total live: ", 0), 0u) << ExecTrail(log);
+    // A click on the sort column flips it; on another column it sorts there, largest first.
+    EXPECT_EQ(ExecReplies(log, "editor.drawn Live"), (std::vector<std::string>{"Live v", "Live ^"}));
+    EXPECT_EQ(ExecReplies(log, "editor.drawn Category"), (std::vector<std::string>{"Category v", "Category ^"}));
+    // The filter ignores case and leaves the count of every category.
+    const std::vector<std::string> rhi = DrawnTexts(ExecReply(log, "editor.drawn RHI/"));
+    ASSERT_GE(rhi.size(), 2u) << ExecTrail(log);
+    EXPECT_TRUE(std::is_sorted(rhi.begin(), rhi.end())) << ExecReply(log, "editor.drawn RHI/");
+    for (const std::string& name : rhi) EXPECT_EQ(name.rfind("RHI/", 0), 0u) << name;
+    EXPECT_EQ(ExecReply(log, "editor.drawn FrameAllocator"), "no drawn text contains FrameAllocator");
+    const std::string count = ExecReply(log, "editor.drawn Categories:");
+    ASSERT_EQ(count.rfind("Categories: ", 0), 0u) << count;
+    EXPECT_GT(std::stoi(count.substr(12)), static_cast<int>(rhi.size()));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The editor started without "--project": it reopens the last project when the
 // preferences ask for it and the file is there, else it shows the project
-// browser; a sample chosen through the browser opens in the editor.
+// browser; a sample chosen through the browser opens in the editor, and the
+// browser's Settings tab saves what the next start reads.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/window/CliImage.h"
@@ -166,6 +169,45 @@ TEST_F(CliProjectBrowser, NewProjectFromTheKeyboardCreatesACopyOfTheSampleAndOpe
         << missing;
     EXPECT_TRUE(fs::is_regular_file(ws.root / "MySample" / "MySample.zorvproj"));
     EXPECT_TRUE(fs::is_regular_file(ws.root / "MySample" / "Scenes" / "Main.json"));
+}
+
+// The browser's Settings tab (350, 133) at 1280 x 720, worked with the mouse:
+// the external editor field (640, 212), the two boxes (95, 242) and (95, 271)
+// and Save Settings (162, 300). What it saves is what the next start reads;
+// the file's other keys stay.
+TEST_F(CliProjectBrowser, TheSettingsTabSavesItsChoicesIntoThePreferencesTheNextStartReads) {
+    Prefs(R"({"dlcKeyPath": "/keys/dlc.key"})");
+    const auto click = [](int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2;";
+    };
+    const std::string exec = "wait 2;" + click(350, 133) + click(640, 212) + "input.text code;wait 2;" + click(95, 242) +
+                             click(95, 271) + click(162, 300) + "editor.drawn Settings saved";
+    const RunResult first = RunProgram(program, {"--window=0,0,1280,720", "--frames=40", "--exec=" + exec}, ws, ws.root,
+                                       std::chrono::seconds(240));
+    ASSERT_FALSE(first.timedOut);
+    ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Editor preferences saved")) << ExecTrail(log, {"preferences"});
+    EXPECT_EQ(ExecReply(log, "editor.drawn Settings saved"), "Settings saved") << ExecTrail(log);
+    const nlohmann::json prefs = nlohmann::json::parse(ReadWholeFile(userFolder / "editor_prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object()) << ReadWholeFile(userFolder / "editor_prefs.json");
+    EXPECT_EQ(prefs.value("externalEditor", ""), "code");
+    EXPECT_EQ(prefs.value("showLauncherOnStartup", true), false);
+    ASSERT_TRUE(prefs.contains("updates") && prefs["updates"].is_object()) << prefs.dump();
+    EXPECT_EQ(prefs["updates"].value("autoCheck", true), false);
+    EXPECT_EQ(prefs.value("dlcKeyPath", ""), "/keys/dlc.key") << "the other keys are kept";
+
+    // Unticked, the next start reopens the last project instead of showing the browser.
+    Project("Last");
+    Recent({"projects/Last/Last.zorvproj"});
+    const RunResult second = RunProgram(program, {"--window=0,0,1280,720", "--frames=8"}, ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(second.timedOut);
+    ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
+                                {"[App] Reopening the last project '", "[App] Project 'Last' opened (no gameModule set)."}, &missing))
+        << missing;
 }
 
 }  // namespace

@@ -43,6 +43,12 @@ std::string SignatureText(const std::string& version, const std::string& sha) {
     return "ZorvEngine update\n" + version + "\n" + sha;
 }
 
+// A press and its release, a frame apart, where the cursor already stands.
+std::string Click(int x, int y) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2;";
+}
+
 class CliSoftwareUpdate : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -76,9 +82,9 @@ protected:
         return program;
     }
 
-    std::vector<std::string> Run(Workspace& ws, const fs::path& program, const std::string& exec) {
-        const RunResult r =
-            RunProgram(program, {"--window=0,0,800,450", "--frames=40", "--exec=" + exec}, ws, ws.root, std::chrono::seconds(240));
+    std::vector<std::string> Run(Workspace& ws, const fs::path& program, const std::string& exec,
+                                 const std::string& window = "--window=0,0,800,450") {
+        const RunResult r = RunProgram(program, {window, "--frames=40", "--exec=" + exec}, ws, ws.root, std::chrono::seconds(240));
         EXPECT_FALSE(r.timedOut) << r.out;
         EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
         return ws.LogMessages(ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log");
@@ -283,6 +289,55 @@ TEST_F(CliSoftwareUpdate, APreReleaseIsOfferedOnlyWhenItIsNewerThanThisVersion) 
             EXPECT_EQ(state.rfind("UpToDate, dialog shown: ZorvEngine " + current + " is up to date.", 0), 0u) << state;
         }
     }
+}
+
+// The offer's buttons clicked as a person clicks them, in a 1280 x 720 editor
+// with the 560-wide dialog in its middle: Skip This Version (442, 392) keeps the
+// release from being offered by the next check; a required release has no skip,
+// Later (687, 403, a line lower under "This update is required.") only closes
+// the dialog, and the status bar's notice (924, 703) opens it again.
+constexpr const char* kWideWindow = "--window=0,0,1280,720";
+
+TEST_F(CliSoftwareUpdate, ASkippedReleaseIsNotOfferedAgainWhileARequiredOneIsAndLaterOnlyClosesTheDialog) {
+    const std::string sha = Sha256Hex(Installer());
+    const json release = {{"version", "99.0.0"}, {"url", m_server->Url("/setup.bin")}, {"sha256", sha},
+                          {"signature", m_signer.Sign(SignatureText("99.0.0", sha))}};
+    m_feed = release.dump();
+    Workspace ws;
+    const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+    const std::string check = "editor.updates;editor.update wait 60;wait 2;editor.update state;";
+    const std::vector<std::string> skipped =
+        Run(ws, program, "wait 3;" + check + Click(442, 392) + "editor.update state;" + check, kWideWindow);
+    ASSERT_FALSE(skipped.empty());
+    const std::vector<std::string> states = ExecReplies(skipped, "editor.update state");
+    ASSERT_EQ(states.size(), 3u) << ExecTrail(skipped, {"Update"});
+    EXPECT_NE(states[0].find("buttons: [Skip This Version] [Later] [Download && Install]"), std::string::npos) << states[0];
+    EXPECT_EQ(states[1].rfind("UpToDate, dialog hidden:", 0), 0u) << states[1];
+    EXPECT_EQ(states[2].rfind("UpToDate, dialog shown: ZorvEngine ", 0), 0u) << states[2];
+    EXPECT_NE(states[2].find(" is up to date. | Version 99.0.0 is available but you chose to skip it. | buttons: [OK]"),
+              std::string::npos)
+        << states[2];
+    EXPECT_EQ(states[2].find("status bar: ["), std::string::npos) << "a skipped release is not announced";
+    const fs::path prefsPath = ws.root / "userdata" / "Quarnel" / "editor_prefs.json";
+    const json prefs = json::parse(ReadWholeFile(prefsPath), nullptr, false);
+    EXPECT_EQ(prefs["updates"]["skippedVersion"], "99.0.0") << prefs.dump();
+
+    // The same version, now required: offered in spite of the skip.
+    json required = release;
+    required["mandatory"] = true;
+    m_feed = required.dump();
+    fs::remove(ws.root / "userdata" / "ZorvEngine" / "Saved" / "Logs" / "Engine.log");
+    const std::vector<std::string> offered =
+        Run(ws, program, "wait 3;" + check + Click(687, 403) + "editor.update state;" + Click(924, 703) + "editor.update state",
+            kWideWindow);
+    ASSERT_FALSE(offered.empty());
+    const std::vector<std::string> again = ExecReplies(offered, "editor.update state");
+    ASSERT_EQ(again.size(), 3u) << ExecTrail(offered, {"Update"});
+    EXPECT_EQ(again[0].rfind("UpdateAvailable, dialog shown: ZorvEngine 99.0.0 is available. You have ", 0), 0u) << again[0];
+    EXPECT_NE(again[0].find(" | This update is required. | buttons: [Later] [Download && Install]"), std::string::npos) << again[0];
+    EXPECT_EQ(again[1].rfind("UpdateAvailable, dialog hidden:", 0), 0u) << "Later leaves the offer as it was: " << again[1];
+    EXPECT_NE(again[1].find("status bar: [Update available: ZorvEngine 99.0.0]"), std::string::npos) << again[1];
+    EXPECT_EQ(again[2].rfind("UpdateAvailable, dialog shown:", 0), 0u) << "the notice opens the dialog: " << again[2];
 }
 
 }  // namespace
