@@ -24,11 +24,18 @@ void FillScript(const AssetDropSite& site, EntityID e) {
     site.world.AddComponent(e, script);
 }
 
+// A new script: a commented skeleton of the calls the engine makes.
+std::string NewLuaScript(std::string_view stem) {
+    return "-- " + std::string(stem) +
+           "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
+           "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
+}
+
 constexpr AssetDropHandler kOntoEntity{.ontoEntity = true};
 
 constexpr AssetKindBinding kContentKinds[] = {
     {.kind = "Lua Script", .editor = AssetEditorKind::Text, .group = BrowserGroup::Scripts,
-     .newAsset = {.row = 1, .displayName = "Lua Script", .defaultName = "NewScript", .category = "Basic", .content = NewAssetContent::LuaScript},
+     .newAsset = {.row = 1, .displayName = "Lua Script", .defaultName = "NewScript", .category = "Basic", .initialContent = NewLuaScript},
      .drop = {.fill = FillScript}},
     {.kind = "Model", .editor = AssetEditorKind::StaticMesh, .group = BrowserGroup::Meshes, .browserType = asset::AssetType::StaticMesh,
      .drop = {.fill = FillMesh}},
