@@ -52,12 +52,13 @@ static_assert([] {
     return true;
 }(), "each browser group's row sits at its number");
 
-// A row of the create menu (the content browser's create popup and Assets > Create).
+// An entry of the create menu (the content browser's create popup and Assets > Create).
 struct NewAssetTemplate {
-    int row = 0;  // from 1, in menu order, one kind a row; 0: the kind is not offered
-    std::string_view displayName = {};
+    std::string_view displayName = {};  // one kind an entry; empty: the kind is not offered
+    // The entry it comes right after, by its display name; empty: it needs none before it.
+    std::string_view after = {};
     std::string_view defaultName = {};  // file name without extension
-    std::string_view category = {};     // rows of one category are adjacent
+    std::string_view category = {};     // entries of one category are adjacent
     // The text a new file named `stem` starts with; null: its editor saves its new document there.
     std::string (*initialContent)(std::string_view stem) = nullptr;
     // False for a kind whose open would replace what the user works on (a scene replaces the level).

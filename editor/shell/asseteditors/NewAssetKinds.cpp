@@ -17,7 +17,7 @@ namespace zorv::editor {
 
 namespace {
 
-// Only kinds whose editor can write a new file of its kind are offered, in their rows' order.
+// Only kinds whose editor can write a new file of its kind are offered, in the menu's order.
 // Made again when a domain bound more kinds since (an editor started after the first look).
 const std::vector<NewAssetKind>& Kinds() {
     static std::vector<NewAssetKind> rows;
