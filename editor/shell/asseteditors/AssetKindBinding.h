@@ -1,5 +1,5 @@
 #pragma once
-// What the editor makes of one file kind: the editor that opens it, its row of
+// What the editor makes of one file kind: the editor that opens it, its entry of
 // the create menu, its content browser group and type, and what a drop of it
 // on the level's viewport becomes. The engine's description names the kind
 // (asset::AssetKindDescription); the editor domain whose editor opens it
