@@ -24,11 +24,18 @@ void FillScript(const AssetDropSite& site, EntityID e) {
     site.world.AddComponent(e, script);
 }
 
+// A new script: a commented skeleton of the calls the engine makes.
+std::string NewLuaScript(std::string_view stem) {
+    return "-- " + std::string(stem) +
+           "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
+           "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
+}
+
 constexpr AssetDropHandler kOntoEntity{.ontoEntity = true};
 
 constexpr AssetKindBinding kContentKinds[] = {
     {.kind = "Lua Script", .editor = AssetEditorKind::Text, .group = BrowserGroup::Scripts,
-     .newAsset = {.row = 1, .displayName = "Lua Script", .defaultName = "NewScript", .category = "Basic", .content = NewAssetContent::LuaScript},
+     .newAsset = {.displayName = "Lua Script", .defaultName = "NewScript", .category = "Basic", .initialContent = NewLuaScript},
      .drop = {.fill = FillScript}},
     {.kind = "Model", .editor = AssetEditorKind::StaticMesh, .group = BrowserGroup::Meshes, .browserType = asset::AssetType::StaticMesh,
      .drop = {.fill = FillMesh}},
@@ -41,23 +48,26 @@ constexpr AssetKindBinding kContentKinds[] = {
     {.kind = "Cooked Texture", .group = BrowserGroup::Textures},
     {.kind = "Shader Binary", .group = BrowserGroup::Shaders},
     {.kind = "Material", .editor = AssetEditorKind::Material, .group = BrowserGroup::Materials,
-     .newAsset = {.row = 6, .displayName = "Material", .defaultName = "NewMaterial", .category = "Materials"},
+     .newAsset = {.displayName = "Material", .after = "Blueprint", .defaultName = "NewMaterial", .category = "Materials"},
      .drop = kOntoEntity},
     {.kind = "Material Instance", .editor = AssetEditorKind::MaterialInstance, .group = BrowserGroup::Materials,
-     .newAsset = {.row = 7, .displayName = "Material Instance", .defaultName = "NewMaterialInstance", .category = "Materials"},
+     .newAsset = {.displayName = "Material Instance", .after = "Material",
+                  .defaultName = "NewMaterialInstance", .category = "Materials"},
      .drop = kOntoEntity},
     {.kind = "Material Function", .editor = AssetEditorKind::MaterialFunction, .group = BrowserGroup::Materials,
-     .newAsset = {.row = 8, .displayName = "Material Function", .defaultName = "NewMaterialFunction", .category = "Materials"}},
+     .newAsset = {.displayName = "Material Function", .after = "Material Instance",
+                  .defaultName = "NewMaterialFunction", .category = "Materials"}},
     {.kind = "Physical Material", .editor = AssetEditorKind::PhysicalMaterial, .group = BrowserGroup::Materials,
-     .newAsset = {.row = 9, .displayName = "Physical Material", .defaultName = "NewPhysicalMaterial", .category = "Materials"}},
+     .newAsset = {.displayName = "Physical Material", .after = "Material Function",
+                  .defaultName = "NewPhysicalMaterial", .category = "Materials"}},
     {.kind = "Old Material", .noEditor = "Old .mat files are not read; make a .zorvmat in the Material Editor",
      .browserType = asset::AssetType::Material},
     {.kind = "Data Table", .editor = AssetEditorKind::DataTable,
-     .newAsset = {.row = 3, .displayName = "Data Table", .defaultName = "NewDataTable", .category = "Basic"}},
+     .newAsset = {.displayName = "Data Table", .after = "Scene", .defaultName = "NewDataTable", .category = "Basic"}},
     {.kind = "Blueprint", .editor = AssetEditorKind::Blueprint,
-     .newAsset = {.row = 5, .displayName = "Blueprint", .defaultName = "NewBlueprint", .category = "Basic"}},
+     .newAsset = {.displayName = "Blueprint", .after = "Curve", .defaultName = "NewBlueprint", .category = "Basic"}},
     {.kind = "AI Blackboard", .editor = AssetEditorKind::Blackboard,
-     .newAsset = {.row = 14, .displayName = "Blackboard", .defaultName = "NewBlackboard", .category = "AI"}},
+     .newAsset = {.displayName = "Blackboard", .after = "Behavior Tree", .defaultName = "NewBlackboard", .category = "AI"}},
     // Blackboards saved under the old name still open.
     {.kind = "Old Blackboard", .editor = AssetEditorKind::Blackboard},
     // The kinds only the editor opens (TextFileKinds), all in the text viewer.

@@ -7,7 +7,6 @@
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/asseteditors/AssetEditorKind.h"
 #include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -18,14 +17,8 @@ namespace zorv::editor {
 
 namespace {
 
-constexpr uint8_t EditorKindNumber(AssetEditorKind kind) { return static_cast<uint8_t>(kind); }
-
-MaterialEditor* Materials(EditorContext& context) {
-    return context.Registry().FindAssetEditorAs<MaterialEditor>(EditorKindNumber(AssetEditorKind::Material));
-}
-BlueprintEditor* Blueprints(EditorContext& context) {
-    return context.Registry().FindAssetEditorAs<BlueprintEditor>(EditorKindNumber(AssetEditorKind::Blueprint));
-}
+MaterialEditor* Materials(EditorContext& context) { return context.Registry().FindAssetEditorAs<MaterialEditor>(); }
+BlueprintEditor* Blueprints(EditorContext& context) { return context.Registry().FindAssetEditorAs<BlueprintEditor>(); }
 
 }  // namespace
 

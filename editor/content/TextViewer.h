@@ -10,6 +10,7 @@
 
 #include "editor/content/TextDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "ui/UIDrawContext.h"
 
@@ -28,7 +29,7 @@ public:
     static constexpr uint64_t kMaxFileBytes = 10ull << 20;
 
     TextViewer() : AssetEditorScreen(asset::AssetType::Unknown) {}
-    uint8_t UiMode() const override { return 3; }
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::TextViewer); }
     std::string DisplayName() const override { return "Text File"; }
     // Never saves first: the viewer only edits files that exist.
     bool Open(EditorContext& context, const std::string& path, bool saveAfterOpen) override;

@@ -11,6 +11,7 @@
 
 #include "editor/content/TextureSettingsDocument.h"
 #include "editor/shell/asseteditors/AssetEditorScreen.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "rhi/assets/TextureSettings.h"
 
@@ -30,7 +31,7 @@ public:
     static constexpr uint32_t kNoTexture = 0xFFFFFFFFu;
 
     TextureEditor() : AssetEditorScreen(asset::AssetType::Texture) {}
-    uint8_t UiMode() const override { return 10; }
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::Texture); }
     void Start(EditorContext& context) override;
     // A sidecar's path opens its image. With `saveAfterOpen` the sidecar is
     // written first; a failed write leaves the screen inactive.

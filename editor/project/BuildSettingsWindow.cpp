@@ -132,12 +132,12 @@ std::string BuildSettingsWindow::CleanFolder() const {
 }
 
 void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
-    constexpr auto kScreen = static_cast<uint8_t>(EditorUiMode::BuildSettings);
+    const uint8_t screen = UiMode();
     if (open && !m_screenShown) {
-        m_previousMode = context.AssetEditors().uiMode == kScreen ? 0 : context.AssetEditors().uiMode;
-        context.AssetEditors().uiMode = kScreen;
+        m_previousMode = context.AssetEditors().uiMode == screen ? 0 : context.AssetEditors().uiMode;
+        context.AssetEditors().uiMode = screen;
         m_screenShown = true;
-    } else if (open && context.AssetEditors().uiMode != kScreen) {
+    } else if (open && context.AssetEditors().uiMode != screen) {
         // Another screen came to the front: the window steps back instead of drawing over it.
         open = m_screenShown = false;
         return;
@@ -145,8 +145,8 @@ void BuildSettingsWindow::DrawWindow(EditorContext& context, ui::Gui& gui) {
     if (open) DrawScreen(context, gui);
     if (!open && m_screenShown) {
         m_screenShown = false;
-        if (context.AssetEditors().uiMode == kScreen) context.AssetEditors().uiMode = m_previousMode;
-    } else if (!open && context.AssetEditors().uiMode == kScreen) {
+        if (context.AssetEditors().uiMode == screen) context.AssetEditors().uiMode = m_previousMode;
+    } else if (!open && context.AssetEditors().uiMode == screen) {
         // Nothing else draws this screen: the workspace comes back.
         context.AssetEditors().uiMode = static_cast<uint8_t>(EditorUiMode::Level);
     }

@@ -13,6 +13,7 @@
 #include "editor/project/BuildProgress.h"
 #include "editor/project/CleanBuildOutputDialog.h"
 #include "editor/shell/registry/BuildReport.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::editor {
@@ -31,6 +32,8 @@ public:
     void Start(EditorContext& context) override;
     // Starts a requested build, ticks a running one, then draws the window when open.
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    // Drawn in the workspace's place.
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::BuildSettings); }
     std::vector<EditorMenuEntry> MenuEntries() override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 

@@ -15,7 +15,6 @@
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
-#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "platform/FileSystem.h"
 #include "platform/InputBinding.h"
 #include "editor/shell/widgets/ModalRequest.h"
@@ -324,16 +323,16 @@ bool ProjectSettingsWindow::Apply() {
 }
 
 void ProjectSettingsWindow::Draw(EditorContext& context, ui::Gui& gui) {
-    constexpr auto kScreen = static_cast<uint8_t>(EditorUiMode::ProjectSettings);
+    const uint8_t screen = UiMode();
     if (m_open && !m_screenShown) {
-        m_previousMode = context.AssetEditors().uiMode == kScreen ? 0 : context.AssetEditors().uiMode;
-        context.AssetEditors().uiMode = kScreen;
+        m_previousMode = context.AssetEditors().uiMode == screen ? 0 : context.AssetEditors().uiMode;
+        context.AssetEditors().uiMode = screen;
         m_screenShown = true;
     }
     Draw(gui);
     if (!m_open && m_screenShown) {
         m_screenShown = false;
-        if (context.AssetEditors().uiMode == kScreen) context.AssetEditors().uiMode = m_previousMode;
+        if (context.AssetEditors().uiMode == screen) context.AssetEditors().uiMode = m_previousMode;
     }
 }
 

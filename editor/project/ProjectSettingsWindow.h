@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "project/ProjectInputBinding.h"
+#include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/registry/EditorWindow.h"
 
 namespace zorv::ui {
@@ -74,6 +75,9 @@ public:
     // While the window is open the editor shows screen 5 (the workspace inert
     // behind it); closing hands back the screen it came from.
     void Draw(EditorContext& context, ui::Gui& gui) override;
+    uint8_t UiMode() const override { return static_cast<uint8_t>(EditorUiMode::ProjectSettings); }
+    // A modal box: the level stays drawn behind it.
+    bool DrawsOverWorkspace() const override { return true; }
     void Start(EditorContext& context) override;
     // File > Project Settings... and Edit > Project Settings....
     std::vector<EditorMenuEntry> MenuEntries() override;

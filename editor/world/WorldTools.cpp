@@ -30,7 +30,7 @@ namespace {
 // A ".zorvmesh" opens in the mesh-modelling tool.
 constexpr AssetKindBinding kWorldKinds[] = {
     {.kind = "Static Mesh", .editor = AssetEditorKind::EditableMesh, .group = BrowserGroup::Meshes,
-     .newAsset = {.row = 21, .displayName = "Editable Mesh", .defaultName = "NewMesh", .category = "Modeling"}},
+     .newAsset = {.displayName = "Editable Mesh", .after = "UI Widget", .defaultName = "NewMesh", .category = "Modeling"}},
 };
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 constexpr AssetKindBinding kAiKinds[] = {
     {.kind = "Behavior Tree", .editor = AssetEditorKind::BehaviorTree,
-     .newAsset = {.row = 13, .displayName = "Behavior Tree", .defaultName = "NewBehaviorTree", .category = "AI"}},
+     .newAsset = {.displayName = "Behavior Tree", .after = "Particle Module", .defaultName = "NewBehaviorTree", .category = "AI"}},
 };
 
 }  // namespace

@@ -82,7 +82,7 @@ AssetDisplayType GetAssetTypeInfo(const std::string& fullPath, const std::string
     if (type != asset::AssetType::Unknown) return Named(type);
     // A kind the editor makes (a Blueprint, a behaviour tree) is named as its Create menu names it, though the
     // engine gives it no asset type.
-    if (binding && binding->newAsset.row > 0 && !binding->newAsset.displayName.empty()) return {binding->newAsset.displayName, 0};
+    if (binding && !binding->newAsset.displayName.empty()) return {binding->newAsset.displayName, 0};
     return {};
 }
 

@@ -127,10 +127,8 @@ CommandHistory* EditorApp::UndoHistory() {
 
 bool EditorApp::DrawAssetEditor(ui::Gui& gui) {
     if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::ProjectBrowser)) return DrawProjectBrowser(gui);
-    // Project Settings draws itself over the workspace, which stays behind it.
-    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::ProjectSettings)) return false;
-    // Build Settings draws itself in the workspace's place.
-    if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::BuildSettings)) return true;
+    // A window's page draws itself with the other windows, over the workspace or in its place.
+    if (const EditorWindow* page = m_registry.WindowForMode(m_assetEditors.uiMode)) return !page->DrawsOverWorkspace();
     if (m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Preferences)) {
         DrawPreferencesWindow(gui);
         return true;

@@ -1,5 +1,5 @@
 #pragma once
-// What the editor makes of one file kind: the editor that opens it, its row of
+// What the editor makes of one file kind: the editor that opens it, its entry of
 // the create menu, its content browser group and type, and what a drop of it
 // on the level's viewport becomes. The engine's description names the kind
 // (asset::AssetKindDescription); the editor domain whose editor opens it
@@ -52,20 +52,17 @@ static_assert([] {
     return true;
 }(), "each browser group's row sits at its number");
 
-// What a file made by the create menu holds before its editor sees it.
-enum class NewAssetContent : uint8_t {
-    EditorWrites = 0,  // nothing: the editor saves its new document there
-    LuaScript,
-    Scene,
-};
-
-// A row of the create menu (the content browser's create popup and Assets > Create).
+// An entry of the create menu (the content browser's create popup and Assets > Create).
 struct NewAssetTemplate {
-    int row = 0;  // from 1, in menu order, one kind a row; 0: the kind is not offered
-    std::string_view displayName = {};
+    std::string_view displayName = {};  // one kind an entry; empty: the kind is not offered
+    // The entry it comes right after, by its display name; empty: it needs none before it.
+    std::string_view after = {};
     std::string_view defaultName = {};  // file name without extension
-    std::string_view category = {};     // rows of one category are adjacent
-    NewAssetContent content = NewAssetContent::EditorWrites;
+    std::string_view category = {};     // entries of one category are adjacent
+    // The text a new file named `stem` starts with; null: its editor saves its new document there.
+    std::string (*initialContent)(std::string_view stem) = nullptr;
+    // False for a kind whose open would replace what the user works on (a scene replaces the level).
+    bool openAfterCreate = true;
 };
 
 // One file dropped on the level's viewport, inside the drop's undo step.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
+#include <string>
 
 #include "asset/AssetKindRegistry.h"
 #include "core/Log.h"
@@ -26,12 +28,14 @@ bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding) {
     }
     m_byKind.emplace(binding.kind, &binding);
     m_bindings.push_back({*known, &binding});
-    if (const int row = binding.newAsset.row; row > 0) {
-        const auto [held, added] = m_byRow.try_emplace(row, BoundAssetKind{*known, &binding});
+    if (const std::string_view entry = binding.newAsset.displayName; !entry.empty()) {
+        const auto [held, added] = m_offered.try_emplace(entry, BoundAssetKind{*known, &binding});
         if (!added)
             core::Log<"Editor">(core::LogLevel::Error,
-                                "AssetKindBindings: '{}' not offered to create: its create-menu row {} is '{}''s already", binding.kind,
-                                row, held->second.binding->kind);
+                                "AssetKindBindings: '{}' not offered to create: its create-menu entry '{}' is '{}''s already",
+                                binding.kind, entry, held->second.binding->kind);
+        else
+            m_menuKnown = false;
     }
     return true;
 }
@@ -56,11 +60,61 @@ std::vector<BoundAssetKind> AssetKindBindingRegistry::Bindings() const {
 }
 
 std::vector<BoundAssetKind> AssetKindBindingRegistry::CreateMenuRows() const {
-    std::shared_lock lock(m_mutex);
-    std::vector<BoundAssetKind> rows;
-    rows.reserve(m_byRow.size());
-    for (const auto& [row, bound] : m_byRow) rows.push_back(bound);
-    return rows;
+    std::unique_lock lock(m_mutex);
+    if (!m_menuKnown) OrderCreateMenu();
+    return m_menu;
+}
+
+// Kahn's order over the entries' "after", the ready entry first in name order.
+void AssetKindBindingRegistry::OrderCreateMenu() const {
+    m_menu.clear();
+    m_menuKnown = true;
+    std::vector<std::string> problems;
+    const auto after = [](const BoundAssetKind& entry) { return entry.binding->newAsset.after; };
+    const auto refused = [](const BoundAssetKind& entry) {
+        return "'" + std::string(entry.binding->kind) + "' not offered to create: it follows '" +
+               std::string(entry.binding->newAsset.after) + "', which ";
+    };
+    std::set<std::string_view> out;
+    for (const auto& [name, entry] : m_offered) {
+        if (after(entry).empty() || m_offered.contains(after(entry))) continue;
+        problems.push_back(refused(entry) + "no create entry is");
+        out.insert(name);
+    }
+    // What follows a left-out entry goes with it.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [name, entry] : m_offered) {
+            if (out.contains(name) || !out.contains(after(entry))) continue;
+            problems.push_back(refused(entry) + "is left out");
+            out.insert(name);
+            grew = true;
+        }
+    }
+    std::set<std::string_view> pending;
+    for (const auto& [name, entry] : m_offered)
+        if (!out.contains(name)) pending.insert(name);
+    std::set<std::string_view> placed;
+    while (!pending.empty()) {
+        // The set iterates in name order: the first ready entry is the alphabetical tie-break.
+        const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::string_view name) {
+            const std::string_view needs = after(m_offered.at(name));
+            return needs.empty() || placed.contains(needs);
+        });
+        if (ready == pending.end()) break;
+        m_menu.push_back(m_offered.at(*ready));
+        placed.insert(*ready);
+        pending.erase(ready);
+    }
+    if (!pending.empty()) {
+        std::string kinds;
+        for (std::string_view name : pending)
+            kinds += (kinds.empty() ? "'" : ", '") + std::string(m_offered.at(name).binding->kind) + "'";
+        problems.push_back(kinds + " not offered to create: their entries follow each other in a loop, or one that does");
+    }
+    for (std::string& problem : problems) {
+        if (m_reported.insert(problem).second) core::Log<"Editor">(core::LogLevel::Error, "AssetKindBindings: {}", problem);
+    }
 }
 
 AssetKindBindingRegistry& AssetKindBindings() {

@@ -7,6 +7,8 @@
 
 #include <shared_mutex>
 #include <map>
+#include <set>
+#include <string>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -27,8 +29,8 @@ class AssetKindBindingRegistry {
 public:
     // Kept by address: bindings are static data. Refused (false, one log line)
     // for a kind the file-kind registry does not hold or one bound before; the
-    // same binding again is kept once. A create-menu row another binding holds
-    // is refused alone (one log line): the kind is bound, but not offered.
+    // same binding again is kept once. A create-menu entry named as another
+    // binding's is refused alone (one log line): the kind is bound, but not offered.
     bool Register(const AssetKindBinding& binding);
     // Each in turn; false when any was refused.
     bool Register(std::span<const AssetKindBinding> bindings);
@@ -37,14 +39,22 @@ public:
     const AssetKindBinding* Find(std::string_view extension) const;
     // In registration order.
     std::vector<BoundAssetKind> Bindings() const;
-    // The kinds the create menu offers, by their rows.
+    // The kinds the create menu offers: each right after the entry it names, where
+    // that leaves a choice the display name first in alphabetical order. An entry
+    // after one no binding offers, in a loop, or after one left out is left out,
+    // said once by one log line; its kind still opens.
     std::vector<BoundAssetKind> CreateMenuRows() const;
 
 private:
+    void OrderCreateMenu() const;
+
     mutable std::shared_mutex m_mutex;
     std::vector<BoundAssetKind> m_bindings;
     std::unordered_map<std::string_view, const AssetKindBinding*> m_byKind;
-    std::map<int, BoundAssetKind> m_byRow;  // the create menu's rows, each held by its first binding
+    std::map<std::string_view, BoundAssetKind> m_offered;  // by display name, each held by its first binding
+    mutable std::vector<BoundAssetKind> m_menu;            // m_offered in menu order
+    mutable bool m_menuKnown = true;
+    mutable std::set<std::string> m_reported;  // the order's problems logged already
 };
 
 // The editor's own registry.

@@ -7,7 +7,6 @@
 
 #include "core/Log.h"
 #include "core/LoggedName.h"
-#include "editor/shell/asseteditors/AssetEditorKind.h"
 #include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorToasts.h"
@@ -18,10 +17,7 @@ namespace zorv::editor {
 
 namespace {
 
-using K = AssetEditorKind;
-constexpr uint8_t Kind(K kind) { return static_cast<uint8_t>(kind); }
-
-// Only kinds whose editor can write a new file of its kind are offered, in their rows' order.
+// Only kinds whose editor can write a new file of its kind are offered, in the menu's order.
 // Made again when a domain bound more kinds since (an editor started after the first look).
 const std::vector<NewAssetKind>& Kinds() {
     static std::vector<NewAssetKind> rows;
@@ -32,7 +28,7 @@ const std::vector<NewAssetKind>& Kinds() {
     rows.clear();
     for (const auto& [kind, binding] : offered) {
         const NewAssetTemplate& row = binding->newAsset;
-        rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), Kind(binding->editor), row.category});
+        rows.push_back({row.displayName, row.defaultName, kind->extensions.front(), static_cast<uint8_t>(binding->editor), row.category});
     }
     return rows;
 }
@@ -53,13 +49,8 @@ std::span<const NewAssetKind> GetNewAssetKinds() { return Kinds(); }
 
 std::string NewAssetInitialContent(const NewAssetKind& kind, const std::string& stem) {
     const AssetKindBinding* binding = FindAssetKindBinding(kind.extension);
-    const NewAssetContent content = binding ? binding->newAsset.content : NewAssetContent::EditorWrites;
-    if (content == NewAssetContent::LuaScript)
-        return "-- " + stem +
-               "\n-- Attach to an entity with a ScriptComponent. docs/lua-api.md lists the zorv.* API.\nreturn {\n"
-               "    OnCreate = function(e)\n    end,\n\n    OnUpdate = function(e, dt)\n    end,\n}\n";
-    if (content == NewAssetContent::Scene) return "{\n  \"version\": 2,\n  \"entities\": []\n}\n";
-    return {};
+    if (!binding || !binding->newAsset.initialContent) return {};
+    return binding->newAsset.initialContent(stem);
 }
 
 std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::string& folder) {
@@ -79,7 +70,8 @@ std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::str
     // A file with its content is the asset already: an editor that cannot show
     // it says so itself, and the file stays listed as created.
     bool opened = true;
-    if (kind.assetType != Kind(K::Scene)) opened = context.OpenAsset(path, content.empty());
+    if (const AssetKindBinding* binding = FindAssetKindBinding(kind.extension); !binding || binding->newAsset.openAfterCreate)
+        opened = context.OpenAsset(path, content.empty());
     // Its editor holds unsaved edits and asks first: the file is made once that is answered.
     if (opened && context.IsAskingToOpen()) {
         core::Log<"Editor">(core::LogLevel::Info, "CreateNewAsset: asking about unsaved changes before creating '{}'",

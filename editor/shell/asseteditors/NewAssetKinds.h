@@ -25,9 +25,10 @@ std::span<const NewAssetKind> GetNewAssetKinds();
 std::string NewAssetInitialContent(const NewAssetKind& kind, const std::string& stem);
 
 // Creates one asset of kind `kindIndex` in `folder` (made when missing) under a
-// free name, opens it in its editor (a scene is not opened) and reports it by
-// status message and toast. Returns the path, or "" when nothing was created
-// (reported by a toast; an index outside the table is ignored silently).
+// free name, opens it in its editor (unless its binding keeps it closed, as a
+// scene's does) and reports it by status message and toast. Returns the path,
+// or "" when nothing was created (reported by a toast; an index outside the
+// table is ignored silently).
 std::string CreateNewAsset(EditorContext& context, int kindIndex, const std::string& folder);
 
 }  // namespace zorv::editor

@@ -242,4 +242,12 @@ EditorAssetEditor* EditorRegistry::AssetEditorForMode(uint8_t mode) const {
     return nullptr;
 }
 
+EditorWindow* EditorRegistry::WindowForMode(uint8_t mode) const {
+    if (mode == 0) return nullptr;
+    for (const auto& window : m_windows) {
+        if (window->UiMode() == mode) return window.get();
+    }
+    return nullptr;
+}
+
 }  // namespace zorv::editor

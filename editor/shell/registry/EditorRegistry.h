@@ -68,8 +68,18 @@ public:
     T* FindAssetEditorAs(uint8_t kind) const {
         return dynamic_cast<T*>(FindAssetEditor(kind));
     }
+    // The registered asset editor of class T whatever kind it opens, or null.
+    template <class T>
+    T* FindAssetEditorAs() const {
+        for (const auto& editor : m_assetEditors) {
+            if (T* found = dynamic_cast<T*>(editor.get())) return found;
+        }
+        return nullptr;
+    }
     // The asset editor whose UI mode byte is `mode`, or null.
     EditorAssetEditor* AssetEditorForMode(uint8_t mode) const;
+    // The floating window that shows as the page of UI mode `mode` (never 0), or null.
+    EditorWindow* WindowForMode(uint8_t mode) const;
 
     const std::vector<std::unique_ptr<EditorPanel>>& Panels() const { return m_panels; }
     // The Window menu's dock windows by submenu in WindowMenuSectionTitles order,

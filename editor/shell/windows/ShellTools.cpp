@@ -31,10 +31,14 @@ EntityID PlacePrefab(const AssetDropSite& site) {
     return root;
 }
 
+// A new scene: no entities yet.
+std::string NewScene(std::string_view) { return "{\n  \"version\": 2,\n  \"entities\": []\n}\n"; }
+
 // The level's own files: scenes open as the level; a prefab shows as text.
 constexpr AssetKindBinding kShellKinds[] = {
     {.kind = "Scene", .editor = AssetEditorKind::Scene, .group = BrowserGroup::Scenes,
-     .newAsset = {.row = 2, .displayName = "Scene", .defaultName = "NewScene", .category = "Basic", .content = NewAssetContent::Scene}},
+     .newAsset = {.displayName = "Scene", .after = "Lua Script", .defaultName = "NewScene", .category = "Basic",
+                  .initialContent = NewScene, .openAfterCreate = false}},
     // Opened as a scene when it holds one, decided by its content.
     {.kind = "Scene File", .group = BrowserGroup::Scenes},
     // A plain ".json" opens as a scene or as text, decided by its content; the browser calls it a scene.

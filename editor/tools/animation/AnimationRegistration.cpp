@@ -18,11 +18,12 @@ namespace {
 
 constexpr AssetKindBinding kAnimationKinds[] = {
     {.kind = "Animation Blueprint", .editor = AssetEditorKind::AnimBlueprint,
-     .newAsset = {.row = 15, .displayName = "Animation Blueprint", .defaultName = "NewAnimBlueprint", .category = "Animation"}},
+     .newAsset = {.displayName = "Animation Blueprint", .after = "Blackboard",
+                  .defaultName = "NewAnimBlueprint", .category = "Animation"}},
     {.kind = "Skeleton", .editor = AssetEditorKind::Skeleton,
-     .newAsset = {.row = 16, .displayName = "Skeleton", .defaultName = "NewSkeleton", .category = "Animation"}},
+     .newAsset = {.displayName = "Skeleton", .after = "Animation Blueprint", .defaultName = "NewSkeleton", .category = "Animation"}},
     {.kind = "Curve", .editor = AssetEditorKind::Curve,
-     .newAsset = {.row = 4, .displayName = "Curve", .defaultName = "NewCurve", .category = "Basic"}},
+     .newAsset = {.displayName = "Curve", .after = "Data Table", .defaultName = "NewCurve", .category = "Basic"}},
 };
 
 }  // namespace

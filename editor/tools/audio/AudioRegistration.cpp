@@ -31,10 +31,10 @@ constexpr AssetKindBinding kAudioKinds[] = {
     {.kind = "Audio", .noEditor = "Audio has no editor: drag the file into the viewport for a sound source", .group = BrowserGroup::Sounds,
      .browserType = asset::AssetType::Sound, .drop = {.fill = FillSoundSource}},
     {.kind = "Sound Cue", .editor = AssetEditorKind::SoundCue, .group = BrowserGroup::Sounds,
-     .newAsset = {.row = 18, .displayName = "Sound Cue", .defaultName = "NewSoundCue", .category = "Audio"},
+     .newAsset = {.displayName = "Sound Cue", .after = "Level Sequence", .defaultName = "NewSoundCue", .category = "Audio"},
      .drop = {.fill = FillSoundSource}},
     {.kind = "SynthSounds", .editor = AssetEditorKind::SynthSound, .group = BrowserGroup::Sounds,
-     .newAsset = {.row = 19, .displayName = "SynthSounds", .defaultName = "NewSynthSounds", .category = "Audio"}},
+     .newAsset = {.displayName = "SynthSounds", .after = "Sound Cue", .defaultName = "NewSynthSounds", .category = "Audio"}},
 };
 
 }  // namespace

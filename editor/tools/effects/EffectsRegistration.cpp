@@ -48,12 +48,13 @@ void FillEffect(const AssetDropSite& site, EntityID e) {
 
 constexpr AssetKindBinding kEffectsKinds[] = {
     {.kind = "Particle System", .editor = AssetEditorKind::VfxSystem,
-     .newAsset = {.row = 10, .displayName = "Particle System", .defaultName = "NewParticleSystem", .category = "Effects"},
+     .newAsset = {.displayName = "Particle System", .after = "Physical Material",
+                  .defaultName = "NewParticleSystem", .category = "Effects"},
      .drop = {.fill = FillEffect}},
     {.kind = "Particle Emitter", .editor = AssetEditorKind::VfxEmitter,
-     .newAsset = {.row = 11, .displayName = "Particle Emitter", .defaultName = "NewEmitter", .category = "Effects"}},
+     .newAsset = {.displayName = "Particle Emitter", .after = "Particle System", .defaultName = "NewEmitter", .category = "Effects"}},
     {.kind = "Particle Module", .editor = AssetEditorKind::VfxModule,
-     .newAsset = {.row = 12, .displayName = "Particle Module", .defaultName = "NewModule", .category = "Effects"}},
+     .newAsset = {.displayName = "Particle Module", .after = "Particle Emitter", .defaultName = "NewModule", .category = "Effects"}},
 };
 
 }  // namespace

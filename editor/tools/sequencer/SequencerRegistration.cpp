@@ -12,7 +12,7 @@ namespace {
 
 constexpr AssetKindBinding kSequencerKinds[] = {
     {.kind = "Level Sequence", .editor = AssetEditorKind::Sequence,
-     .newAsset = {.row = 17, .displayName = "Level Sequence", .defaultName = "NewSequence", .category = "Animation"}},
+     .newAsset = {.displayName = "Level Sequence", .after = "Skeleton", .defaultName = "NewSequence", .category = "Animation"}},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 
 constexpr AssetKindBinding kUiKinds[] = {
     {.kind = "UI Widget", .editor = AssetEditorKind::Widget,
-     .newAsset = {.row = 20, .displayName = "UI Widget", .defaultName = "NewWidget", .category = "UI"}},
+     .newAsset = {.displayName = "UI Widget", .after = "SynthSounds", .defaultName = "NewWidget", .category = "UI"}},
 };
 
 }  // namespace

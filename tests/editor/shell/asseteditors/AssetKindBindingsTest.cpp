@@ -1,11 +1,13 @@
-// The create menu's rows as the bindings bring them: in row order whatever
-// order the domains register in, one kind a row, and a second claim on a row
-// refused with one log line while its kind still opens.
+// The create menu's entries as the bindings bring them: each right after the
+// entry it names whatever order the domains register in, ties in name order,
+// one kind an entry; an entry after an unknown one, in a loop or named as
+// another's is left out with one log line while its kind still opens.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -43,10 +45,16 @@ struct LogLines {
     std::vector<std::string> lines;
 };
 
-constexpr AssetKindBinding kScript{.kind = "Lua Script", .newAsset = {.row = 3, .displayName = "Script"}};
-constexpr AssetKindBinding kMesh{.kind = "Static Mesh", .newAsset = {.row = 1, .displayName = "Mesh"}};
-constexpr AssetKindBinding kImage{.kind = "Image", .newAsset = {.row = 3, .displayName = "Picture"}};  // kScript's row
+constexpr AssetKindBinding kScript{.kind = "Lua Script", .newAsset = {.displayName = "Script"}};
+constexpr AssetKindBinding kMesh{.kind = "Static Mesh", .newAsset = {.displayName = "Mesh", .after = "Script"}};
+constexpr AssetKindBinding kPicture{.kind = "Image", .newAsset = {.displayName = "Picture", .after = "Mesh"}};
+constexpr AssetKindBinding kPictureAfterScript{.kind = "Image", .newAsset = {.displayName = "Picture", .after = "Script"}};
+constexpr AssetKindBinding kCurve{.kind = "Curve", .newAsset = {.displayName = "Curve"}};
 constexpr AssetKindBinding kModel{.kind = "Model"};  // not offered
+constexpr AssetKindBinding kScriptAfterNothing{.kind = "Lua Script", .newAsset = {.displayName = "Script", .after = "Nothing"}};
+constexpr AssetKindBinding kScriptAfterMesh{.kind = "Lua Script", .newAsset = {.displayName = "Script", .after = "Mesh"}};
+constexpr AssetKindBinding kPictureAfterItself{.kind = "Image", .newAsset = {.displayName = "Picture", .after = "Picture"}};
+constexpr AssetKindBinding kImageAsScript{.kind = "Image", .newAsset = {.displayName = "Script"}};  // kScript's entry
 
 std::vector<std::string> Shown(const AssetKindBindingRegistry& registry) {
     std::vector<std::string> names;
@@ -54,26 +62,78 @@ std::vector<std::string> Shown(const AssetKindBindingRegistry& registry) {
     return names;
 }
 
-TEST(AssetKindBindings, CreateMenuRowsFollowTheirRowsNotTheRegistrationOrder) {
-    AssetKindBindingRegistry registry;
-    ASSERT_TRUE(registry.Register(kScript));
-    ASSERT_TRUE(registry.Register(kModel));
-    ASSERT_TRUE(registry.Register(kMesh));
-    EXPECT_EQ(Shown(registry), (std::vector<std::string>{"Mesh", "Script"}));
+TEST(AssetKindBindings, CreateMenuEntriesFollowTheEntryTheyNameNotTheRegistrationOrder) {
+    struct Case {
+        const char* name;
+        std::vector<const AssetKindBinding*> registered;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a chain registered backwards", {&kPicture, &kModel, &kMesh, &kScript}, {"Script", "Mesh", "Picture"}},
+        {"two after one entry, in name order", {&kPictureAfterScript, &kMesh, &kScript}, {"Script", "Mesh", "Picture"}},
+        {"two leading entries, in name order", {&kScript, &kMesh, &kCurve}, {"Curve", "Script", "Mesh"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetKindBindingRegistry registry;
+        for (const AssetKindBinding* binding : c.registered) ASSERT_TRUE(registry.Register(*binding));
+        EXPECT_EQ(Shown(registry), c.shown);
+    }
 }
 
-TEST(AssetKindBindings, ASecondClaimOnARowIsRefusedWithOneLineAndTheKindStillBinds) {
+TEST(AssetKindBindings, AnEntryAfterAnUnknownOneOrInALoopIsLeftOutWithOneLineWhileItsKindStillOpens) {
+    struct Case {
+        const char* name;
+        std::vector<const AssetKindBinding*> registered;
+        std::vector<std::string> shown;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"after an unknown entry, with what follows it",
+         {&kCurve, &kScriptAfterNothing, &kMesh},
+         {"Curve"},
+         {"AssetKindBindings: 'Lua Script' not offered to create: it follows 'Nothing', which no create entry is",
+          "AssetKindBindings: 'Static Mesh' not offered to create: it follows 'Script', which is left out"}},
+        {"two after each other",
+         {&kScriptAfterMesh, &kMesh, &kCurve},
+         {"Curve"},
+         {"AssetKindBindings: 'Static Mesh', 'Lua Script' not offered to create: their entries follow each other in a loop, "
+          "or one that does"}},
+        {"after itself",
+         {&kScript, &kPictureAfterItself},
+         {"Script"},
+         {"AssetKindBindings: 'Image' not offered to create: their entries follow each other in a loop, or one that does"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AssetKindBindingRegistry registry;
+        LogLines log;
+        for (const AssetKindBinding* binding : c.registered) EXPECT_TRUE(registry.Register(*binding)) << "the kind itself is bound";
+        EXPECT_EQ(Shown(registry), c.shown);
+        EXPECT_EQ(Shown(registry), c.shown) << "asked again";
+        EXPECT_EQ(log.lines, c.lines) << "each said once";
+        const std::vector<BoundAssetKind> bindings = registry.Bindings();
+        EXPECT_EQ(bindings.size(), c.registered.size());
+        for (const AssetKindBinding* binding : c.registered) {
+            const auto bound = std::ranges::find_if(bindings, [&](const BoundAssetKind& b) { return b.binding == binding; });
+            ASSERT_NE(bound, bindings.end());
+            EXPECT_EQ(registry.Find(bound->kind->extensions.front()), binding) << binding->kind << " still opens";
+        }
+    }
+}
+
+TEST(AssetKindBindings, AnEntryNamedAsAnothersIsRefusedWithOneLineAndTheKindStillBinds) {
     AssetKindBindingRegistry registry;
     LogLines log;
     ASSERT_TRUE(registry.Register(kScript));
-    EXPECT_TRUE(registry.Register(kImage)) << "the kind itself is bound";
+    EXPECT_TRUE(registry.Register(kImageAsScript)) << "the kind itself is bound";
     EXPECT_EQ(Shown(registry), (std::vector<std::string>{"Script"}));
-    EXPECT_NE(registry.Find(".png"), nullptr);
+    EXPECT_EQ(registry.Find(".png"), &kImageAsScript);
     int refusals = 0;
     for (const std::string& line : log.lines)
-        refusals += line == "AssetKindBindings: 'Image' not offered to create: its create-menu row 3 is 'Lua Script''s already";
+        refusals += line == "AssetKindBindings: 'Image' not offered to create: its create-menu entry 'Script' is 'Lua Script''s already";
     EXPECT_EQ(refusals, 1) << ::testing::PrintToString(log.lines);
-    // The same binding again is the same row, not a second claim.
+    // The same binding again is the same entry, not a second claim.
     log.lines.clear();
     EXPECT_TRUE(registry.Register(kScript));
     EXPECT_TRUE(log.lines.empty());
