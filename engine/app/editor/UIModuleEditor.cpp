@@ -16,7 +16,6 @@
 #include "app/editor/NetworkModuleEditorServices.h"
 #include "app/project/ProjectModule.h"
 #include "app/editor/ProjectModuleEditorServices.h"
-#include "app/render/RenderModule.h"
 #include "app/editor/RenderModuleEditorServices.h"
 #include "app/editor/SceneLandscapeEditorServices.h"
 #include "app/editor/StreamingModuleEditorServices.h"
@@ -38,6 +37,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"
+#include "app/interfaces/RenderHooks.h"
 
 namespace zorv::app {
 
@@ -114,9 +114,9 @@ void UIModule::StartEditor(Engine& engine) {
     host.engine = EditorServices(engine);
     // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
     geometry::SetEditMeshWorld(engine.GetWorld());
-    if (engine.FindVia(&RenderModule::GetRenderer)) {
+    if (engine.Published<rhi::Renderer>()) {
         geometry::SetEditMeshRenderer([&engine](const rhi::MeshData& mesh) {
-            rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
+            rhi::Renderer* renderer = engine.Published<rhi::Renderer>();
             return renderer ? renderer->AllocateRuntimeMesh(mesh, false) : 0xFFFFFFFFu;
         });
     } else {
@@ -135,17 +135,17 @@ void UIModule::StartEditor(Engine& engine) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
     });
     editor::EditorApp* editor = m_editor.get();
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetFreeCameraSource([editor] {
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
         // The scene's own cameras are shown only to a possessed play session.
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->Play().IsPlaying() || editor->Play().IsEjected()};
     });
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
         if (!editor->Preferences().showLightGizmos) return;
         editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
         editor::CollectStormVolumeGizmoLines(world, out);
     });
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
     if (started) core::Log<"Editor">(core::LogLevel::Info, "Editor initialized with {} panels", 6);
 }
 
@@ -163,11 +163,11 @@ void UIModule::StopEditor(Engine& engine) {
     if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook({});
     geometry::SetEditMeshWorld(nullptr);
     geometry::SetEditMeshRenderer({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetFreeCameraSource({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetMeshPreviewSource({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetWorldLinesSource({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetFreeCameraSource({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetMeshPreviewSource({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetWorldLinesSource({});
     m_editor->ReleaseEngineServices();
-    if (rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer)) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    if (rhi::Renderer* renderer = engine.Published<rhi::Renderer>()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     m_editor->Shutdown();
     m_editor.reset();
     (void)editor::SetAssetFileSavedHook({});
@@ -208,7 +208,7 @@ void UIModule::DrawEditor(Engine& engine, double frameDelta) {
         m_windowTitle = std::move(title);
         engine.GetWindow().SetTitle(m_windowTitle);
     }
-    rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
+    rhi::Renderer* renderer = engine.Published<rhi::Renderer>();
     if (!renderer) return;
     // Entities on hidden editor layers are left out of the viewport's scene.
     renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();

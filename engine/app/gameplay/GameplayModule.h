@@ -42,6 +42,8 @@ public:
     StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
 
+    // The camera manager and the sequence runtime.
+    void Publish(ModulePublisher& publisher) override;
     // Absent before Start.
     gameplay::CameraManager* GetCameraManager() const { return m_cameras.get(); }
     gameplay::SequenceRuntime* GetSequenceRuntime() const { return m_sequences.get(); }

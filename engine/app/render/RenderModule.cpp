@@ -68,6 +68,12 @@ bool IsUnattendedRun(const EngineOptions& options) {
 RenderModule::RenderModule() = default;
 RenderModule::~RenderModule() = default;
 
+void RenderModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<rhi::Renderer>([this] { return m_renderer.get(); });
+    publisher.Publish<rhi::AnimatedMeshRuntime>([this] { return m_animatedMeshRuntime.get(); });
+    publisher.Publish<RenderHooks>([this] { return this; });
+}
+
 void RenderModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
     if (block == CommandBlock::TestCasters) commands.Take([&engine] { RegisterTestCasterCommands(engine); });
     else if (block == CommandBlock::TestCasterMaterials)

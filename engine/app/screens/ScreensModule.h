@@ -47,7 +47,9 @@ public:
     void NetworkPhase(Engine& engine, double clockDelta, double step) override;
     // Leaving play: the HUD again and no widgets of the played game.
     void PlayStateChanged(Engine& engine, bool playing) override;
-    GameScreens* OfferedGameScreens() override { return this; }
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<GameScreens>([this] { return this; });
+    }
     bool TouchControlsVisible(bool requested) const override;
     // After the audio engine: the settings model and the saved settings applied.
     void StartSettings(Engine& engine);
