@@ -14,7 +14,7 @@
 #include "app/engine/Engine.h"
 #include "app/script/ScriptValues.h"
 #include "app/editor/NetworkModuleEditorServices.h"
-#include "app/project/ProjectModule.h"
+#include "app/interfaces/ProjectSession.h"
 #include "app/editor/ProjectModuleEditorServices.h"
 #include "app/editor/RenderModuleEditorServices.h"
 #include "app/editor/SceneLandscapeEditorServices.h"
@@ -127,11 +127,11 @@ void UIModule::StartEditor(Engine& engine) {
     const bool started = m_editor->Initialize(engine.GetWorld(), std::move(host));
     if (started) m_editor->NoticeLastCrash();
     m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) {
-        ProjectModule* project = engine.Find<ProjectModule>();
+        ProjectSession* project = engine.Published<ProjectSession>();
         return project && project->SwitchProject(engine, path);
     });
     // A project's scene, however the project was opened, is the scene the editor saves.
-    if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
+    if (ProjectSession* found = engine.Published<ProjectSession>()) found->SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
     });
     editor::EditorApp* editor = m_editor.get();
@@ -153,14 +153,14 @@ void UIModule::OpenFirstEditorProject(Engine& engine) {
     if (!m_editor) return;
     if (const std::string last = editor::GetProjectToReopen(); !last.empty()) {
         core::Log<"App">(core::LogLevel::Info, "Reopening the last project '{}'", last);
-        if (ProjectModule* project = engine.Find<ProjectModule>(); project && project->OpenProject(engine, last)) return;
+        if (ProjectSession* project = engine.Published<ProjectSession>(); project && project->OpenProject(engine, last)) return;
     }
     (void)m_editor->OpenProjectBrowser(0, true);
 }
 
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
-    if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook({});
+    if (ProjectSession* found = engine.Published<ProjectSession>()) found->SetSceneOpenedHook({});
     geometry::SetEditMeshWorld(nullptr);
     geometry::SetEditMeshRenderer({});
     if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetFreeCameraSource({});

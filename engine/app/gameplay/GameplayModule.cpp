@@ -41,6 +41,8 @@ GameplayModule::~GameplayModule() = default;
 void GameplayModule::Publish(ModulePublisher& publisher) {
     publisher.Publish<gameplay::CameraManager>([this] { return m_cameras.get(); });
     publisher.Publish<gameplay::SequenceRuntime>([this] { return m_sequences.get(); });
+    publisher.Publish<gameplay::FloatingNumberBuffer>([this] { return &m_floatingNumbers; });
+    publisher.Publish<GameplayCameras>([this] { return this; });
 }
 
 void GameplayModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {

@@ -17,7 +17,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/framepacing/FramePacingModule.h"
-#include "app/gameplay/GameplayModule.h"
+#include "app/interfaces/GameplayCameras.h"
 #include "app/physics/PhysicsModule.h"
 #include "app/engine/SceneLandscape.h"
 #include "app/streaming/StreamingModule.h"
@@ -201,9 +201,10 @@ void RenderModule::Render(Engine& engine) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view,
         // unless the editor's camera keeps it while the level is edited.
-        const GameplayModule* gameplay = engine.Find<GameplayModule>();
-        if (!freeCamera.keepsView && gameplay && gameplay->OverridesView()) {
-            const gameplay::CameraManager& cameras = *gameplay->GetCameraManager();
+        const GameplayCameras* gameplay = engine.Published<GameplayCameras>();
+        const gameplay::CameraManager* manager = engine.Published<gameplay::CameraManager>();
+        if (!freeCamera.keepsView && gameplay && manager && gameplay->OverridesView()) {
+            const gameplay::CameraManager& cameras = *manager;
             m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
         }
     } else {

@@ -4,7 +4,6 @@
 #include "app/engine/Engine.h"
 #include "app/screens/FloatingNumberOverlay.h"
 #include "app/gamesettings/GameSettings.h"
-#include "app/gameplay/GameplayModule.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/ui/UIImageResolver.h"
 #include "app/engine/GameViewport.h"
@@ -27,6 +26,7 @@
 #include "screens/SplashScreen.h"
 #include "audio/AudioEngine.h"
 #include "app/interfaces/RenderHooks.h"
+#include "gameplay/FloatingNumberBuffer.h"
 
 namespace zorv::app {
 
@@ -49,10 +49,10 @@ bool ScreensModule::Start(Engine& engine) {
     StartManager(engine);
     InstallImageResolver(engine);
     m_worldLabels = [&engine](ui::UIDrawContext& ctx) {
-        const GameplayModule* gameplay = engine.Find<GameplayModule>();
+        const gameplay::FloatingNumberBuffer* numbers = engine.Published<gameplay::FloatingNumberBuffer>();
         const RenderHooks* render = engine.Published<RenderHooks>();
-        if (!gameplay || !render) return;
-        DrawFloatingNumbers(gameplay->FloatingNumbers(), render->GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
+        if (!numbers || !render) return;
+        DrawFloatingNumbers(*numbers, render->GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
                             ctx);
     };
     // Screens first: the editor's UI draws over them.

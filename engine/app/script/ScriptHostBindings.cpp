@@ -18,8 +18,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/engine/Engine.h"
-#include "app/gameplay/GameplayModule.h"
-#include "app/screens/ScreensModule.h"
+#include "app/interfaces/GameplayCameras.h"
+#include "app/interfaces/GameScreens.h"
 #include "app/script/ScriptMenus.h"
 #include "app/script/ScriptModule.h"
 #include "app/script/ScriptValues.h"
@@ -191,10 +191,10 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     Engine* e = &engine;
     scripting::ScriptHostHooks hooks;
     hooks.setCamera = [e](const glm::vec3& position, const glm::vec3& target, float fov) {
-        if (GameplayModule* found = e->Find<GameplayModule>()) found->SetScriptCamera(position, target, fov);
+        if (GameplayCameras* found = e->Published<GameplayCameras>()) found->SetScriptCamera(position, target, fov);
     };
     hooks.releaseCamera = [e] {
-        if (GameplayModule* gameplay = e->Find<GameplayModule>()) gameplay->ReleaseScriptCamera();
+        if (GameplayCameras* gameplay = e->Published<GameplayCameras>()) gameplay->ReleaseScriptCamera();
     };
     hooks.playSequence = [e](const std::string& name, bool loop) {
         gameplay::SequenceRuntime* sequences = e->Published<gameplay::SequenceRuntime>();
@@ -235,17 +235,17 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     };
     hooks.showWidget = [e](const std::string& path) {
         const std::optional<std::string> name = ScriptPath("zorv.showWidget", path);
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return name && screens && screens->Layer().Show(*name);
     };
     hooks.hideWidget = [e](const std::string& path) {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) screens->Layer().Hide(path);
+        if (GameScreens* screens = e->Published<GameScreens>()) screens->Layer().Hide(path);
     };
     hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
-        if (ScreensModule* found = e->Find<ScreensModule>()) found->Layer().SetBindingValue(key, value);
+        if (GameScreens* found = e->Published<GameScreens>()) found->Layer().SetBindingValue(key, value);
     };
     hooks.widgetClicked = [e](const std::string& name) {
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return screens && screens->Layer().ConsumeClick(name);
     };
     hooks.setColor = [e](EntityID entity, float r, float g, float b, float a) {
@@ -313,32 +313,33 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.isFullscreen = [e] { return e->IsWindowCreated() && e->GetWindow().IsFullscreen(); };
     hooks.isHeadless = [e] { return e->IsHeadless(); };
     hooks.settingsMenu = [e] {
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return screens && screens->ShowSettingsMenu(true);
     };
     hooks.voiceMenu = [e] {
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return screens && screens->ShowVoiceMenu(*e, true);
     };
     hooks.defineMenu = [e](const std::string& name, scripting::MenuSpec spec) {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) DefineScriptMenu(*screens, name, std::move(spec));
+        if (GameScreens* screens = e->Published<GameScreens>()) DefineScriptMenu(*screens, name, std::move(spec));
     };
     hooks.showMenu = [e](const std::string& name, bool push) {
         // The voice menu is named once it has been shown; before that the engine builds it.
         uint8_t id = 0;
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         if (!screens) return false;
         if (name == "voice" && screens->Manager() && !screens->FindNamedMenuId(name, id)) return screens->ShowVoiceMenu(*e, push);
         return ShowScriptMenu(*screens, name, push);
     };
     hooks.popMenu = [e] {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) PopScriptMenu(*screens);
+        if (GameScreens* screens = e->Published<GameScreens>()) PopScriptMenu(*screens);
     };
     hooks.hideMenus = [e] {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) HideScriptMenus(*screens);
+        if (GameScreens* screens = e->Published<GameScreens>()) HideScriptMenus(*screens);
     };
     hooks.settingsRows = [e](scripting::MenuSpec spec) {
-        SetScriptSettingsRows(e->FindVia(&ScreensModule::Settings), std::move(spec));
+        GameScreens* screens = e->Published<GameScreens>();
+        SetScriptSettingsRows(screens ? screens->Settings() : nullptr, std::move(spec));
     };
     hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
         rhi::AnimatedMeshRuntime* anim = e->Published<rhi::AnimatedMeshRuntime>();
