@@ -51,6 +51,8 @@ constexpr GeneralRow kGeneralRows[6] = {
     {"Version:", "##Version", 64},
     {"Description:", "##Desc", 512},
 };
+// What follows "rendering" on the command line.
+constexpr const char* kRenderingWords = "<aa 0-3> <shadows 0-2> <mobile fps 0-2>";
 constexpr const char* kGeneralWords[6] = {"name", "company", "display", "bundle", "version", "description"};
 
 // Room for typing kept free behind the text of a growing field.
@@ -589,123 +591,174 @@ std::vector<EditorMenuEntry> ProjectSettingsWindow::MenuEntries() {
 }
 
 std::vector<EditorConsoleCommand> ProjectSettingsWindow::ConsoleCommands() {
-    return {{"editor.projectsettings",
-             "Project Settings window: editor.projectsettings [search <text>|general <field> [text]|rendering <aa 0-3> "
-             "<shadows 0-2> <mobile fps 0-2>|scenes|input [list|add|reset|remove <row>|set <row> <name|kind|source|scale> "
-             "<value>]|apply|close].",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+    ConsoleVerbTable table = CommandTable();
+    table.help =
+        "Project Settings window: editor.projectsettings [search <text>|general <field> [text]|rendering <aa 0-3> "
+        "<shadows 0-2> <mobile fps 0-2>|scenes|input [list|add|reset|remove <row>|set <row> <name|kind|source|scale> "
+        "<value>]|apply|close].";
+    return {ConsoleVerbCommand(std::move(table), {}, [this] { return IsOpen(); })};
 }
 
 std::string ProjectSettingsWindow::RunCommand(const std::vector<std::string>& args) {
-    ProjectManager& projects = ProjectManager::Get();
-    if (args.empty()) {
-        Open();
-        return projects.IsOpen() ? "opened " + projects.GetProject().projectFile : std::string("opened (no project is open)");
-    }
-    const std::string& verb = args[0];
-    if (verb == "close") {
-        Close();
-        return "closed";
-    }
-    if (!IsOpen()) return "the Project Settings window is not open";
-    if (!projects.IsOpen()) return "no project is open";
-    if (verb == "search") {
-        // The rest of the line, as typed into the field (the console splits at blanks).
-        std::string text;
-        for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
-        SetSearch(text);
-        std::string listed;
-        for (std::string_view tab : ListedTabs()) listed += (listed.empty() ? "" : ", ") + std::string(tab);
-        return "search '" + std::string(Search()) + "': " + (listed.empty() ? std::string("no tabs") : listed);
-    }
-    if (verb == "general" && args.size() >= 2) {
-        const auto word = std::find(std::begin(kGeneralWords), std::end(kGeneralWords), args[1]);
-        if (word != std::end(kGeneralWords)) {
-            std::string text;
-            for (size_t i = 2; i < args.size(); ++i) text += (i > 2 ? " " : "") + args[i];
-            const auto field = static_cast<GeneralField>(word - std::begin(kGeneralWords));
-            // Without a text the field is only read.
-            if (args.size() > 2) SetGeneral(field, text);
-            return "general " + args[1] + ": '" + General(field) + "'";
-        }
-    }
-    if (verb == "rendering" && args.size() == 4) {
-        RenderingChoices chosen;
-        if (!ParseChoice(args[1], 3, chosen.antiAliasing) || !ParseChoice(args[2], 2, chosen.sunShadows) ||
-            !ParseChoice(args[3], 2, chosen.mobileFrameRate))
-            return "usage: editor.projectsettings rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>";
-        Rendering() = chosen;
-        return "rendering: aa " + args[1] + ", shadows " + args[2] + ", mobile fps " + args[3];
-    }
-    if (verb == "input") return RunInputCommand(args);
-    if (verb == "scenes" && args.size() == 1) {
-        std::string listed;
-        for (const std::string& scene : m_scenes) listed += (listed.empty() ? "" : ", ") + scene;
-        return "scenes: " + (listed.empty() ? std::string("none") : listed);
-    }
-    if (verb == "apply") {
-        const bool saved = Apply();
-        if (!Refusal().empty()) return "not applied: " + Refusal();
-        return saved ? "applied and saved to " + projects.GetProject().projectFile
-                     : "applied; could not save " + projects.GetProject().projectFile;
-    }
-    return "usage: editor.projectsettings [search <text>|general <name|company|display|bundle|version|description> "
-           "[text]|rendering <aa 0-3> <shadows 0-2> <mobile fps 0-2>|scenes|input ...|apply|close]";
+    return RunConsoleVerbs(CommandTable(), args, IsOpen());
 }
 
-std::string ProjectSettingsWindow::RunInputCommand(const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.projectsettings input [list|add|reset|remove <row>|set <row> name|source <text>|set <row> kind "
-        "action|axis|set <row> scale <-10..10>]";
-    const std::string verb = args.size() > 1 ? args[1] : "list";
-    if (verb == "list" && args.size() <= 2) {
-        std::string reply = "input: " + std::to_string(m_bindingRows.size()) + " rows" + (BindingsModified() ? " (modified)" : "");
-        for (size_t i = 0; i < m_bindingRows.size(); ++i) {
-            const InputBindingRow& row = m_bindingRows[i];
-            const std::string source = FromBuffer(row.source);
-            reply += (i == 0 ? ": " : "; ") + std::to_string(i) + " " + FromBuffer(row.name) + (row.axis ? " Axis '" : " Action '") +
-                     source + "'";
-            if (row.axis) {
-                char scale[32];
-                std::snprintf(scale, sizeof scale, " x%g", static_cast<double>(row.scale));
-                reply += scale;
-            }
-            if (!platform::ParseInputBinding(source)) reply += " (unknown source)";
-        }
-        return reply;
-    }
-    if (verb == "add" && args.size() == 2) {
-        AddBindingRow();
-        return "added row " + std::to_string(m_bindingRows.size() - 1) + " NewAction";
-    }
-    if (verb == "reset" && args.size() == 2) {
-        ResetBindingRows();
-        return "reset to the " + std::to_string(m_bindingRows.size()) + " default rows";
-    }
-    if ((verb != "remove" && verb != "set") || args.size() < 3) return usage;
-    const std::optional<size_t> index = core::ParseWhole<size_t>(args[2]);
-    if (!index || *index >= m_bindingRows.size()) return "no row " + args[2];
-    InputBindingRow& row = m_bindingRows[*index];
-    if (verb == "remove" && args.size() == 3) {
-        m_bindingRows.erase(m_bindingRows.begin() + static_cast<std::ptrdiff_t>(*index));
-        return "removed row " + args[2];
-    }
-    if (verb != "set" || args.size() < 4) return usage;
-    const std::string& field = args[3];
-    std::string text;
-    for (size_t i = 4; i < args.size(); ++i) text += (i > 4 ? " " : "") + args[i];
-    if (field == "name" || field == "source") {
-        CopyToBuffer(field == "name" ? row.name : row.source, text);
-    } else if (field == "kind" && (text == "action" || text == "axis")) {
-        row.axis = text == "axis";
-    } else if (field == "scale" && args.size() == 5) {
-        const std::optional<float> scale = core::ParseWhole<float>(text, -10.0f, 10.0f);
-        if (!scale) return usage;
-        row.scale = *scale;
-    } else {
-        return usage;
-    }
-    return "row " + args[2] + " " + field + " set";
+ConsoleVerbTable ProjectSettingsWindow::CommandTable() {
+    using Call = ConsoleVerbCall;
+    // Every word but close needs the window and an open project.
+    const auto withProject = [](std::function<std::string(const Call&)> run) {
+        return [run = std::move(run)](const Call& call) {
+            return ProjectManager::Get().IsOpen() ? run(call) : std::string("no project is open");
+        };
+    };
+    ConsoleVerbTable table;
+    table.command = "editor.projectsettings";
+    table.style = VerbUsageStyle::Bracketed;
+    table.notOpen = "the Project Settings window is not open";
+    table.bare = [this](const Call&) {
+        Open();
+        ProjectManager& projects = ProjectManager::Get();
+        return projects.IsOpen() ? "opened " + projects.GetProject().projectFile : std::string("opened (no project is open)");
+    };
+    table.unknownReply = withProject([](const Call& call) { return call.usage; });
+    table.verbs = {
+        {"search", "<text>",
+         withProject([this](const Call& call) {
+             // The rest of the line, as typed into the field (the console splits at blanks).
+             SetSearch(call.Rest());
+             std::string listed;
+             for (std::string_view tab : ListedTabs()) listed += (listed.empty() ? "" : ", ") + std::string(tab);
+             return "search '" + std::string(Search()) + "': " + (listed.empty() ? std::string("no tabs") : listed);
+         })},
+        {"general", "<name|company|display|bundle|version|description> [text]",
+         withProject([this](const Call& call) {
+             const std::vector<std::string>& args = call.args;
+             const auto word = args.size() >= 2 ? std::find(std::begin(kGeneralWords), std::end(kGeneralWords), args[1])
+                                                : std::end(kGeneralWords);
+             if (word == std::end(kGeneralWords)) return call.usage;
+             const auto field = static_cast<GeneralField>(word - std::begin(kGeneralWords));
+             // Without a text the field is only read.
+             if (args.size() > 2) SetGeneral(field, call.Rest(2));
+             return "general " + args[1] + ": '" + General(field) + "'";
+         })},
+        {"rendering", kRenderingWords,
+         withProject([this](const Call& call) {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 4) return call.usage;
+             RenderingChoices chosen;
+             if (!ParseChoice(args[1], 3, chosen.antiAliasing) || !ParseChoice(args[2], 2, chosen.sunShadows) ||
+                 !ParseChoice(args[3], 2, chosen.mobileFrameRate))
+                 return "usage: editor.projectsettings rendering " + std::string(kRenderingWords);
+             Rendering() = chosen;
+             return "rendering: aa " + args[1] + ", shadows " + args[2] + ", mobile fps " + args[3];
+         })},
+        {"scenes", "",
+         withProject([this](const Call& call) {
+             if (call.args.size() != 1) return call.usage;
+             std::string listed;
+             for (const std::string& scene : m_scenes) listed += (listed.empty() ? "" : ", ") + scene;
+             return "scenes: " + (listed.empty() ? std::string("none") : listed);
+         })},
+        {"input", "...",
+         withProject([this](const Call& call) {
+             return RunConsoleVerbs(InputCommandTable(), std::vector<std::string>(call.args.begin() + 1, call.args.end()));
+         })},
+        {"apply", "",
+         withProject([this](const Call&) {
+             const bool saved = Apply();
+             if (!Refusal().empty()) return "not applied: " + Refusal();
+             const std::string& file = ProjectManager::Get().GetProject().projectFile;
+             return saved ? "applied and saved to " + file : "applied; could not save " + file;
+         })},
+        {"close", "",
+         [this](const Call&) {
+             Close();
+             return std::string("closed");
+         },
+         true},
+    };
+    return table;
+}
+
+// The "input" words: the Input page's rows and buttons.
+ConsoleVerbTable ProjectSettingsWindow::InputCommandTable() {
+    using Call = ConsoleVerbCall;
+    // remove and set: the row the second word names.
+    const auto row = [this](const Call& call) -> InputBindingRow* {
+        const std::optional<size_t> index = core::ParseWhole<size_t>(call.args[1]);
+        return index && *index < m_bindingRows.size() ? &m_bindingRows[*index] : nullptr;
+    };
+    ConsoleVerbTable table;
+    table.command = "editor.projectsettings input";
+    table.style = VerbUsageStyle::Bracketed;
+    table.bareWord = "list";
+    table.verbs = {
+        {"list", "",
+         [this](const Call& call) {
+             if (call.args.size() != 1) return call.usage;
+             std::string reply =
+                 "input: " + std::to_string(m_bindingRows.size()) + " rows" + (BindingsModified() ? " (modified)" : "");
+             for (size_t i = 0; i < m_bindingRows.size(); ++i) {
+                 const InputBindingRow& row = m_bindingRows[i];
+                 const std::string source = FromBuffer(row.source);
+                 reply += (i == 0 ? ": " : "; ") + std::to_string(i) + " " + FromBuffer(row.name) +
+                          (row.axis ? " Axis '" : " Action '") + source + "'";
+                 if (row.axis) {
+                     char scale[32];
+                     std::snprintf(scale, sizeof scale, " x%g", static_cast<double>(row.scale));
+                     reply += scale;
+                 }
+                 if (!platform::ParseInputBinding(source)) reply += " (unknown source)";
+             }
+             return reply;
+         }},
+        {"add", "",
+         [this](const Call& call) {
+             if (call.args.size() != 1) return call.usage;
+             AddBindingRow();
+             return "added row " + std::to_string(m_bindingRows.size() - 1) + " NewAction";
+         }},
+        {"reset", "",
+         [this](const Call& call) {
+             if (call.args.size() != 1) return call.usage;
+             ResetBindingRows();
+             return "reset to the " + std::to_string(m_bindingRows.size()) + " default rows";
+         }},
+        {"remove", "<row>",
+         [this, row](const Call& call) {
+             if (call.args.size() < 2) return call.usage;
+             InputBindingRow* removed = row(call);
+             if (!removed) return "no row " + call.args[1];
+             if (call.args.size() != 2) return call.usage;
+             m_bindingRows.erase(m_bindingRows.begin() + (removed - m_bindingRows.data()));
+             return "removed row " + call.args[1];
+         }},
+        {"set", "<row> name|source <text>",
+         [row](const Call& call) {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() < 2) return call.usage;
+             InputBindingRow* edited = row(call);
+             if (!edited) return "no row " + args[1];
+             if (args.size() < 3) return call.usage;
+             const std::string& field = args[2];
+             const std::string text = call.Rest(3);
+             if (field == "name" || field == "source") {
+                 CopyToBuffer(field == "name" ? edited->name : edited->source, text);
+             } else if (field == "kind" && (text == "action" || text == "axis")) {
+                 edited->axis = text == "axis";
+             } else if (field == "scale" && args.size() == 4) {
+                 const std::optional<float> scale = core::ParseWhole<float>(text, -10.0f, 10.0f);
+                 if (!scale) return call.usage;
+                 edited->scale = *scale;
+             } else {
+                 return call.usage;
+             }
+             return "row " + args[1] + " " + field + " set";
+         }},
+        {"set", "<row> kind action|axis", {}},
+        {"set", "<row> scale <-10..10>", {}},
+    };
+    return table;
 }
 
 // Applied settings reach the running engine at once, as when the project opens.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "project/ProjectInputBinding.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/shell/registry/EditorWindow.h"
 
@@ -86,8 +87,6 @@ public:
     // What the console command does: its menu entry, search field, General
     // fields, Rendering combo boxes and Apply button.
     std::string RunCommand(const std::vector<std::string>& args);
-    // The "input" verbs of the console command: the Input page's rows and buttons.
-    std::string RunInputCommand(const std::vector<std::string>& args);
 
     // Opens the window and fills the working copy from the open project.
     void Open();
@@ -127,6 +126,9 @@ public:
     std::vector<std::string_view> ListedTabs() const;
 
 private:
+    // The console command's words, and those after "input".
+    ConsoleVerbTable CommandTable();
+    ConsoleVerbTable InputCommandTable();
     void LoadFromProject();
     std::vector<char>& GeneralBuffer(GeneralField field);
 

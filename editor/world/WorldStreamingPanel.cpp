@@ -354,7 +354,7 @@ std::vector<EditorConsoleCommand> WorldStreamingPanel::ConsoleCommands() {
     AssetEditorVerbTable table;
     table.command = "editor.streaming";
     table.bareWord = "state";
-    table.guard = [this](EditorContext&) { return FollowProject() ? std::string() : std::string(kNoProject); };
+    table.guard = [this](const AssetEditorVerbCall&) { return FollowProject() ? std::string() : std::string(kNoProject); };
     table.verbs = {
         {"state", "",
          [this](const Call& call) -> std::string {

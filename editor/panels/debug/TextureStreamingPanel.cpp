@@ -144,62 +144,80 @@ void TextureStreamingPanel::DrawBody(ui::Gui& gui) {
     }
 }
 
+ConsoleVerbTable TextureStreamingPanel::CommandTable() {
+    ConsoleVerbTable table;
+    table.command = "editor.texstream";
+    table.bareWord = "status";
+    table.guard = [this](const ConsoleVerbCall&) { return Streamer() ? std::string() : std::string("no TextureStreamer bound"); };
+    table.verbs = {
+        {"status", "",
+         [this](const ConsoleVerbCall& call) {
+             if (call.args.size() > 1) return call.usage;
+             const Snapshot s = TakeSnapshot();
+             std::string reply = "registered " + std::to_string(s.registeredTextures) + "; resident " +
+                                 std::to_string(s.residentBytes) + " bytes, cap " + std::to_string(s.cap) + " (" +
+                                 BudgetLine(s) + "); LRU";
+             if (s.lruRows.empty()) reply += " empty";
+             for (size_t i = 0; i < s.lruRows.size(); ++i) {
+                 reply += (i ? ", " : " ") + std::to_string(s.lruRows[i].textureId) + " " + FormatByteSize(s.lruRows[i].bytes);
+             }
+             return reply + "; queued " + std::to_string(s.queued);
+         },
+         false, true, true},
+        {"cap", "<bytes>",
+         [this](const ConsoleVerbCall& call) {
+             if (call.args.size() != 2) return call.usage;
+             // Whole-word numbers only here: a typo should not set a budget by its leading digits.
+             const std::string& text = call.args[1];
+             const bool digits = !text.empty() && text.size() < kCapTextBytes &&
+                                 std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+             const std::optional<uint64_t> cap = digits ? ParseCapText(text) : std::nullopt;
+             if (!cap)
+                 return "invalid cap '" + std::string(Utf8Prefix(text, 32)) +
+                        "': a whole number of bytes from 0 to 18446744073709551615";
+             SetCapText(text);
+             (void)ApplyCap(*cap);
+             m_openBudget = true;
+             return "cap set to " + std::to_string(*cap) + " bytes (" +
+                    (*cap == 0 ? std::string("unlimited") : FormatByteSize(*cap)) + ")";
+         }},
+        {"pump", "[count]",
+         [this](const ConsoleVerbCall& call) {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() > 2) return call.usage;
+             int32_t count = m_pumpBatch;
+             if (args.size() == 2) {
+                 const std::string& text = args[1];
+                 const bool digits = !text.empty() && text.size() <= 4 &&
+                                     std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+                 const int value = digits ? std::stoi(text) : 0;
+                 if (value < 1 || value > static_cast<int>(kMaxPumpCount))
+                     return "invalid count '" + std::string(Utf8Prefix(text, 32)) + "': 1 to " + std::to_string(kMaxPumpCount);
+                 count = value;
+             }
+             m_openPending = true;
+             if (!core::JobSystem::Instance().IsStarted()) return std::string("job system not running: nothing started");
+             const size_t queued = Streamer()->Requests().PendingCount();
+             return "started " + std::to_string(PumpNow(count)) + " of " + std::to_string(queued) + " queued";
+         }},
+        {"clear", "",
+         [this](const ConsoleVerbCall& call) {
+             if (call.args.size() != 1) return call.usage;
+             const size_t queued = Streamer()->Requests().PendingCount();
+             (void)ClearQueue();
+             m_openPending = true;
+             return "queue cleared (" + std::to_string(queued) + " dropped)";
+         }},
+    };
+    return table;
+}
+
 std::vector<EditorConsoleCommand> TextureStreamingPanel::ConsoleCommands() {
-    return {{"editor.texstream",
-             "The Texture Streaming window: editor.texstream [status] | cap <bytes> | pump [count] | clear.",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+    return {ConsoleVerbCommand(CommandTable(), "The Texture Streaming window")};
 }
 
 std::string TextureStreamingPanel::RunCommand(const std::vector<std::string>& args) {
-    const std::string usage = "usage: editor.texstream [status] | cap <bytes> | pump [count] | clear";
-    if (!Streamer()) return "no TextureStreamer bound";
-    const std::string verb = args.empty() ? std::string("status") : args[0];
-    if (verb == "status" && args.size() <= 1) {
-        const Snapshot s = TakeSnapshot();
-        std::string reply = "registered " + std::to_string(s.registeredTextures) + "; resident " +
-                            std::to_string(s.residentBytes) + " bytes, cap " + std::to_string(s.cap) + " (" +
-                            BudgetLine(s) + "); LRU";
-        if (s.lruRows.empty()) reply += " empty";
-        for (size_t i = 0; i < s.lruRows.size(); ++i) {
-            reply += (i ? ", " : " ") + std::to_string(s.lruRows[i].textureId) + " " + FormatByteSize(s.lruRows[i].bytes);
-        }
-        return reply + "; queued " + std::to_string(s.queued);
-    }
-    if (verb == "cap" && args.size() == 2) {
-        // Whole-word numbers only here: a typo should not set a budget by its leading digits.
-        const std::string& text = args[1];
-        const bool digits = !text.empty() && text.size() < kCapTextBytes &&
-                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-        const std::optional<uint64_t> cap = digits ? ParseCapText(text) : std::nullopt;
-        if (!cap) return "invalid cap '" + std::string(Utf8Prefix(text, 32)) + "': a whole number of bytes from 0 to 18446744073709551615";
-        SetCapText(text);
-        (void)ApplyCap(*cap);
-        m_openBudget = true;
-        return "cap set to " + std::to_string(*cap) + " bytes (" + (*cap == 0 ? std::string("unlimited") : FormatByteSize(*cap)) + ")";
-    }
-    if (verb == "pump" && args.size() <= 2) {
-        int32_t count = m_pumpBatch;
-        if (args.size() == 2) {
-            const std::string& text = args[1];
-            const bool digits = !text.empty() && text.size() <= 4 &&
-                                std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-            const int value = digits ? std::stoi(text) : 0;
-            if (value < 1 || value > static_cast<int>(kMaxPumpCount))
-                return "invalid count '" + std::string(Utf8Prefix(text, 32)) + "': 1 to " + std::to_string(kMaxPumpCount);
-            count = value;
-        }
-        m_openPending = true;
-        if (!core::JobSystem::Instance().IsStarted()) return "job system not running: nothing started";
-        const size_t queued = Streamer()->Requests().PendingCount();
-        return "started " + std::to_string(PumpNow(count)) + " of " + std::to_string(queued) + " queued";
-    }
-    if (verb == "clear" && args.size() == 1) {
-        const size_t queued = Streamer()->Requests().PendingCount();
-        (void)ClearQueue();
-        m_openPending = true;
-        return "queue cleared (" + std::to_string(queued) + " dropped)";
-    }
-    return usage;
+    return RunConsoleVerbs(CommandTable(), args);
 }
 
 }  // namespace zorv::editor

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorPanel.h"
@@ -86,6 +87,7 @@ public:
     int32_t PumpBatch() const { return m_pumpBatch; }
 
 private:
+    ConsoleVerbTable CommandTable();
     void DrawBody(ui::Gui& gui);
 
     rhi::TextureStreamer* m_streamer = nullptr;

@@ -415,7 +415,7 @@ std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
         "The Details window on the selected entity, as its widgets would: editor.details sections | add <kind> | "
         "reset <kind> | copy <kind> | paste <kind> | remove <kind> | name <text> | position|rotation|scale <x> <y> <z> | "
         "layer <0-31> | clips | animate <clip>. A kind is its section title or #<row>.";
-    table.guard = [](EditorContext& context) { return context.World() ? std::string() : std::string("no world"); };
+    table.guard = [](const AssetEditorVerbCall& call) { return call.context.World() ? std::string() : std::string("no world"); };
     table.unknownReply = [selected](const Call& call) { return selected(call).generation == 0 ? "nothing selected" : call.usage; };
     table.verbs = {
         {"sections", "",

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/commands/CreateEntityCommand.h"
 #include "editor/shell/scene/EntitySelection.h"
@@ -22,9 +23,6 @@
 namespace zorv::editor {
 
 namespace {
-
-constexpr const char* kUsage =
-    "usage: editor.entity create | set <Type>.<field> <value...> | get <Type>.<field> | describe | types";
 
 std::string IdText(EntityID e) {
     return "(index=" + std::to_string(e.index) + ", gen=" + std::to_string(e.generation) + ")";
@@ -108,54 +106,80 @@ std::optional<std::array<std::byte, 16>> ParseFieldValue(const core::ReflectedFi
 
 std::string RunEntityConsoleCommand(core::World& world, CommandHistory& history, const EntitySelection& selection,
                                     const std::vector<std::string>& args) {
-    if (args.empty()) return kUsage;
-    const std::string& verb = args[0];
-    if (verb == "create" && args.size() == 1) {
-        auto command = std::make_unique<CreateEntityCommand>(world);
-        const CreateEntityCommand& create = *command;
-        history.Execute(std::move(command));
-        return "created entity " + IdText(create.Entity());
-    }
-    if (verb == "types" && args.size() == 1) {
-        std::string list;
-        for (const core::ReflectedType& type : core::ReflectedComponentTypes()) {
-            list += (list.empty() ? "" : "; ") + type.name + ":";
-            for (const core::ReflectedField& field : type.fields) list += " " + field.name;
-        }
-        return list;
-    }
-    const EntityID e = selection.Primary();
-    if (!e.IsValid() || !world.IsAlive(e)) return "nothing selected";
-    if (verb == "describe" && args.size() == 1) {
-        std::string text = NameText(world, e) + " " + IdText(e);
-        if (world.HasComponent<Transform>(e)) {
-            const Transform& t = world.GetComponent<Transform>(e);
-            text += " at " + Number(t.position.x) + " " + Number(t.position.y) + " " + Number(t.position.z);
-        }
-        text += ", parent " + NameText(world, world.GetParent(e));
-        size_t children = 0;
-        for (EntityID child : world.GetChildren(e)) children += world.IsAlive(child) ? 1 : 0;
-        return text + ", " + std::to_string(children) + " children";
-    }
-    if ((verb != "set" || args.size() < 3) && (verb != "get" || args.size() != 2)) return kUsage;
+    const auto selected = [&world, &selection] {
+        const EntityID e = selection.Primary();
+        return e.IsValid() && world.IsAlive(e) ? e : EntityID{};
+    };
+    // Any other line: the usage once something is selected.
+    const auto wrongForm = [&selected](const ConsoleVerbCall& call) {
+        return selected().IsValid() ? call.usage : std::string("nothing selected");
+    };
+    // set and get: the selection's reflected field the path names.
+    const auto fieldWord = [&](const ConsoleVerbCall& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        const bool set = args[0] == "set";
+        if (set ? args.size() < 3 : args.size() != 2) return wrongForm(call);
+        const EntityID e = selected();
+        if (!e.IsValid()) return "nothing selected";
+        const std::string& path = args[1];
+        const size_t dot = path.rfind('.');
+        if (dot == std::string::npos) return call.usage;
+        const std::string typeName = path.substr(0, dot), fieldName = path.substr(dot + 1);
+        const core::ReflectedType* type = core::FindReflectedComponentType(typeName);
+        if (!type) return "no reflected type " + typeName;
+        const core::ReflectedField* field = type->FindField(fieldName);
+        if (!field) return "no field " + fieldName + " in " + typeName;
+        const std::byte* storage = type->storage(world, e);
+        if (!storage) return NameText(world, e) + " has no " + typeName;
+        if (!set) return path + " = " + FieldText(*field, storage + field->offset);
 
-    const std::string& path = args[1];
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return kUsage;
-    const std::string typeName = path.substr(0, dot), fieldName = path.substr(dot + 1);
-    const core::ReflectedType* type = core::FindReflectedComponentType(typeName);
-    if (!type) return "no reflected type " + typeName;
-    const core::ReflectedField* field = type->FindField(fieldName);
-    if (!field) return "no field " + fieldName + " in " + typeName;
-    const std::byte* storage = type->storage(world, e);
-    if (!storage) return NameText(world, e) + " has no " + typeName;
-    if (verb == "get") return path + " = " + FieldText(*field, storage + field->offset);
+        const std::vector<std::string> words(args.begin() + 2, args.end());
+        const std::optional<std::array<std::byte, 16>> value = ParseFieldValue(*field, words);
+        if (!value) return "not a value for " + path + ": " + words[0];
+        history.Execute(std::make_unique<SetComponentFieldCommand>(world, e, *type, fieldName, value->data()));
+        return "set " + path + " = " + FieldText(*field, type->storage(world, e) + field->offset);
+    };
 
-    const std::vector<std::string> words(args.begin() + 2, args.end());
-    const std::optional<std::array<std::byte, 16>> value = ParseFieldValue(*field, words);
-    if (!value) return "not a value for " + path + ": " + words[0];
-    history.Execute(std::make_unique<SetComponentFieldCommand>(world, e, *type, fieldName, value->data()));
-    return "set " + path + " = " + FieldText(*field, type->storage(world, e) + field->offset);
+    ConsoleVerbTable table;
+    table.command = "editor.entity";
+    table.unknownReply = wrongForm;
+    table.verbs = {
+        {"create", "",
+         [&](const ConsoleVerbCall& call) {
+             if (call.args.size() != 1) return wrongForm(call);
+             auto command = std::make_unique<CreateEntityCommand>(world);
+             const CreateEntityCommand& create = *command;
+             history.Execute(std::move(command));
+             return "created entity " + IdText(create.Entity());
+         }},
+        {"set", "<Type>.<field> <value...>", fieldWord},
+        {"get", "<Type>.<field>", fieldWord},
+        {"describe", "",
+         [&](const ConsoleVerbCall& call) {
+             const EntityID e = selected();
+             if (!e.IsValid() || call.args.size() != 1) return wrongForm(call);
+             std::string text = NameText(world, e) + " " + IdText(e);
+             if (world.HasComponent<Transform>(e)) {
+                 const Transform& t = world.GetComponent<Transform>(e);
+                 text += " at " + Number(t.position.x) + " " + Number(t.position.y) + " " + Number(t.position.z);
+             }
+             text += ", parent " + NameText(world, world.GetParent(e));
+             size_t children = 0;
+             for (EntityID child : world.GetChildren(e)) children += world.IsAlive(child) ? 1 : 0;
+             return text + ", " + std::to_string(children) + " children";
+         }},
+        {"types", "",
+         [&](const ConsoleVerbCall& call) {
+             if (call.args.size() != 1) return wrongForm(call);
+             std::string list;
+             for (const core::ReflectedType& type : core::ReflectedComponentTypes()) {
+                 list += (list.empty() ? "" : "; ") + type.name + ":";
+                 for (const core::ReflectedField& field : type.fields) list += " " + field.name;
+             }
+             return list;
+         }},
+    };
+    return RunConsoleVerbs(table, args);
 }
 
 }  // namespace zorv::editor

@@ -603,7 +603,7 @@ std::vector<EditorConsoleCommand> WorldOutliner::ConsoleCommands() {
         "World Outliner actions: editor.outliner rows | create | group | ungroup | layer <0-31> | "
         "reparent <child> <parent> | hide | lock | prefab save <path> | prefab open <path> | prefab apply | prefab revert | "
         "prefab unlink.";
-    table.guard = [](EditorContext& editor) { return editor.World() ? std::string() : std::string("no world"); };
+    table.guard = [](const AssetEditorVerbCall& call) { return call.context.World() ? std::string() : std::string("no world"); };
     table.unknownReply = inWorld(otherwise);
     table.verbs = {
         {"rows", "",

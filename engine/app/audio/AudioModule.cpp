@@ -22,6 +22,12 @@ constexpr float kMaxAudioStep = 0.25f;
 AudioModule::AudioModule() = default;
 AudioModule::~AudioModule() = default;
 
+void AudioModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<audio::AudioEngine>([this] { return m_audio.get(); });
+    publisher.Publish<audio::AudioGraph>([this] { return m_graph.get(); });
+    publisher.Publish<audio::MusicPlayer>([this] { return m_music.get(); });
+}
+
 bool AudioModule::Start(Engine& engine) {
     if (engine.IsServer()) return true;
     m_music = std::make_unique<audio::MusicPlayer>();

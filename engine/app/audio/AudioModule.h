@@ -26,7 +26,8 @@ public:
     // Without a device to open, or when it will not start, the engine mixes silent.
     bool Start(Engine& engine) override;
     void Suspend(Engine& engine, bool suspended) override { SetSuspended(suspended); }
-    audio::AudioEngine* OfferedAudioEngine() const override { return m_audio.get(); }
+    // The audio engine, its graph and the music player.
+    void Publish(ModulePublisher& publisher) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
 

@@ -9,7 +9,6 @@
 #include "anim/DigitalHumanWorld.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/render/RenderModule.h"
 #include "asset/PakFormat.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
@@ -17,6 +16,7 @@
 #include "rhi/DigitalHumanMeshStorage.h"
 #include "rhi/Renderer.h"
 #include "world/World.h"
+#include "app/interfaces/RenderHooks.h"
 
 namespace zorv::app {
 
@@ -59,7 +59,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
         [&engine](const std::vector<std::string>& args) -> std::string {
             if (args.empty()) return "usage: r.mh.place <descriptor.path>";
             core::World* world = engine.GetWorld();
-            rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
+            rhi::Renderer* renderer = engine.Published<rhi::Renderer>();
             if (!world) return "place failed: no world";
             EntityID entity;
             std::string key, error;
@@ -104,7 +104,7 @@ bool DigitalHumanModule::Start(Engine& engine) {
                                 return SaveDigitalHuman(*instance, args[0], args[1], ContentRoot());
                             });
     // The faces reach the renderer's storage each rendered frame; the frame view names what to draw.
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetDigitalHumanFeed(
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetDigitalHumanFeed(
         [this](core::World& world, rhi::Renderer& renderer) { FeedRenderer(world, renderer); });
     m_started = true;
     return true;
@@ -155,7 +155,7 @@ void DigitalHumanModule::FixedStep(Engine& engine, double step) {
 
 void DigitalHumanModule::Stop(Engine& engine) {
     if (!m_started) return;
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetDigitalHumanFeed({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetDigitalHumanFeed({});
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     anim::UnregisterDigitalHumanConsoleCommands(console);
     console.UnregisterCommand("r.mh.place");

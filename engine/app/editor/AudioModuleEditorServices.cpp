@@ -2,9 +2,9 @@
 
 #include "app/editor/AudioModuleEditorServices.h"
 
-#include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "editor/shell/services/AudioService.h"
+#include "audio/AudioEngine.h"
 
 namespace zorv::app {
 
@@ -12,7 +12,7 @@ namespace {
 class AudioEditorService final : public editor::AudioService {
 public:
     explicit AudioEditorService(Engine& engine) : m_engine(engine) {}
-    audio::AudioEngine* AudioEngine() override { return m_engine.FindVia(&AudioModule::GetAudioEngine); }
+    audio::AudioEngine* AudioEngine() override { return m_engine.Published<audio::AudioEngine>(); }
 
 private:
     Engine& m_engine;

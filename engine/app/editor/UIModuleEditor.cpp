@@ -14,9 +14,8 @@
 #include "app/engine/Engine.h"
 #include "app/script/ScriptValues.h"
 #include "app/editor/NetworkModuleEditorServices.h"
-#include "app/project/ProjectModule.h"
+#include "app/interfaces/ProjectSession.h"
 #include "app/editor/ProjectModuleEditorServices.h"
-#include "app/render/RenderModule.h"
 #include "app/editor/RenderModuleEditorServices.h"
 #include "app/editor/SceneLandscapeEditorServices.h"
 #include "app/editor/StreamingModuleEditorServices.h"
@@ -38,6 +37,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileDialogs.h"
 #include "ui/Gui.h"
+#include "app/interfaces/RenderHooks.h"
 
 namespace zorv::app {
 
@@ -114,9 +114,9 @@ void UIModule::StartEditor(Engine& engine) {
     host.engine = EditorServices(engine);
     // The editor's scripts place their meshes in the engine's world, uploaded to its renderer.
     geometry::SetEditMeshWorld(engine.GetWorld());
-    if (engine.FindVia(&RenderModule::GetRenderer)) {
+    if (engine.Published<rhi::Renderer>()) {
         geometry::SetEditMeshRenderer([&engine](const rhi::MeshData& mesh) {
-            rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
+            rhi::Renderer* renderer = engine.Published<rhi::Renderer>();
             return renderer ? renderer->AllocateRuntimeMesh(mesh, false) : 0xFFFFFFFFu;
         });
     } else {
@@ -127,25 +127,25 @@ void UIModule::StartEditor(Engine& engine) {
     const bool started = m_editor->Initialize(engine.GetWorld(), std::move(host));
     if (started) m_editor->NoticeLastCrash();
     m_editor->Documents().SetProjectOpenCallback([&engine](const std::string& path) {
-        ProjectModule* project = engine.Find<ProjectModule>();
+        ProjectSession* project = engine.Published<ProjectSession>();
         return project && project->SwitchProject(engine, path);
     });
     // A project's scene, however the project was opened, is the scene the editor saves.
-    if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
+    if (ProjectSession* found = engine.Published<ProjectSession>()) found->SetSceneOpenedHook([&engine, editor = m_editor.get()](const std::string& path) {
         if (core::World* world = engine.GetWorld()) editor->Context().Documents().TakeLoadedScene(*world, path);
     });
     editor::EditorApp* editor = m_editor.get();
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetFreeCameraSource([editor] {
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetFreeCameraSource([editor] {
         const editor::EditorCameraState& camera = editor->Camera();
         // The scene's own cameras are shown only to a possessed play session.
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->Play().IsPlaying() || editor->Play().IsEjected()};
     });
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
         if (!editor->Preferences().showLightGizmos) return;
         editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
         editor::CollectStormVolumeGizmoLines(world, out);
     });
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetMeshPreviewSource([editor] { return &editor->MeshPreview(); });
     if (started) core::Log<"Editor">(core::LogLevel::Info, "Editor initialized with {} panels", 6);
 }
 
@@ -153,21 +153,21 @@ void UIModule::OpenFirstEditorProject(Engine& engine) {
     if (!m_editor) return;
     if (const std::string last = editor::GetProjectToReopen(); !last.empty()) {
         core::Log<"App">(core::LogLevel::Info, "Reopening the last project '{}'", last);
-        if (ProjectModule* project = engine.Find<ProjectModule>(); project && project->OpenProject(engine, last)) return;
+        if (ProjectSession* project = engine.Published<ProjectSession>(); project && project->OpenProject(engine, last)) return;
     }
     (void)m_editor->OpenProjectBrowser(0, true);
 }
 
 void UIModule::StopEditor(Engine& engine) {
     if (!m_editor) return;
-    if (ProjectModule* found = engine.Find<ProjectModule>()) found->SetSceneOpenedHook({});
+    if (ProjectSession* found = engine.Published<ProjectSession>()) found->SetSceneOpenedHook({});
     geometry::SetEditMeshWorld(nullptr);
     geometry::SetEditMeshRenderer({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetFreeCameraSource({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetMeshPreviewSource({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetWorldLinesSource({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetFreeCameraSource({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetMeshPreviewSource({});
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetWorldLinesSource({});
     m_editor->ReleaseEngineServices();
-    if (rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer)) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
+    if (rhi::Renderer* renderer = engine.Published<rhi::Renderer>()) renderer->settings.visibleLayerMask = 0xFFFFFFFFu;
     m_editor->Shutdown();
     m_editor.reset();
     (void)editor::SetAssetFileSavedHook({});
@@ -208,7 +208,7 @@ void UIModule::DrawEditor(Engine& engine, double frameDelta) {
         m_windowTitle = std::move(title);
         engine.GetWindow().SetTitle(m_windowTitle);
     }
-    rhi::Renderer* renderer = engine.FindVia(&RenderModule::GetRenderer);
+    rhi::Renderer* renderer = engine.Published<rhi::Renderer>();
     if (!renderer) return;
     // Entities on hidden editor layers are left out of the viewport's scene.
     renderer->settings.visibleLayerMask = m_editor->Layers().VisibleMask();

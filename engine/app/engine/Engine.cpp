@@ -43,34 +43,18 @@ bool Engine::IsTouchControlsVisible() const {
     return screens && screens->TouchControlsVisible(m_touchControls);
 }
 
-EditorSession* Engine::FindEditorSession() const {
-    for (const auto& module : m_modules)
-        if (EditorSession* session = module->OfferedEditorSession()) return session;
-    return nullptr;
-}
+EditorSession* Engine::FindEditorSession() const { return Published<EditorSession>(); }
 
-GameScreens* Engine::FindGameScreens() const {
-    for (const auto& module : m_modules)
-        if (GameScreens* screens = module->OfferedGameScreens()) return screens;
-    return nullptr;
-}
+GameScreens* Engine::FindGameScreens() const { return Published<GameScreens>(); }
 
 screens::ScreenManager* Engine::GetScreenManager() const {
     const GameScreens* screens = FindGameScreens();
     return screens ? screens->Manager() : nullptr;
 }
 
-rhi::Renderer* Engine::GetRenderer() const {
-    for (const auto& module : m_modules)
-        if (rhi::Renderer* renderer = module->OfferedRenderer()) return renderer;
-    return nullptr;
-}
+rhi::Renderer* Engine::GetRenderer() const { return Published<rhi::Renderer>(); }
 
-physics::PhysicsWorld* Engine::GetPhysicsWorld() const {
-    for (const auto& module : m_modules)
-        if (physics::PhysicsWorld* world = module->OfferedPhysicsWorld()) return world;
-    return nullptr;
-}
+physics::PhysicsWorld* Engine::GetPhysicsWorld() const { return Published<physics::PhysicsWorld>(); }
 
 void Engine::OnWindowResized(int32_t width, int32_t height) {
     for (const auto& module : m_modules) module->WindowResized(*this, width, height);
@@ -93,12 +77,15 @@ void Engine::AddModule(const ModuleRegistration& registration, std::unique_ptr<E
         at = std::next(std::find_if(m_modules.begin(), m_modules.end(),
                                     [held](const auto& listed) { return listed.get() == held; }));
     }
-    m_modules.insert(at, std::move(module));
+    EngineModule& joined = **m_modules.insert(at, std::move(module));
+    ModulePublisher publisher(m_published, joined);
+    joined.Publish(publisher);
 }
 
 void Engine::RemoveModule(const ModuleRegistration& registration) {
     if (registration.typeIndex >= m_byType.size()) return;
     EngineModule* held = std::exchange(m_byType[registration.typeIndex], nullptr);
+    if (held) m_published.Withdraw(*held);
     std::erase_if(m_modules, [held](const auto& listed) { return listed.get() == held; });
 }
 

@@ -16,6 +16,7 @@
 #include "app/engine/EngineOptions.h"
 #include "app/engine/ExecQueue.h"
 #include "app/engine/GameViewport.h"
+#include "app/engine/Publications.h"
 #include "app/engine/SimulationClock.h"
 #include "app/engine/TouchInputRouter.h"
 #include "platform/Window.h"
@@ -219,6 +220,12 @@ public:
         T* module = Find<T>();
         return module ? (module->*accessor)() : nullptr;
     }
+    // What the modules publish (the renderer, the audio engine, a small
+    // interface of engine/app/interfaces): null when no module in the run does.
+    template <class T>
+    T* Published() const {
+        return m_published.Find<T>();
+    }
     // That interpreter while its module runs (the module sets it); null otherwise.
     scripting::PythonInterpreter* GetPythonInterpreter() const { return m_python; }
     void SetPythonInterpreter(scripting::PythonInterpreter* python) { m_python = python; }
@@ -265,6 +272,7 @@ private:
     std::unique_ptr<core::World> m_world;
     ModuleCommands m_worldCommands;  // go with the world
 
+    Publications m_published;  // outlives the modules that fill it
     // The modules in start-up order; the frame runs their steps in this order.
     std::vector<std::unique_ptr<EngineModule>> m_modules;
     std::vector<EngineModule*> m_byType;  // by ModuleTypeIndex

@@ -9,22 +9,11 @@
 
 #include "app/engine/CommandBlock.h"
 #include "app/engine/ModuleCommands.h"
-
-namespace zorv::audio {
-class AudioEngine;
-}
-namespace zorv::physics {
-class PhysicsWorld;
-}
-namespace zorv::rhi {
-class Renderer;
-}
+#include "app/engine/Publications.h"
 
 namespace zorv::app {
 
 class Engine;
-class EditorSession;
-class GameScreens;
 
 // When in the shutdown a module's Stop runs. The stages run in this order;
 // within a stage the modules stop newest first.
@@ -98,12 +87,10 @@ public:
     // nothing when this module runs none.
     virtual std::optional<int> RunInPlaceOfLoop(Engine& engine) { return std::nullopt; }
 
-    // ---- What a module offers the loop; null when it has none (yet) ----
-    virtual rhi::Renderer* OfferedRenderer() const { return nullptr; }
-    virtual physics::PhysicsWorld* OfferedPhysicsWorld() const { return nullptr; }
-    virtual audio::AudioEngine* OfferedAudioEngine() const { return nullptr; }
-    virtual EditorSession* OfferedEditorSession() { return nullptr; }
-    virtual GameScreens* OfferedGameScreens() { return nullptr; }
+    // ---- What a module publishes for the loop and the other modules ----
+    // As it joins the list: each object through a getter that may answer null
+    // (not made yet, stopped); withdrawn when the module leaves the list.
+    virtual void Publish(ModulePublisher& publisher) {}
 
     // What RegisterCommands registered.
     ModuleCommands& Commands() { return m_commands; }

@@ -1,15 +1,12 @@
 // Engine::PlaySound: the engine's one-call sound playback for scripts and hooks.
 
 #include "app/engine/Engine.h"
-#include "app/engine/EngineModule.h"
 #include "audio/AudioEngine.h"
 
 namespace zorv::app {
 
 bool Engine::PlaySound(const std::string& name, float volume, std::optional<glm::vec3> position) {
-    audio::AudioEngine* audioEngine = nullptr;
-    for (const auto& module : m_modules)
-        if (!audioEngine) audioEngine = module->OfferedAudioEngine();
+    audio::AudioEngine* audioEngine = Published<audio::AudioEngine>();
     if (!audioEngine || !audioEngine->IsInitialized() || name.empty()) return false;
     audio::AudioPlayParams params;
     params.bus = static_cast<uint8_t>(audio::AudioBus::SFX);

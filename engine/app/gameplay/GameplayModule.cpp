@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 
 #include "app/content/AssetFileChanges.h"
-#include "app/audio/AudioModule.h"
 #include "app/demo/DemoCinematic.h"
 #include "app/engine/Engine.h"
 #include "app/gameplay/GameplayCommands.h"
@@ -39,6 +38,13 @@ using core::LogLevel;
 
 GameplayModule::GameplayModule() = default;
 GameplayModule::~GameplayModule() = default;
+
+void GameplayModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<gameplay::CameraManager>([this] { return m_cameras.get(); });
+    publisher.Publish<gameplay::SequenceRuntime>([this] { return m_sequences.get(); });
+    publisher.Publish<gameplay::FloatingNumberBuffer>([this] { return &m_floatingNumbers; });
+    publisher.Publish<GameplayCameras>([this] { return this; });
+}
 
 void GameplayModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
     if (block == CommandBlock::Saves) commands.Take([&engine] { RegisterSaveCommands(engine); });

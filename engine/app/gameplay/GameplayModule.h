@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/engine/EngineModule.h"
+#include "app/interfaces/GameplayCameras.h"
 #include "gameplay/FloatingNumberBuffer.h"
 #include "world/EntityID.h"
 
@@ -25,7 +26,7 @@ class SequenceRuntime;
 
 namespace zorv::app {
 
-class GameplayModule final : public EngineModule {
+class GameplayModule final : public EngineModule, public GameplayCameras {
 public:
     GameplayModule();
     ~GameplayModule() override;
@@ -42,6 +43,8 @@ public:
     StopStage GetStopStage() const override { return StopStage::Simulation; }
     void Stop(Engine& engine) override;
 
+    // The camera manager, the sequence runtime, the damage numbers and the cameras' interface.
+    void Publish(ModulePublisher& publisher) override;
     // Absent before Start.
     gameplay::CameraManager* GetCameraManager() const { return m_cameras.get(); }
     gameplay::SequenceRuntime* GetSequenceRuntime() const { return m_sequences.get(); }
@@ -52,13 +55,9 @@ public:
     // Builds the demo cinematic anew and plays it, looping, on the console player;
     // the cube is reused while it lives. The reply of "seq.test".
     std::string PlayDemoCinematic(core::World& world);
-    // True when the camera manager's active entry takes the view (priority above 0).
-    bool OverridesView() const;
-    // The scripts' camera ("ScriptCamera", priority 100, below a sequence's cut):
-    // made on first use, looking from the position at the target.
-    void SetScriptCamera(const glm::vec3& position, const glm::vec3& target, float fovDegrees);
-    // Hands the view back to the next enabled camera; nothing before the first SetScriptCamera.
-    void ReleaseScriptCamera();
+    bool OverridesView() const override;
+    void SetScriptCamera(const glm::vec3& position, const glm::vec3& target, float fovDegrees) override;
+    void ReleaseScriptCamera() override;
 
 private:
     void StartCameraManager();

@@ -6,7 +6,7 @@
 #include "app/engine/Engine.h"
 #include "app/network/EngineNetwork.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/project/ProjectModule.h"
+#include "app/interfaces/ProjectSession.h"
 #include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
@@ -96,7 +96,7 @@ void PublishEngineHealth(Engine& engine, bool draining) {
     s.buildConfig = core::BuildInfo::GetConfiguration();
     s.platform = core::BuildInfo::GetPlatform();
     net::FillNetworkHealth(GetEngineNetworkSession(), s);
-    if (const ProjectModule* project = engine.Find<ProjectModule>()) {
+    if (const ProjectSession* project = engine.Published<ProjectSession>()) {
         s.project = project->GetOpenProjectName();
         s.gameModule = project->GetGameModuleName();
     }

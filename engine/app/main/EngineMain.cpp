@@ -10,7 +10,7 @@
 #include "app/engine/BuiltInTexts.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ProgramOptions.h"
-#include "app/project/ProjectModule.h"
+#include "app/interfaces/ProjectSession.h"
 #include "app/content/PackValidationLoaders.h"
 #include "app/content/ProductionCookers.h"
 #include "app/engine/WorkspaceLayout.h"
@@ -134,7 +134,7 @@ int RunEngineMain(int argc, char** argv) {
 
     Engine& engine = Engine::Instance();
     if (!engine.Initialize(options)) return 1;
-    if (const ProjectModule* project = engine.Find<ProjectModule>(); project && project->ProjectFolderRefused()) {
+    if (const ProjectSession* project = engine.Published<ProjectSession>(); project && project->ProjectFolderRefused()) {
         engine.Shutdown();
         return 1;
     }

@@ -37,7 +37,9 @@ public:
 
     // A physics world that fails to start is logged and left out; the run goes on.
     bool Start(Engine& engine) override;
-    physics::PhysicsWorld* OfferedPhysicsWorld() const override { return m_physicsWorld.get(); }
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<physics::PhysicsWorld>([this] { return m_physicsWorld.get(); });
+    }
     // stat.physics; r.fracture.test and r.shatter.test.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     // Builds the physics world's collision memory; safe on a worker.

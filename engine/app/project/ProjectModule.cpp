@@ -15,20 +15,15 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/audio/AudioModule.h"
 #include "app/effects/EffectsModule.h"
 #include "app/engine/Engine.h"
 #include "app/streaming/StreamingModule.h"
 #include "app/ui/UIModule.h"
-#include "app/screens/ScreensModule.h"
 #include "app/framepacing/FramePacingModule.h"
-#include "app/gameplay/GameplayModule.h"
 #include "app/physics/PhysicsModule.h"
 #include "app/project/ProjectInput.h"
-#include "app/render/RenderModule.h"
 #include "app/visualscript/VisualScriptModule.h"
 #include "app/voice/VoiceControl.h"
-#include "app/voice/VoiceModule.h"
 #include "app/voice/VoiceSession.h"
 #include "asset/AssetStartup.h"
 #include "asset/EngineOwnFile.h"
@@ -47,6 +42,12 @@
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/InputMappingContext.h"
+#include "audio/AudioEngine.h"
+#include "audio/AudioGraph.h"
+#include "audio/MusicPlayer.h"
+#include "gameplay/CameraManager.h"
+#include "screens/ScreenManager.h"
+#include "app/interfaces/RenderHooks.h"
 
 namespace zorv::app {
 namespace {
@@ -70,9 +71,7 @@ std::string ResolveProjectScene(const editor::ProjectInfo& project, const std::s
     return core::MakeUserPath(scene);
 }
 
-void ApplyProjectVoiceSettings(VoiceModule& voice, const editor::ProjectVoiceSettings& settings) {
-    VoiceControl* control = voice.GetVoiceControl();
-    VoiceSession* session = voice.GetVoiceSession();
+void ApplyProjectVoiceSettings(VoiceControl* control, VoiceSession* session, const editor::ProjectVoiceSettings& settings) {
     if (control) {
         control->Configure(settings.enabled, settings.channels, settings.pushToTalk, settings.pushToTalkPad);
         control->SetNotices(settings.notice, settings.firstUseNotice);
@@ -99,7 +98,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
                           std::shared_ptr<platform::InputMappingContext>& inputContext,
                           const std::function<void(const std::string&)>& sceneOpened) {
     const editor::ProjectSettings& s = project.settings;
-    if (VoiceModule* voice = engine.Find<VoiceModule>()) ApplyProjectVoiceSettings(*voice, s.voice);
+    ApplyProjectVoiceSettings(engine.Published<VoiceControl>(), engine.Published<VoiceSession>(), s.voice);
     if (StreamingModule* found = engine.Find<StreamingModule>()) found->ApplySettings(engine.GetWorld(), s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
@@ -230,7 +229,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     while (looseRoot.size() > 1 && looseRoot.back() == '/') looseRoot.pop_back();
     asset::VirtualFileSystem::Get().SetLooseRoot(looseRoot);
     // Edited assets are seen where the project's content is read from.
-    if (RenderModule* found = engine.Find<RenderModule>()) found->WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->WatchProjectAssets(engine, looseRoot.empty() ? std::string(".") : looseRoot);
     // The old project's module goes before the new one is created, even when that then fails.
     ShutdownGameModule();
     if (project.settings.gameModule.empty()) {
@@ -249,8 +248,8 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.world = engine.GetWorld();
     context.renderer = engine.GetRenderer();
     context.physicsWorld = engine.GetPhysicsWorld();
-    context.screens = engine.FindVia(&ScreensModule::Manager);
-    context.audioGraph = engine.FindVia(&AudioModule::GetAudioGraph);
+    context.screens = engine.GetScreenManager();
+    context.audioGraph = engine.Published<audio::AudioGraph>();
     if (PhysicsModule* physics = engine.Find<PhysicsModule>()) {
         context.cloth = physics->GetClothSimulator();
         context.ropes = physics->GetRopeSimulator();
@@ -262,10 +261,10 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.crowdOverride = engine.GetOptions().peds;
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
-    context.cameras = engine.FindVia(&GameplayModule::GetCameraManager);
+    context.cameras = engine.Published<gameplay::CameraManager>();
     context.weather = engine.FindVia(&EffectsModule::Weather);
-    context.audio = engine.FindVia(&AudioModule::GetAudioEngine);
-    context.music = engine.FindVia(&AudioModule::GetMusicPlayer);
+    context.audio = engine.Published<audio::AudioEngine>();
+    context.music = engine.Published<audio::MusicPlayer>();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
     if (!engine.IsHeadless()) {
         context.gameViewport = [&engine] {
@@ -355,7 +354,7 @@ void ProjectModule::CloseProject(Engine& engine) {
     ShutdownGameModule();
     editor::ProjectManager::Get().Close();
     asset::VirtualFileSystem::Get().SetLooseRoot({});
-    if (RenderModule* found = engine.Find<RenderModule>()) found->UnwatchProjectAssets();
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->UnwatchProjectAssets();
     core::Log<"App">(LogLevel::Info, "Project closed.");
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/engine/EngineModule.h"
+#include "app/interfaces/ProjectSession.h"
 #include "game/GameModule.h"
 
 namespace zorv::asset {
@@ -21,16 +22,18 @@ class InputMappingContext;
 namespace zorv::app {
 
 
-class ProjectModule final : public EngineModule {
+class ProjectModule final : public EngineModule, public ProjectSession {
 public:
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<ProjectSession>([this] { return this; });
+    }
     // Mounts the game pak and opens the first project; a project that fails
     // to load leaves the engine running with an empty world.
     bool Start(Engine& engine) override;
     // The open project's start-up commands.
     void LoopStarts(Engine& engine) override;
 
-    // False, after one log line, when the project cannot run.
-    bool OpenProject(Engine& engine, const std::string& path);
+    bool OpenProject(Engine& engine, const std::string& path) override;
     bool OpenProjectImpl(Engine& engine, const std::string& path);
     void RunProjectStartupCommands();
     // Applies the open project's settings to the running engine again (after
@@ -38,22 +41,11 @@ public:
     void ReapplyProjectSettings(Engine& engine);
     // Shuts the running game module down, then closes the project (which saves it).
     void CloseProject(Engine& engine);
-    // The editor's open over an open project: that project is closed first, once
-    // the new file reads; one that does not read leaves the open project as it is.
-    bool SwitchProject(Engine& engine, const std::string& path);
-
-    // The editor's document takes the scene a project opened with (set by the
-    // editor's start, cleared at its end); without it the scene is the engine's alone.
-    void SetSceneOpenedHook(std::function<void(const std::string& path)> opened) { m_sceneOpened = std::move(opened); }
-
-    // Whether the --project given named a folder that stands for no one project
-    // file: the program then ends with an error instead of running an empty world.
-    bool ProjectFolderRefused() const { return m_projectFolderRefused; }
-
-    // The open project's name; empty when none is open.
-    std::string GetOpenProjectName() const;
-    // The running game module's name; empty when none runs.
-    const std::string& GetGameModuleName() const { return m_gameModuleName; }
+    bool SwitchProject(Engine& engine, const std::string& path) override;
+    void SetSceneOpenedHook(std::function<void(const std::string& path)> opened) override { m_sceneOpened = std::move(opened); }
+    bool ProjectFolderRefused() const override { return m_projectFolderRefused; }
+    std::string GetOpenProjectName() const override;
+    const std::string& GetGameModuleName() const override { return m_gameModuleName; }
 
     // The running game module's steps of the frame loop.
     void FixedStep(Engine& engine, double step) override;

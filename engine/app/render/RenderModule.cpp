@@ -17,7 +17,7 @@
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/framepacing/FramePacingModule.h"
-#include "app/gameplay/GameplayModule.h"
+#include "app/interfaces/GameplayCameras.h"
 #include "app/physics/PhysicsModule.h"
 #include "app/engine/SceneLandscape.h"
 #include "app/streaming/StreamingModule.h"
@@ -67,6 +67,12 @@ bool IsUnattendedRun(const EngineOptions& options) {
 
 RenderModule::RenderModule() = default;
 RenderModule::~RenderModule() = default;
+
+void RenderModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<rhi::Renderer>([this] { return m_renderer.get(); });
+    publisher.Publish<rhi::AnimatedMeshRuntime>([this] { return m_animatedMeshRuntime.get(); });
+    publisher.Publish<RenderHooks>([this] { return this; });
+}
 
 void RenderModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
     if (block == CommandBlock::TestCasters) commands.Take([&engine] { RegisterTestCasterCommands(engine); });
@@ -195,9 +201,10 @@ void RenderModule::Render(Engine& engine) {
         rhi::ExtractFrameView(*world, freeCamera, aspect, m_frameView);
         // A gameplay camera above the resting priority (script, sequence) takes the view,
         // unless the editor's camera keeps it while the level is edited.
-        const GameplayModule* gameplay = engine.Find<GameplayModule>();
-        if (!freeCamera.keepsView && gameplay && gameplay->OverridesView()) {
-            const gameplay::CameraManager& cameras = *gameplay->GetCameraManager();
+        const GameplayCameras* gameplay = engine.Published<GameplayCameras>();
+        const gameplay::CameraManager* manager = engine.Published<gameplay::CameraManager>();
+        if (!freeCamera.keepsView && gameplay && manager && gameplay->OverridesView()) {
+            const gameplay::CameraManager& cameras = *manager;
             m_frameView.camera = rhi::MakeFrameCamera(cameras.outPosition, cameras.outRotation, cameras.outFov, aspect);
         }
     } else {

@@ -13,6 +13,7 @@
 #include "app/demo/SpotLightTestScene.h"
 #include "app/engine/EngineModule.h"
 #include "app/engine/GameViewport.h"
+#include "app/interfaces/RenderHooks.h"
 #include "app/render/MeshPreviewView.h"
 #include "app/render/WorldSettingsOverrides.h"
 #include "rhi/FrameView.h"
@@ -31,7 +32,7 @@ class RendererAssetHost;
 
 namespace zorv::app {
 
-class RenderModule final : public EngineModule {
+class RenderModule final : public EngineModule, public RenderHooks {
 public:
     RenderModule();
     ~RenderModule() override;
@@ -40,7 +41,8 @@ public:
     // log line and, in attended runs, one message box) when none can run.
     bool Start(Engine& engine) override;
     void WindowResized(Engine& engine, int32_t width, int32_t height) override { ResizeToWindow(width, height); }
-    rhi::Renderer* OfferedRenderer() const override { return m_renderer.get(); }
+    // The renderer, its animated meshes and the render phase's hooks.
+    void Publish(ModulePublisher& publisher) override;
     // The render regression test, when the run is one.
     std::optional<int> RunInPlaceOfLoop(Engine& engine) override;
     // The test casters: r.vsm.testcaster, .add, and later their material commands.
@@ -55,7 +57,7 @@ public:
     void UpdateRenderAssets(Engine& engine, float dt);
     // The rig owner's hand-over in every rendered frame, before the frame view
     // is taken: new face clouds and the points of ticked rigs; empty for none.
-    void SetDigitalHumanFeed(std::function<void(core::World&, rhi::Renderer&)> feed) {
+    void SetDigitalHumanFeed(std::function<void(core::World&, rhi::Renderer&)> feed) override {
         m_digitalHumanFeed = std::move(feed);
     }
     // The swap chain follows the window's pixel size, once per change (it may
@@ -66,18 +68,18 @@ public:
 
     // Watches the open project's folder for edited render assets, ending the
     // previous folder's watch; nothing without a renderer.
-    void WatchProjectAssets(Engine& engine, const std::string& folder);
-    void UnwatchProjectAssets();
+    void WatchProjectAssets(Engine& engine, const std::string& folder) override;
+    void UnwatchProjectAssets() override;
     // Runs in every rendered frame after the scene, before the renderer ends
     // the frame: the UI queues its overlay there.
-    void SetOverlayStep(std::function<void(rhi::Renderer&)> step) { m_overlayStep = std::move(step); }
+    void SetOverlayStep(std::function<void(rhi::Renderer&)> step) override { m_overlayStep = std::move(step); }
     // Where the free camera comes from when no camera entity takes the view (the editor's viewport camera).
-    void SetFreeCameraSource(std::function<rhi::FreeCamera()> source) { m_freeCameraSource = std::move(source); }
+    void SetFreeCameraSource(std::function<rhi::FreeCamera()> source) override { m_freeCameraSource = std::move(source); }
     // An editor screen's mesh shown in place of the level for a frame, read while
     // the frame is rendered; the source answers null when it has none.
-    void SetMeshPreviewSource(std::function<const rhi::MeshPreviewRequest*()> source) { m_meshPreviewSource = std::move(source); }
+    void SetMeshPreviewSource(std::function<const rhi::MeshPreviewRequest*()> source) override { m_meshPreviewSource = std::move(source); }
     // Lines the editor adds over the level each frame (its light gizmos); not over a preview.
-    void SetWorldLinesSource(std::function<void(core::World&, std::vector<DebugLine>&)> source) {
+    void SetWorldLinesSource(std::function<void(core::World&, std::vector<DebugLine>&)> source) override {
         m_worldLinesSource = std::move(source);
     }
     // A model imported as a placement would import it, for a preview; false
@@ -87,7 +89,7 @@ public:
     // Absent when headless.
     rhi::Renderer* GetRenderer() const { return m_renderer.get(); }
     // The camera of the last rendered frame.
-    const rhi::FrameCamera& GetFrameCamera() const { return m_frameView.camera; }
+    const rhi::FrameCamera& GetFrameCamera() const override { return m_frameView.camera; }
     // Null until the first rendered frame.
     rhi::AnimatedMeshRuntime* GetAnimatedMeshRuntime() const { return m_animatedMeshRuntime.get(); }
 

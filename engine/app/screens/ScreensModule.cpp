@@ -1,13 +1,10 @@
 #include "app/screens/ScreensModule.h"
 
 #include "app/content/AssetFileChanges.h"
-#include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "app/screens/FloatingNumberOverlay.h"
 #include "app/gamesettings/GameSettings.h"
-#include "app/gameplay/GameplayModule.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/render/RenderModule.h"
 #include "app/ui/UIImageResolver.h"
 #include "app/engine/GameViewport.h"
 #include "app/engine/TouchInputRouter.h"
@@ -15,7 +12,6 @@
 #include "app/screens/SaveLoadScreenHooks.h"
 #include "app/ui/UIModule.h"
 #include "app/voice/VoiceControl.h"
-#include "app/voice/VoiceModule.h"
 #include "core/Log.h"
 #include "platform/Input.h"
 #include "rhi/Renderer.h"
@@ -28,6 +24,9 @@
 #include "screens/MenuScreen.h"
 #include "screens/ScreenManager.h"
 #include "screens/SplashScreen.h"
+#include "audio/AudioEngine.h"
+#include "app/interfaces/RenderHooks.h"
+#include "gameplay/FloatingNumberBuffer.h"
 
 namespace zorv::app {
 
@@ -50,14 +49,14 @@ bool ScreensModule::Start(Engine& engine) {
     StartManager(engine);
     InstallImageResolver(engine);
     m_worldLabels = [&engine](ui::UIDrawContext& ctx) {
-        const GameplayModule* gameplay = engine.Find<GameplayModule>();
-        const RenderModule* render = engine.Find<RenderModule>();
-        if (!gameplay || !render) return;
-        DrawFloatingNumbers(gameplay->FloatingNumbers(), render->GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
+        const gameplay::FloatingNumberBuffer* numbers = engine.Published<gameplay::FloatingNumberBuffer>();
+        const RenderHooks* render = engine.Published<RenderHooks>();
+        if (!numbers || !render) return;
+        DrawFloatingNumbers(*numbers, render->GetFrameCamera().viewProjection, engine.GetGameViewportRect(),
                             ctx);
     };
     // Screens first: the editor's UI draws over them.
-    if (RenderModule* found = engine.Find<RenderModule>()) found->SetOverlayStep([this, &engine](rhi::Renderer& renderer) {
+    if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetOverlayStep([this, &engine](rhi::Renderer& renderer) {
         SubmitOverlay(renderer, engine.GetGameViewportRect());
         m_ui.SubmitOverlay(engine, renderer);
     });
@@ -104,14 +103,14 @@ void ScreensModule::StartManager(Engine& engine) {
 }
 
 void ScreensModule::StartSettings(Engine& engine) {
-    m_settings = std::make_unique<GameSettings>(engine.FindVia(&AudioModule::GetAudioEngine));
+    m_settings = std::make_unique<GameSettings>(engine.Published<audio::AudioEngine>());
     if (!engine.IsHeadless() && engine.IsWindowCreated()) {
         m_settings->SetDisplayCallbacks([&engine] { return engine.GetWindow().IsFullscreen(); },
                                         [&engine](bool on) { engine.GetWindow().SetFullscreen(on); });
     }
     m_settings->SetVoiceCallbacks(
         [&engine] {
-            const VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
+            const VoiceControl* control = engine.Published<VoiceControl>();
             return control && control->IsAllowed();
         },
         [this, &engine] { (void)ShowVoiceMenu(engine, true); });
@@ -241,8 +240,7 @@ bool ScreensModule::ShowSettingsMenu(bool push) {
 }
 
 bool ScreensModule::ShowVoiceMenu(Engine& engine, bool push) {
-    VoiceModule* voice = engine.Find<VoiceModule>();
-    return ShowVoiceMenu(voice ? voice->GetVoiceControl() : nullptr, push);
+    return ShowVoiceMenu(engine.Published<VoiceControl>(), push);
 }
 
 bool ScreensModule::TouchControlsVisible(bool requested) const {

@@ -47,7 +47,9 @@ public:
     void NetworkPhase(Engine& engine, double clockDelta, double step) override;
     // Leaving play: the HUD again and no widgets of the played game.
     void PlayStateChanged(Engine& engine, bool playing) override;
-    GameScreens* OfferedGameScreens() override { return this; }
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<GameScreens>([this] { return this; });
+    }
     bool TouchControlsVisible(bool requested) const override;
     // After the audio engine: the settings model and the saved settings applied.
     void StartSettings(Engine& engine);
@@ -59,29 +61,29 @@ public:
     void SubmitOverlay(rhi::Renderer& renderer, const ViewportRect& viewport);
     // Null when headless or in a render test.
     screens::ScreenManager* Manager() const override { return m_manager.get(); }
-    GameSettings* Settings() const { return m_settings.get(); }
+    GameSettings* Settings() const override { return m_settings.get(); }
 
     // The settings menu ("engine.settings"), created on first use; pushed, or
     // switched to when push is false. False without screens or settings.
-    bool ShowSettingsMenu(bool push);
+    bool ShowSettingsMenu(bool push) override;
     // The voice menu ("voice"), created on first use and refilled by the voice
     // settings on every show. False without screens or voice settings.
     bool ShowVoiceMenu(VoiceControl* control, bool push);
     // With the voice module's settings.
-    bool ShowVoiceMenu(Engine& engine, bool push);
+    bool ShowVoiceMenu(Engine& engine, bool push) override;
     // The menu registered under the first entry of that name; null when none.
     screens::MenuScreen* FindNamedScreen(const std::string& name) const;
     // The id of the named menu; false when no menu has that name.
-    bool FindNamedMenuId(const std::string& name, uint8_t& id) const;
+    bool FindNamedMenuId(const std::string& name, uint8_t& id) const override;
     // Named menus take ids from 64 up, in creation order; null when the ids are used up.
-    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id);
+    screens::MenuScreen* FindOrCreateNamedMenu(const std::string& name, const char* title, float backdrop, uint8_t& id) override;
     // Pops the top screen unless it is the HUD.
-    void Back();
+    void Back() override;
     // A named menu without a back action of its own is on top: the platform's back button leaves it to the host.
     bool TopMenuLeavesBackToHost() const override;
 
     // The widget files scripts show over the game; there is always one.
-    ui::WidgetLayer& Layer() { return m_widgetLayer; }
+    ui::WidgetLayer& Layer() override { return m_widgetLayer; }
 
 private:
     struct NamedScreen {

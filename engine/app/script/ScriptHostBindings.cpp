@@ -18,15 +18,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "app/engine/Engine.h"
-#include "app/gameplay/GameplayModule.h"
-#include "app/render/RenderModule.h"
-#include "app/screens/ScreensModule.h"
+#include "app/interfaces/GameplayCameras.h"
+#include "app/interfaces/GameScreens.h"
 #include "app/script/ScriptMenus.h"
 #include "app/script/ScriptModule.h"
 #include "app/script/ScriptValues.h"
 #include "app/script/ViewportPlanePick.h"
 #include "app/voice/VoiceControl.h"
-#include "app/voice/VoiceModule.h"
 #include "app/voice/VoiceSession.h"
 #include "asset/DataTableRegistry.h"
 #include "asset/DocumentCache.h"
@@ -47,6 +45,7 @@
 #include "world/Components.h"
 #include "world/Prefab.h"
 #include "world/World.h"
+#include "app/interfaces/RenderHooks.h"
 
 namespace zorv::app {
 namespace {
@@ -63,7 +62,7 @@ MaterialParamsComponent& MaterialOf(core::World& world, EntityID entity) {
 
 // The HUD screen when the run has one (not headless, not a render test).
 screens::HUDScreen* HudOf(const Engine& engine) {
-    screens::ScreenManager* manager = engine.FindVia(&ScreensModule::Manager);
+    screens::ScreenManager* manager = engine.GetScreenManager();
     return manager ? dynamic_cast<screens::HUDScreen*>(manager->GetScreen(screens::kHudScreenId)) : nullptr;
 }
 
@@ -116,7 +115,7 @@ bool SocketPosition(const Engine& engine, EntityID entity, const std::string& so
         const rhi::SkeletonSocket* found = skeleton ? skeleton->FindSocket(socket) : nullptr;
         if (!found) return false;
         glm::mat4 bone(1.0f);
-        const rhi::AnimatedMeshRuntime* anim = engine.FindVia(&RenderModule::GetAnimatedMeshRuntime);
+        const rhi::AnimatedMeshRuntime* anim = engine.Published<rhi::AnimatedMeshRuntime>();
         if (!anim || !anim->GetBoneTransform(entity, found->bone, bone)) {
             const int32_t index = skeleton->FindBone(found->bone);
             if (index < 0) return false;  // a socket on a bone the skeleton lacks
@@ -138,47 +137,47 @@ constexpr float kTalkingWindow = 0.3f;
 
 void AddVoiceHooks(Engine* e, scripting::ScriptHostHooks& hooks) {
     hooks.voiceEnable = [e](bool on) {
-        if (VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl)) control->SetEnabled(on);
+        if (VoiceControl* control = e->Published<VoiceControl>()) control->SetEnabled(on);
     };
     hooks.voiceEnabled = [e] {
-        const VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl);
+        const VoiceControl* control = e->Published<VoiceControl>();
         return control && control->IsEnabled();
     };
     hooks.voiceTalk = [e](bool held) {
-        if (VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl)) control->SetPushToTalkHeld(held);
+        if (VoiceControl* control = e->Published<VoiceControl>()) control->SetPushToTalkHeld(held);
     };
     hooks.voiceTransmitting = [e] {
-        const VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl);
+        const VoiceControl* control = e->Published<VoiceControl>();
         return control && control->IsTransmitting();
     };
     hooks.voiceName = [e](int32_t peer, const std::string& name) {
-        if (VoiceControl* control = e->FindVia(&VoiceModule::GetVoiceControl))
+        if (VoiceControl* control = e->Published<VoiceControl>())
             (void)control->SetSpeakerName(static_cast<uint32_t>(peer), name);
     };
     hooks.voiceChannels = [e](const std::string& text) {
-        if (VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession)) session->SetChannels(ParseVoiceChannels(text));
+        if (VoiceSession* session = e->Published<VoiceSession>()) session->SetChannels(ParseVoiceChannels(text));
     };
     hooks.voiceMute = [e](int32_t peer, bool muted) {
-        if (VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession)) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
+        if (VoiceSession* session = e->Published<VoiceSession>()) session->SetPeerMuted(static_cast<uint32_t>(peer), muted);
     };
     hooks.voiceMuted = [e](int32_t peer) {
-        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
+        const VoiceSession* session = e->Published<VoiceSession>();
         return session && session->IsMuted(static_cast<uint32_t>(peer));
     };
     hooks.voiceTalking = [e] {
-        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
+        const VoiceSession* session = e->Published<VoiceSession>();
         return session ? session->GetTalkingPeers(kTalkingWindow) : std::vector<uint32_t>{};
     };
     // Only a relaying session (a server) keeps per-peer records.
     hooks.voicePlayer = [e](int32_t peer, int32_t player, uint8_t team) {
-        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
+        const VoiceSession* session = e->Published<VoiceSession>();
         net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
         if (!relay) return false;
         relay->SetPeerIdentity(static_cast<uint32_t>(peer), static_cast<uint32_t>(player), team);
         return true;
     };
     hooks.voicePosition = [e](int32_t peer, const glm::vec3& position) {
-        const VoiceSession* session = e->FindVia(&VoiceModule::GetVoiceSession);
+        const VoiceSession* session = e->Published<VoiceSession>();
         net::VoiceRelay* relay = session ? session->GetRelay() : nullptr;
         if (!relay) return false;
         relay->SetPeerPosition(static_cast<uint32_t>(peer), position.x, position.y, position.z);
@@ -192,18 +191,18 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     Engine* e = &engine;
     scripting::ScriptHostHooks hooks;
     hooks.setCamera = [e](const glm::vec3& position, const glm::vec3& target, float fov) {
-        if (GameplayModule* found = e->Find<GameplayModule>()) found->SetScriptCamera(position, target, fov);
+        if (GameplayCameras* found = e->Published<GameplayCameras>()) found->SetScriptCamera(position, target, fov);
     };
     hooks.releaseCamera = [e] {
-        if (GameplayModule* gameplay = e->Find<GameplayModule>()) gameplay->ReleaseScriptCamera();
+        if (GameplayCameras* gameplay = e->Published<GameplayCameras>()) gameplay->ReleaseScriptCamera();
     };
     hooks.playSequence = [e](const std::string& name, bool loop) {
-        gameplay::SequenceRuntime* sequences = e->FindVia(&GameplayModule::GetSequenceRuntime);
+        gameplay::SequenceRuntime* sequences = e->Published<gameplay::SequenceRuntime>();
         const std::optional<std::string> path = ScriptPath("zorv.playSequence", name);
         return sequences && path && sequences->Play(*path, loop);
     };
     hooks.stopSequence = [e](const std::string& name) {
-        if (gameplay::SequenceRuntime* sequences = e->FindVia(&GameplayModule::GetSequenceRuntime)) sequences->Stop(name);
+        if (gameplay::SequenceRuntime* sequences = e->Published<gameplay::SequenceRuntime>()) sequences->Stop(name);
     };
     hooks.hudText = [e](int32_t kind, const std::string& text) {
         screens::HUDScreen* hud = HudOf(*e);
@@ -236,17 +235,17 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     };
     hooks.showWidget = [e](const std::string& path) {
         const std::optional<std::string> name = ScriptPath("zorv.showWidget", path);
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return name && screens && screens->Layer().Show(*name);
     };
     hooks.hideWidget = [e](const std::string& path) {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) screens->Layer().Hide(path);
+        if (GameScreens* screens = e->Published<GameScreens>()) screens->Layer().Hide(path);
     };
     hooks.setWidgetValue = [e](const std::string& key, const std::string& value) {
-        if (ScreensModule* found = e->Find<ScreensModule>()) found->Layer().SetBindingValue(key, value);
+        if (GameScreens* found = e->Published<GameScreens>()) found->Layer().SetBindingValue(key, value);
     };
     hooks.widgetClicked = [e](const std::string& name) {
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return screens && screens->Layer().ConsumeClick(name);
     };
     hooks.setColor = [e](EntityID entity, float r, float g, float b, float a) {
@@ -291,7 +290,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         if (e->IsHeadless() || !e->IsWindowCreated() || !e->GetRenderer()) return false;
         float x = 0.0f, y = 0.0f;
         platform::Input::Instance().GetMousePosition(x, y);
-        const RenderModule* render = e->Find<RenderModule>();
+        const RenderHooks* render = e->Published<RenderHooks>();
         return render && PickHorizontalPlane(e->GetGameViewportRect(), render->GetFrameCamera().viewProjection, x, y,
                                              planeHeight, out);
     };
@@ -314,35 +313,36 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
     hooks.isFullscreen = [e] { return e->IsWindowCreated() && e->GetWindow().IsFullscreen(); };
     hooks.isHeadless = [e] { return e->IsHeadless(); };
     hooks.settingsMenu = [e] {
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return screens && screens->ShowSettingsMenu(true);
     };
     hooks.voiceMenu = [e] {
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         return screens && screens->ShowVoiceMenu(*e, true);
     };
     hooks.defineMenu = [e](const std::string& name, scripting::MenuSpec spec) {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) DefineScriptMenu(*screens, name, std::move(spec));
+        if (GameScreens* screens = e->Published<GameScreens>()) DefineScriptMenu(*screens, name, std::move(spec));
     };
     hooks.showMenu = [e](const std::string& name, bool push) {
         // The voice menu is named once it has been shown; before that the engine builds it.
         uint8_t id = 0;
-        ScreensModule* screens = e->Find<ScreensModule>();
+        GameScreens* screens = e->Published<GameScreens>();
         if (!screens) return false;
         if (name == "voice" && screens->Manager() && !screens->FindNamedMenuId(name, id)) return screens->ShowVoiceMenu(*e, push);
         return ShowScriptMenu(*screens, name, push);
     };
     hooks.popMenu = [e] {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) PopScriptMenu(*screens);
+        if (GameScreens* screens = e->Published<GameScreens>()) PopScriptMenu(*screens);
     };
     hooks.hideMenus = [e] {
-        if (ScreensModule* screens = e->Find<ScreensModule>()) HideScriptMenus(*screens);
+        if (GameScreens* screens = e->Published<GameScreens>()) HideScriptMenus(*screens);
     };
     hooks.settingsRows = [e](scripting::MenuSpec spec) {
-        SetScriptSettingsRows(e->FindVia(&ScreensModule::Settings), std::move(spec));
+        GameScreens* screens = e->Published<GameScreens>();
+        SetScriptSettingsRows(screens ? screens->Settings() : nullptr, std::move(spec));
     };
     hooks.setAnimParam = [e](EntityID entity, const std::string& name, float value, int32_t kind) {
-        rhi::AnimatedMeshRuntime* anim = e->FindVia(&RenderModule::GetAnimatedMeshRuntime);
+        rhi::AnimatedMeshRuntime* anim = e->Published<rhi::AnimatedMeshRuntime>();
         if (!anim) return false;
         if (kind == 1) return anim->SetBoolParam(entity, name, value != 0.0f);
         if (kind == 2) {
@@ -357,7 +357,7 @@ scripting::ScriptHostHooks MakeScriptHostHooks(Engine& engine) {
         return SocketPosition(*e, entity, socket, out);
     };
     hooks.getAnimState = [e](EntityID entity) {
-        const rhi::AnimatedMeshRuntime* anim = e->FindVia(&RenderModule::GetAnimatedMeshRuntime);
+        const rhi::AnimatedMeshRuntime* anim = e->Published<rhi::AnimatedMeshRuntime>();
         return anim ? anim->GetStateName(entity) : std::string();
     };
     // The variable may not exist yet (no voice chat); a valid mode is still accepted.

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/gamesettings/GameSettings.h"
-#include "app/screens/ScreensModule.h"
+#include "app/interfaces/GameScreens.h"
 #include "core/Log.h"
 #include "screens/HUDScreen.h"
 #include "screens/MenuScreen.h"
@@ -34,7 +34,7 @@ void AppendSpecRows(screens::MenuScreen& menu, const scripting::MenuSpec& spec) 
 
 }  // namespace
 
-void DefineScriptMenu(ScreensModule& screens, const std::string& name, scripting::MenuSpec spec) {
+void DefineScriptMenu(GameScreens& screens, const std::string& name, scripting::MenuSpec spec) {
     if (!screens.Manager()) return;
     if (name.size() > kMaxMenuNameBytes) {
         core::Log<"Scripting">(LogLevel::Error, "zorv.defineMenu: a menu name of {} bytes refused (max {})", name.size(),
@@ -63,7 +63,7 @@ void DefineScriptMenu(ScreensModule& screens, const std::string& name, scripting
     AppendSpecRows(*menu, spec);
 }
 
-bool ShowScriptMenu(ScreensModule& screens, const std::string& name, bool push) {
+bool ShowScriptMenu(GameScreens& screens, const std::string& name, bool push) {
     screens::ScreenManager* manager = screens.Manager();
     if (!manager) return true;  // no screens to show: scripts run on without an error
     uint8_t id = 0;
@@ -79,9 +79,9 @@ bool ShowScriptMenu(ScreensModule& screens, const std::string& name, bool push) 
     return false;
 }
 
-void PopScriptMenu(ScreensModule& screens) { screens.Back(); }
+void PopScriptMenu(GameScreens& screens) { screens.Back(); }
 
-void HideScriptMenus(ScreensModule& screens) {
+void HideScriptMenus(GameScreens& screens) {
     if (screens::ScreenManager* manager = screens.Manager()) manager->SwitchTo(screens::kHudScreenId);
 }
 

@@ -12,7 +12,7 @@
 namespace zorv::app {
 
 class GameSettings;
-class ScreensModule;
+class GameScreens;
 
 // Largest number of named menus (ids 64 to 255).
 inline constexpr int kMaxNamedMenus = 192;
@@ -20,14 +20,14 @@ inline constexpr int kMaxNamedMenus = 192;
 inline constexpr size_t kMaxMenuNameBytes = 128;
 
 // Creates the named menu or refills the one of that name (same id); not shown.
-void DefineScriptMenu(ScreensModule& screens, const std::string& name, scripting::MenuSpec spec);
+void DefineScriptMenu(GameScreens& screens, const std::string& name, scripting::MenuSpec spec);
 // Pushes (or switches to) a named menu; "settings" is the engine's settings
 // menu. False for an unknown name; true when the program has no screens.
-bool ShowScriptMenu(ScreensModule& screens, const std::string& name, bool push);
+bool ShowScriptMenu(GameScreens& screens, const std::string& name, bool push);
 // Pops the top screen; the HUD stays.
-void PopScriptMenu(ScreensModule& screens);
+void PopScriptMenu(GameScreens& screens);
 // Leaves the HUD alone on the stack.
-void HideScriptMenus(ScreensModule& screens);
+void HideScriptMenus(GameScreens& screens);
 // Only the latest spec's rows are appended to the settings menu, at every build.
 void SetScriptSettingsRows(GameSettings* settings, scripting::MenuSpec spec);
 

@@ -1,6 +1,5 @@
 #include "app/script/ScriptModule.h"
 
-#include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "core/ConsoleSystem.h"
@@ -8,6 +7,7 @@
 #include "platform/Input.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptSystem.h"
+#include "audio/AudioEngine.h"
 
 namespace zorv::app {
 
@@ -38,7 +38,7 @@ bool ScriptModule::Start(Engine& engine) {
     m_scripts->SetWorld(engine.GetWorld());
     m_scripts->SetPhysics(engine.GetPhysicsWorld());
     m_scripts->SetInput(&platform::Input::Instance());
-    m_scripts->SetAudio(engine.FindVia(&AudioModule::GetAudioEngine));
+    m_scripts->SetAudio(engine.Published<audio::AudioEngine>());
     m_scripts->SetSoundPlayer([&engine](const std::string& name, float volume, std::optional<glm::vec3> position) {
         return engine.PlaySound(name, volume, position);
     });

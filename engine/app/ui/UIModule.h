@@ -86,7 +86,9 @@ public:
     // The editor of an editor run; null in game, render-test and headless runs.
     editor::EditorApp* GetEditor() const { return m_editor.get(); }
     bool HasEditor() const override { return m_editor != nullptr; }
-    EditorSession* OfferedEditorSession() override { return this; }
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<EditorSession>([this] { return this; });
+    }
     // An editor start without a project: the last project when the preferences
     // ask for it and it opens, else the project browser. Nothing without an editor.
     void OpenFirstEditorProject(Engine& engine);

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "app/content/AssetFileChanges.h"
-#include "app/audio/AudioModule.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/script/ScriptModule.h"

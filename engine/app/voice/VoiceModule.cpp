@@ -24,12 +24,18 @@ namespace zorv::app {
 VoiceModule::VoiceModule() = default;
 VoiceModule::~VoiceModule() = default;
 
+void VoiceModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<audio::VoiceChat>([this] { return m_voice.get(); });
+    publisher.Publish<VoiceControl>([this] { return m_control.get(); });
+    publisher.Publish<VoiceSession>([this] { return GetVoiceSession(); });
+}
+
 void VoiceModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
     if (block == CommandBlock::Voice) commands.Take([&engine] { RegisterVoiceCommands(engine); });
 }
 
 bool VoiceModule::Start(Engine& engine) {
-    audio::AudioEngine* audioEngine = engine.FindVia(&AudioModule::GetAudioEngine);
+    audio::AudioEngine* audioEngine = engine.Published<audio::AudioEngine>();
     if (audioEngine && audioEngine->IsInitialized()) {
         m_voice = std::make_unique<audio::VoiceChat>(audioEngine);
         // Without a sound device the microphone is miniaudio's silent null device too.

@@ -46,6 +46,8 @@ public:
     // Before the network stops.
     void StopSession();
 
+    // The voice chat, its control and the session.
+    void Publish(ModulePublisher& publisher) override;
     audio::VoiceChat* GetVoiceChat() const { return m_voice.get(); }
     VoiceControl* GetVoiceControl() const { return m_control.get(); }
     // The session attached to the voice settings, else the engine's own.

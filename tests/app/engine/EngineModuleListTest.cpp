@@ -1,7 +1,7 @@
 // The engine's module list: the registered modules in the order their needs
 // give, registrations that would take another's name or class refused, an order
 // that cannot be met refused, and the
-// typed lookup: every module of the list is found by its class, each class
+// typed lookups: every module of the list is found by its class, each class
 // names one module, and a module the run does not carry (the interpreter
 // before start-up) is absent rather than another module.
 
@@ -16,6 +16,9 @@
 #include "app/engine/Engine.h"
 #include "app/framepacing/FramePacingModule.h"
 #include "app/health/HealthModule.h"
+#include "app/interfaces/EditorSession.h"
+#include "app/interfaces/GameScreens.h"
+#include "app/interfaces/RenderHooks.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/network/NetworkModule.h"
 #include "app/online/OnlineModule.h"
@@ -26,6 +29,7 @@
 #include "app/telemetry/TelemetryModule.h"
 #include "app/ui/UIModule.h"
 #include "app/usersettings/UserSettingsModule.h"
+#include "app/voice/VoiceControl.h"
 #include "app/voice/VoiceModule.h"
 
 namespace {
@@ -145,6 +149,40 @@ TEST(EngineModuleList, TwoEnginesKeepTheirOwnModules) {
     EXPECT_NE(first.Find<FramePacingModule>(), second.Find<FramePacingModule>());
     first.Find<FramePacingModule>()->SetUserFrameCap(30.0);
     EXPECT_EQ(second.Find<FramePacingModule>()->GetUserFrameCap(), 0.0);
+}
+
+// What the modules publish is found by its type alone, answered live by the
+// module that owns it: null before the module has made it, and null for a type
+// no module of the run publishes.
+TEST(EngineModuleList, WhatAModulePublishesIsFoundByItsType) {
+    Engine engine;
+    EXPECT_EQ(engine.Published<EditorSession>(), static_cast<EditorSession*>(engine.Find<UIModule>()));
+    EXPECT_EQ(engine.Published<GameScreens>(), static_cast<GameScreens*>(engine.Find<ScreensModule>()));
+    EXPECT_EQ(engine.Published<RenderHooks>(), static_cast<RenderHooks*>(engine.Find<RenderModule>()));
+    EXPECT_EQ(engine.Published<zorv::rhi::Renderer>(), nullptr) << "no renderer before the module starts";
+    EXPECT_EQ(engine.GetRenderer(), nullptr);
+    EXPECT_EQ(engine.Published<zorv::audio::AudioEngine>(), engine.Find<AudioModule>()->GetAudioEngine());
+    EXPECT_EQ(engine.Published<VoiceControl>(), engine.Find<VoiceModule>()->GetVoiceControl());
+    EXPECT_EQ(engine.Published<NotInTheList>(), nullptr);
+}
+
+// Several publishers of one type: the first that answers, in the order they
+// joined; a module that leaves takes what it published with it.
+TEST(EngineModuleList, APublicationGoesWithItsModule) {
+    Stand<5> first, second;
+    int one = 1, two = 2;
+    int* firstAnswer = nullptr;
+    Publications publications;
+    ModulePublisher(publications, first).Publish<int>([&firstAnswer] { return firstAnswer; });
+    ModulePublisher(publications, second).Publish<int>([&two] { return &two; });
+    EXPECT_EQ(publications.Find<int>(), &two) << "the first answers null: the next is asked";
+    firstAnswer = &one;
+    EXPECT_EQ(publications.Find<int>(), &one);
+    EXPECT_EQ(publications.Find<float>(), nullptr);
+    publications.Withdraw(first);
+    EXPECT_EQ(publications.Find<int>(), &two);
+    publications.Withdraw(second);
+    EXPECT_EQ(publications.Find<int>(), nullptr);
 }
 
 }  // namespace

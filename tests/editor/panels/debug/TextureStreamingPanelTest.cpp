@@ -223,11 +223,12 @@ TEST_F(TextureStreamingFrames, TheConsoleCommandReportsSetsPumpsClearsAndRefuses
                                                  {{"cap", "64k"}, "invalid cap '64k'"},
                                                  {{"cap", "18446744073709551616"}, "invalid cap '18446744073709551616'"},
                                                  {{"cap", std::string(5000, '9')}, "invalid cap '9999"},
-                                                 {{"cap"}, "usage: "},
+                                                 {{"cap"}, "usage: editor.texstream [status] | cap <bytes> | pump [count] | clear"},
                                                  {{"pump", "0"}, "invalid count '0': 1 to 4096"},
                                                  {{"pump", "4097"}, "invalid count '4097'"},
                                                  {{"pump", "x"}, "invalid count 'x'"},
-                                                 {{"bogus"}, "usage: "}}) {
+                                                 {{"bogus"}, "usage: editor.texstream [status] | cap <bytes> | pump [count] | clear"},
+                                                 {{"clear", "all"}, "usage: editor.texstream [status] | cap <bytes> | pump [count] | clear"}}) {
         const std::string reply = run(c.args);
         EXPECT_EQ(reply.rfind(c.replyStart, 0), 0u) << reply;
         EXPECT_LT(reply.size(), 200u);
