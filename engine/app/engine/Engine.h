@@ -82,6 +82,7 @@ public:
     bool RunFrame();
     // One fixed simulation step.
     void RunFixedStep();
+    void ApplyKillZ();
 
     // Replaces the world's content with the scene file; false (the old scene
     // kept) when the file cannot be read or is not a valid scene.

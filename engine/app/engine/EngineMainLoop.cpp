@@ -24,6 +24,7 @@
 #include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "core/Profiler.h"
+#include "gameplay/KillZ.h"
 #include "platform/HttpUrl.h"
 #include "platform/Input.h"
 #include "platform/MobileHostState.h"
@@ -369,6 +370,13 @@ void Engine::RunFixedStep() {
         m_world->RunSystems(step);
     }
     for (const auto& module : m_modules) module->FixedStep(*this, step);
+    ApplyKillZ();
+}
+
+// Last in the step, so what the game module moved below the plane this step
+// is removed in it.
+void Engine::ApplyKillZ() {
+    if (m_world) (void)gameplay::ApplyKillZ(*m_world);
 }
 
 }  // namespace zorv::app

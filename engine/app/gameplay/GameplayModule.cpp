@@ -14,7 +14,6 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/Profiler.h"
-#include "gameplay/KillZ.h"
 #include "gameplay/CameraManager.h"
 #include "gameplay/DamageSystem.h"
 #include "gameplay/DoorSystem.h"
@@ -165,8 +164,6 @@ void GameplayModule::FollowSequenceCamera(Engine& engine) {
 void GameplayModule::FixedStep(Engine& engine, double step) {
     core::World* world = engine.GetWorld();
     if (!world) return;
-    // The kill plane of the world settings, once per fixed step.
-    (void)gameplay::ApplyKillZ(*world);
     const float dt = static_cast<float>(step);
     if (m_consolePlayer && m_consolePlayer->sequence) {
         core::ScopedZone zone("SequencePlayer::Tick");
