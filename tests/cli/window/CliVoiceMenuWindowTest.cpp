@@ -14,7 +14,7 @@ namespace {
 
 using namespace zorv::test;
 
-std::string Key(const std::string& key) { return "input.key " + key + " down;wait 2;input.key " + key + " up;wait 2;"; }
+std::string Key(const std::string& key) { return "input.key " + key + " down;wait 1;input.key " + key + " up;wait 1;"; }
 
 TEST(CliVoiceMenuWindow, TheRowsKeysChangeVoiceChatAndTheNextRunKeepsThem) {
     Workspace ws;
@@ -33,7 +33,7 @@ TEST(CliVoiceMenuWindow, TheRowsKeysChangeVoiceChatAndTheNextRunKeepsThem) {
             "get voice.Volume;get voice.NoticeSeen;wait 2;voice.status;" +
             Key("Escape") + "wait 2;quit";
     const std::vector<std::string> log = RunForLog(
-        ws, program, {"--game", "--project=Voice.zorvproj", "--window=0,0,1280,720", "--frames=120", "--exec=" + exec});
+        ws, program, {"--game", "--project=Voice.zorvproj", "--window=0,0,1280,720", "--frames=80", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
