@@ -9,6 +9,7 @@
 
 #include "RendererTestSupport.h"
 #include "core/ConsoleSystem.h"
+#include "core/MemoryTracker.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/MeshletPass.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -110,6 +111,42 @@ TEST_F(MeshletPassTest, MeshletsFollowTheSlotsUploads) {
     Run("r.meshlet_demo 0");
     Run("r.meshlet.static 0");
     renderer->device->WaitIdle();
+}
+
+uint64_t MeshletBytes() {
+    for (const core::MemoryTagStats& s : core::MemoryTracker::Instance().GetTagStats())
+        if (s.tag == "RHI/Meshlets") return s.liveBytes;
+    return 0;
+}
+
+// The shared tables are on the memory account while they exist: a rebuild
+// replaces what they held, and the renderer's end gives it all back.
+TEST_F(MeshletPassTest, TheTablesAreOnTheMemoryAccountWhileTheyLive) {
+    ASSERT_TRUE(InitRenderer());
+    if (!renderer->meshlets->Ready()) GTEST_SKIP() << "the device has no task and mesh shaders";
+    const uint64_t before = MeshletBytes();
+    const rhi::MeshData sphere = rhi::MeshData::CreateSphere(32, 16, 0.5f);
+    const uint32_t slot = renderer->AllocateRuntimeMesh(sphere, false);
+    ASSERT_NE(slot, rhi::kInvalidId);
+    core::World world;
+    AddShape(world, slot, {0.0f, 0.5f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
+    Run("r.meshlet_demo 1");
+    Frame(world);
+    const uint64_t built = MeshletBytes();
+    EXPECT_GT(built, before);
+    // The same mesh again rebuilds the same tables: their bytes are counted once.
+    ASSERT_TRUE(renderer->UpdateRuntimeMesh(slot, sphere));
+    Frame(world);
+    EXPECT_EQ(MeshletBytes(), built);
+    // A smaller mesh in the slot shrinks them.
+    ASSERT_TRUE(renderer->UpdateRuntimeMesh(slot, rhi::MeshData::CreateCube(1.0f)));
+    Frame(world);
+    EXPECT_LT(MeshletBytes(), built);
+    EXPECT_GT(MeshletBytes(), before);
+    Run("r.meshlet_demo 0");
+    renderer->device->WaitIdle();
+    renderer.reset();
+    EXPECT_EQ(MeshletBytes(), before);
 }
 
 TEST_F(MeshletPassTest, CubeDemoDrawsOnceAFrameOnlyWhileSwitchedOn) {
