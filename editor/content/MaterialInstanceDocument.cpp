@@ -86,8 +86,8 @@ void ReadOverride(const json& document, const char* name, bool& flag, float* val
         return;
     }
     if (count == 1) {
-        if (v->is_number()) value[0] = core::JsonToFloat(*v);
-        else skip(std::string(name) + ".value");
+        if (!v->is_number()) skip(std::string(name) + ".value");
+        ReadScalarOverride(document, name, flag, value[0]);
         return;
     }
     bool fits = v->is_array() && v->size() == count;

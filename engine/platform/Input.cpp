@@ -523,12 +523,12 @@ void Input::SetLookSensitivity(float sensitivity) {
         store.sensitivity = clamped;
 }
 
-bool Input::IsLookInverted() {
+bool Input::InvertLook() {
     const auto& store = LookStore();
     return store.hooks.getInverted ? store.hooks.getInverted() : store.inverted;
 }
 
-void Input::SetLookInverted(bool inverted) {
+void Input::SetInvertLook(bool inverted) {
     auto& store = LookStore();
     if (store.hooks.setInverted)
         store.hooks.setInverted(inverted);

@@ -153,8 +153,8 @@ public:
     static void SetLookSettingsHooks(LookSettingsHooks hooks);
     static float LookSensitivity();
     static void SetLookSensitivity(float sensitivity);
-    static bool IsLookInverted();
-    static void SetLookInverted(bool inverted);
+    static bool InvertLook();
+    static void SetInvertLook(bool inverted);
 
 private:
     struct NameHash {

@@ -383,8 +383,8 @@ void HUDScreen::Update(double dt) {
 
 void HUDScreen::UpdateNotifications(float dt) {
     if (m_notifications.empty()) return;
-    for (Notification& n : m_notifications) n.remaining -= dt;
-    std::erase_if(m_notifications, [](const Notification& n) { return !(n.remaining > 0.0f); });
+    for (HudNotification& n : m_notifications) n.remaining -= dt;
+    std::erase_if(m_notifications, [](const HudNotification& n) { return !(n.remaining > 0.0f); });
     if (!m_notificationText) return;
     if (m_notifications.empty()) {
         m_notificationText->text.clear();
@@ -396,12 +396,12 @@ void HUDScreen::UpdateNotifications(float dt) {
 }
 
 void HUDScreen::UpdateDamageIndicators(float dt) {
-    for (DamageEntry& d : m_damage) d.remaining -= dt;
-    std::erase_if(m_damage, [](const DamageEntry& d) { return !(d.remaining > 0.0f); });
+    for (HudDamageIndicator& d : m_damage) d.remaining -= dt;
+    std::erase_if(m_damage, [](const HudDamageIndicator& d) { return !(d.remaining > 0.0f); });
     if (!m_damageOverlay) return;
     std::vector<ui::DamageIndicator> list;
     list.reserve(m_damage.size());
-    for (const DamageEntry& d : m_damage) list.push_back({d.angle, std::clamp(d.remaining / kDamageSeconds, 0.0f, 1.0f)});
+    for (const HudDamageIndicator& d : m_damage) list.push_back({d.angle, std::clamp(d.remaining / kDamageSeconds, 0.0f, 1.0f)});
     m_damageOverlay->SetIndicators(std::move(list));
 }
 
@@ -410,8 +410,8 @@ void HUDScreen::UpdateKillfeed(float dt) {
         if (m_killfeedNode) m_killfeedNode->ClearRows();
         return;
     }
-    for (KillfeedEntry& e : m_killfeed) e.remaining -= dt;
-    std::erase_if(m_killfeed, [](const KillfeedEntry& e) { return !(e.remaining > 0.0f); });
+    for (HudKillfeedEntry& e : m_killfeed) e.remaining -= dt;
+    std::erase_if(m_killfeed, [](const HudKillfeedEntry& e) { return !(e.remaining > 0.0f); });
     if (!m_killfeedNode) return;
     std::vector<ui::KillfeedRow> rows;
     rows.reserve(m_killfeed.size());
@@ -437,7 +437,7 @@ void HUDScreen::UpdateSquadStatus() {
     m_squadNode->SetEnabled(m_squadVisible ? 1 : 0);
     std::vector<ui::SquadRow> rows;
     rows.reserve(m_squad.size());
-    for (const SquadMember& m : m_squad) rows.push_back({m.name, m.color.r, m.color.g, m.color.b, 1.0f, m.health, m.status});
+    for (const HudSquadMember& m : m_squad) rows.push_back({m.name, m.color.r, m.color.g, m.color.b, 1.0f, m.health, m.status});
     m_squadNode->SetRows(std::move(rows));
 }
 

@@ -73,10 +73,10 @@ public:
     int32_t Score() const { return m_score; }
 
 private:
-    struct Notification { std::string text; float remaining; };
-    struct DamageEntry { float angle; float remaining; };
-    struct KillfeedEntry { std::string text; ui::Color color; float remaining; };
-    struct SquadMember { std::string name; ui::Color color; float health; uint8_t status; };
+    struct HudNotification { std::string text; float remaining; };
+    struct HudDamageIndicator { float angle; float remaining; };
+    struct HudKillfeedEntry { std::string text; ui::Color color; float remaining; };
+    struct HudSquadMember { std::string name; ui::Color color; float health; uint8_t status; };
 
     void BuildWidgetTree();
     void ApplyHiddenElements();
@@ -91,11 +91,11 @@ private:
     float m_mana = 1.0f;
     int32_t m_ammo = 0;
     int32_t m_score = 0;
-    std::vector<Notification> m_notifications;
+    std::vector<HudNotification> m_notifications;
     std::string m_interactionPrompt;
-    std::vector<DamageEntry> m_damage;
-    std::vector<KillfeedEntry> m_killfeed;
-    std::vector<SquadMember> m_squad;
+    std::vector<HudDamageIndicator> m_damage;
+    std::vector<HudKillfeedEntry> m_killfeed;
+    std::vector<HudSquadMember> m_squad;
     bool m_squadVisible = false;
     std::string m_objective;
     std::string m_scoreLabel = "Gold";

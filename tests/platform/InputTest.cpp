@@ -619,7 +619,7 @@ protected:
     void TearDown() override {
         Input::SetLookSettingsHooks({});
         Input::SetLookSensitivity(1.0f);
-        Input::SetLookInverted(false);
+        Input::SetInvertLook(false);
     }
 };
 
@@ -652,9 +652,9 @@ TEST_F(LookSettings, SensitivityIsClampedBothWays) {
     variable = std::numeric_limits<float>::quiet_NaN();
     EXPECT_EQ(Input::LookSensitivity(), 1.0f);
 
-    Input::SetLookInverted(true);
+    Input::SetInvertLook(true);
     EXPECT_TRUE(inverted);
-    EXPECT_TRUE(Input::IsLookInverted());
+    EXPECT_TRUE(Input::InvertLook());
 }
 
 TEST_F(LookSettings, ReadOnlyVariableRefusesThroughTheHook) {
@@ -663,17 +663,17 @@ TEST_F(LookSettings, ReadOnlyVariableRefusesThroughTheHook) {
     Input::SetLookSettingsHooks({[&] { return variable; }, [](float) {}, [] { return false; }, [](bool) {}});
     Input::SetLookSensitivity(0.5f);
     EXPECT_EQ(Input::LookSensitivity(), 2.0f);
-    Input::SetLookInverted(true);
-    EXPECT_FALSE(Input::IsLookInverted());
+    Input::SetInvertLook(true);
+    EXPECT_FALSE(Input::InvertLook());
 }
 
 TEST_F(LookSettings, WithoutHooksValuesAreKeptLocally) {
     EXPECT_EQ(Input::LookSensitivity(), 1.0f);
-    EXPECT_FALSE(Input::IsLookInverted());
+    EXPECT_FALSE(Input::InvertLook());
     Input::SetLookSensitivity(7.0f);
     EXPECT_EQ(Input::LookSensitivity(), 3.0f);
-    Input::SetLookInverted(true);
-    EXPECT_TRUE(Input::IsLookInverted());
+    Input::SetInvertLook(true);
+    EXPECT_TRUE(Input::InvertLook());
 }
 
 TEST(InputInstance, IsOneObject) { EXPECT_EQ(&Input::Instance(), &Input::Instance()); }

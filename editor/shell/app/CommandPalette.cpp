@@ -28,6 +28,15 @@ void CommandPalette::Draw(ui::Gui& gui) {
     if (!gui.BeginPopupModal("Command Palette", &open)) return;
     gui.SetNextItemWidth(gui.GetAvailableRegion().x);
     const bool enter = gui.InputText("##CmdInput", m_modals.paletteInput.data(), static_cast<uint32_t>(m_modals.paletteInput.size()), 1);
+    // The line is focused as the palette opens, so its hint shows while it is empty rather than only unfocused.
+    if (m_modals.paletteInput[0] == '\0') {
+        const ui::Rect field = gui.lastItemRect;
+        gui.drawList.textOwner = field;
+        gui.drawList.DrawText("Type a console command or CVar...",
+                              {field.x + gui.style.framePaddingX, field.y + (field.h - gui.style.fontSize) / 2.0f},
+                              gui.style.fontSize, gui.style[ui::StyleColor::TextDisabled]);
+        gui.drawList.textOwner = {};
+    }
     if (m_modals.paletteJustOpened) {
         gui.FocusLastItem();
         m_modals.paletteJustOpened = false;

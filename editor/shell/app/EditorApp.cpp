@@ -291,7 +291,7 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_editing.clipboard.Duplicate(world);
     if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
         m_editing.selection.Clear();
-        for (EntityID e : AllEntities(world)) m_editing.selection.Toggle(e);
+        for (EntityID e : CollectLiveEntities(world)) m_editing.selection.Toggle(e);
     }
     if (ctrl && shift && Pressed(gui, KeyCode::A)) m_editing.selection.Clear();
     if (!shift && Pressed(gui, KeyCode::F5)) StartPlayInEditor(world);
@@ -316,7 +316,6 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     }
 }
 
-std::vector<EntityID> EditorApp::AllEntities(core::World& world) const { return EditorEntities(world); }
 
 glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_input.cursor); }
 

@@ -202,8 +202,6 @@ public:
     CommandHistory* UndoHistory();
     // A gizmo drag of the selection by `delta` along the world axes, recorded as one command.
     bool MoveSelection(core::World& world, const glm::vec3& delta);
-    // Editor entities in slot order.
-    std::vector<EntityID> AllEntities(core::World& world) const;
 
     // The toolbar under the menu bar; its last drawn items.
     EditorToolbar& Toolbar() { return m_toolbar; }

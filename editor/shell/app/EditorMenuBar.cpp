@@ -134,7 +134,7 @@ void EditorMenuBar::DrawEditMenu(core::World& world, ui::Gui& gui) {
     gui.Separator();
     if (gui.MenuItem("Select All", "Ctrl+A")) {
         m_context.Editing().selection.Clear();
-        for (EntityID e : m_app.AllEntities(world)) m_context.Editing().selection.Toggle(e);
+        for (EntityID e : CollectLiveEntities(world)) m_context.Editing().selection.Toggle(e);
     }
     if (gui.MenuItem("Deselect All", "Ctrl+Shift+A")) m_context.Editing().selection.Clear();
     if (gui.BeginMenu("Select All by Type")) {

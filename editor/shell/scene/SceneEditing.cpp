@@ -13,7 +13,7 @@ namespace zorv::editor {
 
 void SceneEditing::SelectAllByType(core::World& world, int type) {
     selection.Clear();
-    for (EntityID e : EditorEntities(world)) {
+    for (EntityID e : CollectLiveEntities(world)) {
         bool passes = false;
         switch (type) {
             // Point and directional lights only, as the light list has them.
@@ -30,7 +30,7 @@ void SceneEditing::SelectAllByType(core::World& world, int type) {
 void SceneEditing::InvertSelection(core::World& world) {
     const std::vector<EntityID> before = selection.Selected();
     selection.Clear();
-    for (EntityID e : EditorEntities(world)) {
+    for (EntityID e : CollectLiveEntities(world)) {
         if (std::find(before.begin(), before.end(), e) == before.end()) selection.Toggle(e);
     }
 }

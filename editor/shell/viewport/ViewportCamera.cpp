@@ -29,7 +29,7 @@ constexpr PresetAngles kPresetAngles[4] = {{0.0f, 0.0f}, {0.0f, 1.5697963f}, {0.
 
 }  // namespace
 
-std::vector<EntityID> EditorEntities(core::World& world) {
+std::vector<EntityID> CollectLiveEntities(core::World& world) {
     std::vector<EntityID> entities;
     for (uint32_t i = 0; i < world.GetSlotCount(); ++i) {
         const EntityID e = world.GetEntity(i);
@@ -77,7 +77,7 @@ void ViewportCamera::RunRequest(core::World& world) {
     switch (request.kind) {
         case CameraRequestKind::FrameSelection: entities = m_context.Editing().selection.Selected(); break;
         case CameraRequestKind::FrameEntity: entities = {request.entity}; break;
-        case CameraRequestKind::FrameAll: entities = EditorEntities(world); break;
+        case CameraRequestKind::FrameAll: entities = CollectLiveEntities(world); break;
         case CameraRequestKind::LookAt: {
         EditorCameraState& camera = m_context.View().camera;
             const float distance = std::max(glm::length(camera.position - camera.target), 1.5f);

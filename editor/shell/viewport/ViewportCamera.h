@@ -21,8 +21,8 @@ namespace zorv::editor {
 
 class EditorContext;
 
-// The world's entities in slot order.
-std::vector<EntityID> EditorEntities(core::World& world);
+// Every live entity of the world, in slot order.
+std::vector<EntityID> CollectLiveEntities(core::World& world);
 
 class ViewportCamera {
 public:

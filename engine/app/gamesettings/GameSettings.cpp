@@ -105,8 +105,8 @@ void GameSettings::BuildMenu(screens::MenuScreen& menu, std::function<void()> on
                 std::clamp(platform::Input::LookSensitivity() + 0.25f * static_cast<float>(step), 0.25f, 3.0f));
         });
     menu.AddValueItem(
-        "Invert look", [] { return std::string(platform::Input::IsLookInverted() ? "On" : "Off"); },
-        [](int32_t) { platform::Input::SetLookInverted(!platform::Input::IsLookInverted()); });
+        "Invert look", [] { return std::string(platform::Input::InvertLook() ? "On" : "Off"); },
+        [](int32_t) { platform::Input::SetInvertLook(!platform::Input::InvertLook()); });
     if (m_voiceAvailable && m_openVoiceMenu && m_voiceAvailable()) {
         menu.AddItem("Voice Chat", [this] {
             if (std::function<void()> open = m_openVoiceMenu) open();

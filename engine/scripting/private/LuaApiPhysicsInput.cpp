@@ -117,7 +117,7 @@ int LookSensitivity(lua_State* L) {
 }
 
 int InvertLook(lua_State* L) {
-    lua_pushboolean(L, platform::Input::IsLookInverted());
+    lua_pushboolean(L, platform::Input::InvertLook());
     return 1;
 }
 

@@ -123,9 +123,9 @@ TEST_F(GameSettingsTest, LookRowsGoThroughTheInputLayer) {
     platform::Input::SetLookSensitivity(1.0f);
     EXPECT_EQ(Row("Invert look")->value(), "Off");
     Step("Invert look", +1);
-    EXPECT_TRUE(platform::Input::IsLookInverted());
+    EXPECT_TRUE(platform::Input::InvertLook());
     Step("Invert look", -1);
-    EXPECT_FALSE(platform::Input::IsLookInverted());
+    EXPECT_FALSE(platform::Input::InvertLook());
 }
 
 TEST_F(GameSettingsTest, DisplayChangesReachTheWindowOnce) {

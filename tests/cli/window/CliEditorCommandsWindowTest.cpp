@@ -247,8 +247,8 @@ TEST_F(EditorCommands, StatOverlayCommandsToggleTheirSwitches) {
     ExpectReplies(log, rows, std::size(rows));
 }
 
-// The command palette as a person uses it: Ctrl+Shift+P, the line typed key by
-// key, Enter. A command runs as if typed into the console (the FPS overlay the
+// The command palette as a person uses it: Ctrl+Shift+P (its empty line shows
+// its hint), the line typed key by key, Enter. A command runs as if typed into the console (the FPS overlay the
 // palette switched on, the console then switches off); a line that names no
 // command is handed on all the same; either way the palette closes and the
 // status bar shows what ran.
@@ -264,7 +264,7 @@ TEST_F(EditorCommands, TheCommandPaletteRunsWhatIsTypedAsTheConsoleDoes) {
     };
     const std::string open = "input.key LeftCtrl down;input.key LeftShift down;wait;" + tap("P") +
                              "input.key LeftShift up;input.key LeftCtrl up;wait 2;";
-    const std::string exec = "wait 3;" + open + "editor.drawn Command Palette;" + type("stat.fps") + tap("Enter") +
+    const std::string exec = "wait 3;" + open + "editor.drawn Command Palette;editor.drawn console command;" + type("stat.fps") + tap("Enter") +
                              "wait 2;editor.drawn Ran:;editor.drawn Command Palette;stat.fps;" + open + type("nosuch") +
                              "wait;editor.drawn No matching;" + tap("Enter") + "wait 2;editor.drawn Ran:;" + kQuitDroppingEdits;
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=200", "--exec=" + exec});
@@ -273,6 +273,7 @@ TEST_F(EditorCommands, TheCommandPaletteRunsWhatIsTypedAsTheConsoleDoes) {
     ASSERT_EQ(palette.size(), 2u) << ExecTrail(log);
     EXPECT_TRUE(DrewText(palette[0], "Command Palette")) << "Ctrl+Shift+P opened it: " << palette[0];
     EXPECT_FALSE(DrewText(palette[1], "Command Palette")) << "Enter closed it: " << palette[1];
+    EXPECT_EQ(ExecReply(log, "editor.drawn console command"), "Type a console command or CVar...") << "the empty line's hint";
     EXPECT_EQ(ExecReply(log, "editor.drawn Ran:", 0), "Ran: stat.fps");
     EXPECT_EQ(ExecReply(log, "stat.fps"), "stat fps OFF") << "the palette's stat.fps switched the overlay on";
     // The text holds "; " itself, so the reply is compared whole.
