@@ -219,6 +219,11 @@ TEST_F(RendererTextureLoadingTest, ALightmapAtlasIsBoundWhenItsBytesMatchAndLigh
         EXPECT_EQ(renderer->LightmapBindlessIndex(), slot) << "a refused atlas keeps the bound one";
     }
 
+    if (!renderer->IsBindlessTextureAvailable()) {
+        // The scene shader without bindless textures has no lightmap input.
+        EXPECT_EQ(slot, rhi::kInvalidId);
+        return;
+    }
     // A floor whose lightmap coordinates span the atlas, lit by a black and then
     // a white 8-bit lightmap: only while the switch is on does the lightmap
     // change the picture.
