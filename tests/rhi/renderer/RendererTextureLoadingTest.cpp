@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "RendererTestSupport.h"
+#include "core/MemoryTracker.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
@@ -193,8 +194,15 @@ TEST_F(RendererTextureLoadingTest, ALightmapAtlasIsBoundWhenItsBytesMatchAndLigh
         a.pixels.assign(bytes, value);
         return a;
     };
+    const auto textureBytes = [] {
+        for (const core::MemoryTagStats& s : core::MemoryTracker::Instance().GetTagStats())
+            if (s.tag == "RHI/Texture") return s.liveBytes;
+        return uint64_t{0};
+    };
+    const uint64_t bytesBefore = textureBytes();
     const uint32_t first = renderer->SetLightmapAtlas(atlas(4, 4, 1, 128, 0));
     ASSERT_NE(first, rhi::kInvalidId);
+    EXPECT_EQ(textureBytes() - bytesBefore, 128u) << "a half-float atlas counts eight bytes a texel";
     EXPECT_EQ(Texture(first).GetFormat(), rhi::Format::R16G16B16A16_SFLOAT);
     EXPECT_TRUE(Log().Contains("Lightmap atlas bound: textureID=" + std::to_string(first) + " (4x4, 128 bytes, slot=" +
                                std::to_string(renderer->textureTable[first].bindlessSlot) + ")"));
@@ -219,6 +227,11 @@ TEST_F(RendererTextureLoadingTest, ALightmapAtlasIsBoundWhenItsBytesMatchAndLigh
         EXPECT_EQ(renderer->LightmapBindlessIndex(), slot) << "a refused atlas keeps the bound one";
     }
 
+    if (!renderer->IsBindlessTextureAvailable()) {
+        // The scene shader without bindless textures has no lightmap input.
+        EXPECT_EQ(slot, rhi::kInvalidId);
+        return;
+    }
     // A floor whose lightmap coordinates span the atlas, lit by a black and then
     // a white 8-bit lightmap: only while the switch is on does the lightmap
     // change the picture.

@@ -37,6 +37,11 @@ uint32_t RendererCore::CreateGPUTexture(const TextureDesc& desc) {
     if (slot != -1 && set) setToBindlessSlot[set] = slot;
     const uint64_t texels = static_cast<uint64_t>(desc.width) * desc.height;
     row.trackedBytes = desc.generateMips ? texels * 16 / 3 : texels * 4;
+    // Levels given whole (cooked files, lightmaps) count their own bytes, whatever the texel size.
+    if (desc.mips && desc.mipCount != 0) {
+        row.trackedBytes = 0;
+        for (uint32_t k = 0; k < desc.mipCount; ++k) row.trackedBytes += desc.mips[k].size;
+    }
     core::MemoryTracker::Instance().AddTaggedBytes("RHI/Texture", row.trackedBytes);
     return id;
 }
