@@ -1,7 +1,8 @@
 // The city game's title screen under a window, and the console commands that
 // drive its flow: start from the title, grant cash, read the progression
 // back, and the profile that keeps them for the next run; the HUD under the
-// pause menu shows the cash the game holds, however it came.
+// pause menu shows the cash the game holds, however it came; the title's
+// pages open and close by keys, and settings changed there are kept.
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,43 @@ TEST(CliPellmoorMenus, PlayingHoldsThePointerForMouseLookAndThePauseMenuLetsItGo
                                 &missing))
         << missing;
     EXPECT_EQ(std::count(log.begin(), log.end(), std::string("[App] PellmoorSlice: mouse look holds the pointer")), 2);
+}
+
+// Down and Enter open the title's pages, Escape closes them; in Settings,
+// Right raises the mouse sensitivity by a quarter twice and Left takes 5
+// from the field of view. The profile written at the end keeps both.
+TEST(CliPellmoorMenus, TheTitlesPagesOpenByKeysAndTheSettingsChangedThereAreKept) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay());
+    CopyPellmoor(ws);
+    const auto tap = [](const char* key) {
+        return std::string("input.key ") + key + " down;wait 1;input.key " + key + " up;wait 1;";
+    };
+    // Title rows: Start Game, How to Play, Settings, Credits, Quit. Settings rows: Master Volume,
+    // Mouse Sensitivity, Invert Look Y, Field of View, Brightness, Display, Back.
+    const std::string exec = "wait 4;" + tap("Down") + tap("Enter") + tap("Escape") + tap("Down") + tap("Enter") + tap("Down") +
+                             tap("Right") + tap("Right") + tap("Down") + tap("Down") + tap("Left") + tap("Escape") + tap("Down") +
+                             tap("Enter") + tap("Escape") + "quit";
+    const RunResult r = RunProgram(ws.Install(ZORV_ENGINE_EXE),
+                                   {"--game", "--project=projects/PellmoorSlice/PellmoorSlice.zorvproj", "--window=0,0,320,240",
+                                    "--peds=0", "--frames=80", "--fixed-frame-time", "--exec=" + exec},
+                                   ws, ws.root, std::chrono::seconds(240));
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    std::string missing;
+    EXPECT_TRUE(ContainsInOrder(log,
+                                {"[App] PellmoorSlice: title screen up (Start Game / How to Play / Settings / Credits / Quit)",
+                                 "[App] PellmoorSlice: how-to-play opened", "[App] PellmoorSlice: info page closed",
+                                 "[App] PellmoorSlice: settings opened", "[App] PellmoorSlice: settings closed",
+                                 "[App] PellmoorSlice: credits opened", "[App] PellmoorSlice: info page closed"},
+                                &missing))
+        << missing << "\n" << ExecTrail(log, {"PellmoorSlice"});
+    EXPECT_FALSE(ContainsAny(log, "[App] PellmoorSlice: game started")) << "no page starts the game";
+    const std::string profile = ReadWholeFile(ws.root / "bin" / "Saved" / "PellmoorSlice" / "profile.sav");
+    EXPECT_NE(profile.find("\nsens 1.5\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("\nfov 55\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("\nvolume 1\n"), std::string::npos) << profile;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // holds. At four frames a second a frame holds about fifteen steps: one F
 // beside the parked car gets the player in and the next gets them out, and
 // each T moves the weather on by one, so the fourth brings the fog and the
-// fifth clears it. The game's other pressed actions (Jump, Radio, Weapon1 to
+// fifth clears it. (The walk passes the mission giver, which starts the
+// first mission.) The game's other pressed actions (Jump, Radio, Weapon1 to
 // Weapon3) are read the same way; what they change is not in the log, so
 // tests/game/pellmoor has them.
 
@@ -51,7 +52,9 @@ TEST(CliPellmoorPresses, APressActsOnceHoweverManyStepsItsFrameHolds) {
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[App] --exec: g.start -> g.start: game started", "[App] --exec: input.key F down -> F down",
+                                {"[App] --exec: g.start -> g.start: game started",
+                                 "[App] Mission started: SPECIAL DELIVERY (3 checkpoints, 55s, $250)",
+                                 "[App] --exec: input.key F down -> F down",
                                  "[App] Entered car ", "[App] --exec: input.key F down -> F down", "[App] Exited car",
                                  "[App] --exec: r.fog -> r.fog = 1", "[App] --exec: r.fog -> r.fog = 0"},
                                 &missing))
