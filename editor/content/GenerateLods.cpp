@@ -92,6 +92,8 @@ std::vector<EditorMenuEntry> GenerateLodsWindow::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Tools";
     entry.label = "Generate LODs";
+    entry.rank = 20;
+    entry.enabled = [](EditorContext& context) { return context.Editing().selection.Primary().IsValid(); };
     entry.tooltip = "Give the selected placed models default LODs in their .meshsettings";
     entry.action = [this](EditorContext& context) { Run(context); };
     return {std::move(entry)};

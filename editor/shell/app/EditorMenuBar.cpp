@@ -57,7 +57,9 @@ void EditorMenuBar::DrawRegisteredEntries(ui::Gui& gui, std::string_view menu, s
         if (entry.separatorBefore) gui.Separator();
         const bool enabled = !entry.enabled || entry.enabled(m_context);
         if (entry.submenu) {
-            if (enabled && gui.BeginMenu(entry.label)) {
+            // A sub-menu that cannot be used now is shown dimmed, so its place is known.
+            if (!enabled) (void)gui.MenuItem(entry.label, {}, false, false);
+            else if (gui.BeginMenu(entry.label)) {
                 entry.submenu(m_context, gui);
                 gui.EndMenu();
             }

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "project/ProjectManager.h"
+#include "editor/shell/asseteditors/AssetFileDialog.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/scene/EditorLayers.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -414,7 +415,13 @@ void SceneDocuments::PushToast(std::string_view text, int kind, float seconds) c
 }
 
 void SceneDocuments::ExportSelectionDialog(core::World& world, EntityID source) {
-    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Export Selection", {}) : std::string();
+    // An export is a scene for the project's assets, not one of its levels.
+    AssetFileDialogRequest request;
+    request.save = true;
+    request.filters = {{"Scene JSON", "*.json"}, {"All Files", "*.*"}};
+    request.folder = ProjectManager::Get().IsOpen() ? ProjectManager::Get().GetAssetsDir() : std::string("Assets/");
+    request.title = "Export Selection";
+    const std::string path = AskAssetFilePath(request);
     if (!path.empty()) (void)ExportSelection(world, source, path);
 }
 

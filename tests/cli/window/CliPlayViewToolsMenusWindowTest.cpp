@@ -1,4 +1,4 @@
-// The Play and View menus of the running editor (1280 x 720, a project open),
+// The Play, View and Tools menus of the running editor (1280 x 720, a project open),
 // used with the mouse as a person uses them and checked by what they draw.
 //
 // Where things stand at that size: the menu bar's View (121, 15) and Play
@@ -6,10 +6,13 @@
 // Eject / Possess (173), Step Frame (202), Play Settings (344, 240) >
 // Multiplayer Mode (540, 244) > Listen Server (new windows) (1011, 277).
 // View: Show World Axes (187, 423), Show Statistics (179, 481), Show NavMesh
-// (179, 510), Show Light Gizmos (193, 539).
+// (179, 510), Show Light Gizmos (193, 539). Tools (345, 15): Collision
+// Generator (415, 135).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,7 +36,7 @@ std::string Joined(const std::vector<std::string>& commands) {
     return exec;
 }
 
-class CliPlayAndViewMenus : public ::testing::Test {
+class CliPlayViewToolsMenus : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
@@ -54,7 +57,7 @@ protected:
 
 // The Play item says what it starts; the settings sit in their own submenus,
 // with the note that players and emulation need a server mode.
-TEST_F(CliPlayAndViewMenus, PlaySettingsNameWhatThePlayItemStarts) {
+TEST_F(CliPlayViewToolsMenus, PlaySettingsNameWhatThePlayItemStarts) {
     const std::vector<std::string> log =
         Run({"wait 2", Click(292, 15), "editor.drawn Play", Hover(344, 240), "editor.drawn Players and emulation",
              Hover(540, 244), "editor.drawn Server (new windows)", Click(1011, 277), Click(292, 15), "editor.drawn Play (",
@@ -75,7 +78,7 @@ TEST_F(CliPlayAndViewMenus, PlaySettingsNameWhatThePlayItemStarts) {
 }
 
 // While the level plays, the Play menu ejects and possesses, each with its status text.
-TEST_F(CliPlayAndViewMenus, EjectAndPossessFromThePlayMenu) {
+TEST_F(CliPlayViewToolsMenus, EjectAndPossessFromThePlayMenu) {
     const std::vector<std::string> log =
         Run({"wait 2", "editor.play", "wait 2", Click(292, 15), "editor.drawn Eject", Click(315, 173), "editor.drawn Ejected:",
              Click(292, 15), "editor.drawn Possess", Click(315, 173), "editor.drawn Possessed:", "editor.stop"},
@@ -92,7 +95,7 @@ TEST_F(CliPlayAndViewMenus, EjectAndPossessFromThePlayMenu) {
 
 // View's switches reach what they name: the axis gizmo, the stats lines, the
 // navigation-mesh wires the Profiler also switches, and the light gizmos, kept for the next run.
-TEST_F(CliPlayAndViewMenus, ViewSwitchesHideAndShowWhatTheyName) {
+TEST_F(CliPlayViewToolsMenus, ViewSwitchesHideAndShowWhatTheyName) {
     const std::vector<std::string> log =
         Run({"wait 2", "editor.viewport layout", "editor.profiler navmesh", Click(121, 15), Click(187, 423), Click(121, 15),
              Click(179, 481), Click(121, 15), Click(179, 510), Click(121, 15), Click(193, 539), "wait 2",
@@ -110,6 +113,29 @@ TEST_F(CliPlayAndViewMenus, ViewSwitchesHideAndShowWhatTheyName) {
     const std::string prefs = ReadWholeFile(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json");
     EXPECT_NE(prefs.find("\"vpShowLightGizmos\": false"), std::string::npos) << prefs;
     EXPECT_NE(prefs.find("\"showWorldAxes\": false"), std::string::npos) << prefs;
+}
+
+// The Tools menu lists the mesh and texture tools, then the two tool windows,
+// then the palette; Collision Generator opens its kinds only for a selection.
+TEST_F(CliPlayViewToolsMenus, TheToolsMenuListsItsToolsInOrderAndCollisionNeedsASelection) {
+    fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", ws.root / "projects" / "Crates" / "Main.json");
+    const std::vector<std::string> log =
+        Run({"wait 2", "editor.open Main.json", "wait 1", Click(345, 15), "editor.drawn e", "editor.drawn Localization",
+             Hover(415, 135), "editor.drawn Box (fit", Click(700, 600), "editor.select Crate", Click(345, 15), Hover(415, 135),
+             "editor.drawn Box (fit"},
+            50);
+    ASSERT_FALSE(log.empty());
+    const std::vector<std::string> tools = {"Merge Meshes", "Generate LODs", "Texture Atlas Generator", "Collision Generator",
+                                            "Source Control", "Command Palette"};
+    std::vector<std::string> rows;
+    for (const std::string& text : EditorDrawnTexts(ExecReply(log, "editor.drawn e")))
+        if (std::find(tools.begin(), tools.end(), text) != tools.end()) rows.push_back(text);
+    EXPECT_EQ(rows, tools) << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.drawn Localization"), "Localization Dashboard");
+    const std::vector<std::string> kinds = ExecReplies(log, "editor.drawn Box (fit");
+    ASSERT_EQ(kinds.size(), 2u) << ExecTrail(log);
+    EXPECT_EQ(kinds[0], "no drawn text contains Box (fit") << "without a selection the entry is dimmed";
+    EXPECT_EQ(kinds[1], "Box (fit to mesh)") << ExecTrail(log);
 }
 
 }  // namespace
