@@ -71,6 +71,8 @@ public:
     static constexpr float kMaxSceneDecalSize = 1000.0f;
 
     // Null when headless, without a world, before Start and after Release.
+    // The particles, their forces, the VFX systems, the weather and the decals.
+    void Publish(ModulePublisher& publisher) override;
     rhi::ParticleManager* Particles() const { return m_particles.get(); }
     rhi::ParticleForceManager* Forces() const { return m_forces.get(); }
     rhi::VFXManager* VFX() const { return m_vfx.get(); }

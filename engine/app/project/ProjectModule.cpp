@@ -15,14 +15,11 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/effects/EffectsModule.h"
 #include "app/engine/Engine.h"
 #include "app/streaming/StreamingModule.h"
 #include "app/ui/UIModule.h"
 #include "app/framepacing/FramePacingModule.h"
-#include "app/physics/PhysicsModule.h"
 #include "app/project/ProjectInput.h"
-#include "app/visualscript/VisualScriptModule.h"
 #include "app/voice/VoiceControl.h"
 #include "app/voice/VoiceSession.h"
 #include "asset/AssetStartup.h"
@@ -249,10 +246,8 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.physicsWorld = engine.GetPhysicsWorld();
     context.screens = engine.GetScreenManager();
     context.audioGraph = engine.Published<audio::AudioGraph>();
-    if (PhysicsModule* physics = engine.Find<PhysicsModule>()) {
-        context.cloth = physics->GetClothSimulator();
-        context.ropes = physics->GetRopeSimulator();
-    }
+    context.cloth = engine.Published<physics::ClothSimulator>();
+    context.ropes = engine.Published<physics::RopeSimulator>();
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
     context.projectFolder = project.rootDir;
@@ -261,7 +256,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
     context.cameras = engine.Published<gameplay::CameraManager>();
-    context.weather = engine.FindVia(&EffectsModule::Weather);
+    context.weather = engine.Published<rhi::WeatherSystem>();
     context.audio = engine.Published<audio::AudioEngine>();
     context.music = engine.Published<audio::MusicPlayer>();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
@@ -271,11 +266,11 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
             return std::array<float, 4>{r.x, r.y, r.width, r.height};
         };
     }
-    context.particles = engine.FindVia(&EffectsModule::Particles);
-    context.particleForces = engine.FindVia(&EffectsModule::Forces);
-    context.vfx = engine.FindVia(&EffectsModule::VFX);
-    context.decals = engine.FindVia(&EffectsModule::Decals);
-    context.visualScripts = engine.FindVia(&VisualScriptModule::Runtime);
+    context.particles = engine.Published<rhi::ParticleManager>();
+    context.particleForces = engine.Published<rhi::ParticleForceManager>();
+    context.vfx = engine.Published<rhi::VFXManager>();
+    context.decals = engine.Published<rhi::DecalManager>();
+    context.visualScripts = engine.Published<editor::VisualScriptRuntime>();
     context.navMeshWireframe = [&engine] {
         const UIModule* ui = engine.Find<UIModule>();
         return ui && ui->EditorNavMeshWireframe();

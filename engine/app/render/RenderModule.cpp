@@ -18,7 +18,6 @@
 #include "app/engine/ModuleRegistry.h"
 #include "app/framepacing/FramePacingModule.h"
 #include "app/interfaces/GameplayCameras.h"
-#include "app/physics/PhysicsModule.h"
 #include "app/engine/SceneLandscape.h"
 #include "app/streaming/StreamingModule.h"
 #include "app/demo/TestCasterCommands.h"
@@ -165,7 +164,6 @@ void RenderModule::Render(Engine& engine) {
     EnsureSceneContent(engine);
     core::World* world = engine.GetWorld();
     StreamingModule* streaming = engine.Find<StreamingModule>();
-    const PhysicsModule* physics = engine.Find<PhysicsModule>();
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
     ResizeToWindow(w, h);
@@ -225,7 +223,8 @@ void RenderModule::Render(Engine& engine) {
         m_renderer->SetAssetPreview(false);
         // Cells streamed in while editing would be saved with the scene.
         if (world && streaming && !(ui && ui->EditingOutsidePlay())) streaming->Tick(*world, m_frameView.camera.position);
-        if (physics) AppendClothAndRopeLines(physics->GetClothSimulator(), physics->GetRopeSimulator(), m_renderer->DebugLines());
+        AppendClothAndRopeLines(engine.Published<physics::ClothSimulator>(), engine.Published<physics::RopeSimulator>(),
+                                m_renderer->DebugLines());
         if (world && m_worldLinesSource) m_worldLinesSource(*world, m_renderer->DebugLines());
         engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     }
