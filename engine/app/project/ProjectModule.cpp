@@ -16,7 +16,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/engine/Engine.h"
-#include "app/streaming/StreamingModule.h"
+#include "app/interfaces/WorldStreaming.h"
 #include "app/ui/UIModule.h"
 #include "app/framepacing/FramePacingModule.h"
 #include "app/project/ProjectInput.h"
@@ -95,7 +95,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
                           const std::function<void(const std::string&)>& sceneOpened) {
     const editor::ProjectSettings& s = project.settings;
     ApplyProjectVoiceSettings(engine.Published<VoiceControl>(), engine.Published<VoiceSession>(), s.voice);
-    if (StreamingModule* found = engine.Find<StreamingModule>()) found->ApplySettings(engine.GetWorld(), s.worldStreaming);
+    if (WorldStreaming* found = engine.Published<WorldStreaming>()) found->ApplySettings(engine.GetWorld(), s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
         physicsWorld->SetGravity(glm::vec3(s.gravity[0], s.gravity[1], s.gravity[2]));

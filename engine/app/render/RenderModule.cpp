@@ -19,7 +19,7 @@
 #include "app/framepacing/FramePacingModule.h"
 #include "app/interfaces/GameplayCameras.h"
 #include "app/engine/SceneLandscape.h"
-#include "app/streaming/StreamingModule.h"
+#include "app/interfaces/WorldStreaming.h"
 #include "app/demo/TestCasterCommands.h"
 #include "app/ui/UIModule.h"
 #include "asset/HotReloadSystem.h"
@@ -163,7 +163,7 @@ void RenderModule::Render(Engine& engine) {
     if (!m_renderer) return;
     EnsureSceneContent(engine);
     core::World* world = engine.GetWorld();
-    StreamingModule* streaming = engine.Find<StreamingModule>();
+    WorldStreaming* streaming = engine.Published<WorldStreaming>();
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
     ResizeToWindow(w, h);
