@@ -17,8 +17,8 @@
 
 #include "app/engine/Engine.h"
 #include "app/interfaces/WorldStreaming.h"
-#include "app/ui/UIModule.h"
-#include "app/framepacing/FramePacingModule.h"
+#include "app/interfaces/EditorSession.h"
+#include "app/interfaces/FrameCaps.h"
 #include "app/project/ProjectInput.h"
 #include "app/voice/VoiceControl.h"
 #include "app/voice/VoiceSession.h"
@@ -106,7 +106,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    FramePacingModule* pacing = engine.Find<FramePacingModule>();
+    FrameCaps* pacing = engine.Published<FrameCaps>();
     if (pacing && pacing->GetMobileTier() >= 0 && s.mobileTargetFps > 0 &&
         !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
         pacing->SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
@@ -186,7 +186,7 @@ bool ProjectModule::Start(Engine& engine) {
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
 #if !defined(ZORV_RUNTIME)
-        if (UIModule* found = engine.Find<UIModule>()) found->OpenFirstEditorProject(engine);
+        if (EditorSession* found = engine.FindEditorSession()) found->OpenFirstEditorProject(engine);
 #endif
         return true;
     }
@@ -251,7 +251,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
     context.projectFolder = project.rootDir;
-    if (const FramePacingModule* pacing = engine.Find<FramePacingModule>()) context.mobileTier = pacing->GetMobileTier();
+    if (const FrameCaps* pacing = engine.Published<FrameCaps>()) context.mobileTier = pacing->GetMobileTier();
     context.crowdOverride = engine.GetOptions().peds;
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
@@ -272,7 +272,7 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.decals = engine.Published<rhi::DecalManager>();
     context.visualScripts = engine.Published<editor::VisualScriptRuntime>();
     context.navMeshWireframe = [&engine] {
-        const UIModule* ui = engine.Find<UIModule>();
+        const EditorSession* ui = engine.FindEditorSession();
         return ui && ui->EditorNavMeshWireframe();
     };
     if (!module->Initialize(context)) {

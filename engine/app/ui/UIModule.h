@@ -59,7 +59,7 @@ public:
     bool EditorPlayEjected() const override;
     // An editor that is not playing: the game's own screens (HUD, menus,
     // console) neither show nor take their keys, and nothing streams in.
-    bool EditingOutsidePlay() const;
+    bool EditingOutsidePlay() const override;
     // The editor's Realtime switch is off and it is not playing: frames are
     // drawn only when something asks for one (false without an editor).
     bool EditorRendersOnDemand() const override;
@@ -68,7 +68,7 @@ public:
     // The project thumbnail a save asked for, waiting for the next rendered
     // frame; Take hands it over once. Empty without an editor.
     bool EditorThumbnailPending() const override;
-    std::string TakeEditorThumbnail();
+    std::string TakeEditorThumbnail() override;
     // The editor's Step Frame while its session is paused, taken by the frame that runs it.
     bool EditorTakesStepRequest() override;
     // False when the editor holds a window close back to ask about unsaved changes.
@@ -77,7 +77,7 @@ public:
     // reply while it asks about unsaved changes first (as the window's close does).
     std::string EditorQuitReply() override;
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
-    bool EditorNavMeshWireframe() const;
+    bool EditorNavMeshWireframe() const override;
     // The frame's figures for the editor's viewport statistics lines.
     void SetEditorFrameStats(const core::FrameStats& stats) override;
     // Input events wait for the Gui's next frame (a press and release of one
@@ -91,7 +91,7 @@ public:
     }
     // An editor start without a project: the last project when the preferences
     // ask for it and it opens, else the project browser. Nothing without an editor.
-    void OpenFirstEditorProject(Engine& engine);
+    void OpenFirstEditorProject(Engine& engine) override;
 
 private:
     // The next share of the queued events; files dropped go to the frame's first pass only. `eventsAhead`:
