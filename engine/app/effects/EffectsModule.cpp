@@ -119,6 +119,7 @@ void EffectsModule::Publish(ModulePublisher& publisher) {
     publisher.Publish<rhi::VFXManager>([this] { return m_vfx.get(); });
     publisher.Publish<rhi::WeatherSystem>([this] { return m_weather.get(); });
     publisher.Publish<rhi::DecalManager>([this] { return m_decals.get(); });
+    publisher.Publish<EffectsPlayback>([this] { return this; });
 }
 
 bool EffectsModule::Start(Engine& engine) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/demo/RenderTest.h"
-#include "app/effects/EffectsModule.h"
+#include "app/interfaces/EffectsPlayback.h"
 #include "app/engine/Engine.h"
 #include "app/render/RenderModule.h"
 #include "app/ui/UIModule.h"
@@ -38,13 +38,13 @@ std::optional<int> RenderModule::RunInPlaceOfLoop(Engine& engine) {
                ui->SubmitScene(scene, static_cast<float>(renderer->DisplayWidth()),
                                static_cast<float>(renderer->DisplayHeight()), *renderer);
     };
-    EffectsModule* effects = engine.Find<EffectsModule>();
+    EffectsPlayback* effects = engine.Published<EffectsPlayback>();
     if (!effects) core::Log<"App">(core::LogLevel::Warning, "Render test: no effects module; scenarios with effects fail");
-    host.startEffects = [effects](const RenderTestScenario& s) {
+    host.startEffects = [&engine, effects](const RenderTestScenario& s) {
         if (!effects) return s.effects.empty() && s.decals.empty();
         bool ok = true;
         for (const RenderTestEffect& e : s.effects) ok = effects->PlayEffect(e.path, e.position) && ok;
-        rhi::DecalManager* decals = effects->Decals();
+        rhi::DecalManager* decals = engine.Published<rhi::DecalManager>();
         if (decals) {
             for (const RenderTestDecal& d : s.decals) decals->AddDecal(d.position, d.normal, d.tangent, d.size, 0, d.colour, 0.0f);
             decals->Update(0.0f);
