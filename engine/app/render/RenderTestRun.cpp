@@ -7,7 +7,7 @@
 #include "app/interfaces/EffectsPlayback.h"
 #include "app/engine/Engine.h"
 #include "app/render/RenderModule.h"
-#include "app/ui/UIModule.h"
+#include "app/interfaces/UIOverlays.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "effects/DecalManager.h"
@@ -31,7 +31,7 @@ std::optional<int> RenderModule::RunInPlaceOfLoop(Engine& engine) {
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [&engine] { engine.CountFrameOutsideLoop(); };
     host.updateAssets = [this, &engine](float dt) { UpdateRenderAssets(engine, dt); };
-    UIModule* ui = engine.Find<UIModule>();
+    UIOverlays* ui = engine.Published<UIOverlays>();
     host.drawUI = [this, ui](const std::string& scene) {
         rhi::Renderer* renderer = m_renderer.get();
         return ui && renderer && renderer->HasUIOverlay() &&

@@ -14,6 +14,7 @@
 #include "app/engine/EngineModule.h"
 #include "app/engine/GameViewport.h"
 #include "app/interfaces/EditorSession.h"
+#include "app/interfaces/UIOverlays.h"
 #include "rhi/UIOverlay.h"
 #include "ui/GuiInputQueue.h"
 
@@ -35,7 +36,7 @@ struct GuiInput;
 
 namespace zorv::app {
 
-class UIModule final : public EngineModule, public EditorSession {
+class UIModule final : public EngineModule, public EditorSession, public UIOverlays {
 public:
     UIModule();
     ~UIModule() override;
@@ -45,12 +46,12 @@ public:
     void Stop(Engine& engine) override;
 
     // One UI frame from this frame's input, queued on the renderer as the full-window overlay.
-    void SubmitOverlay(Engine& engine, rhi::Renderer& renderer);
+    void SubmitOverlay(Engine& engine, rhi::Renderer& renderer) override;
     // A design-space draw list (the game screens), queued as the 1920 x 1080 canvas
     // layer under the Gui's, fitted into the game viewport.
-    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer, const ViewportRect& viewport);
+    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer, const ViewportRect& viewport) override;
     // The render test's UI: one frame of the named scene without input; false when no such scene.
-    bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
+    bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer) override;
     // True without an editor; in the editor only while it plays and is not paused.
     bool EditorAllowsSimulation() override;
     // An editor whose play session runs (false without an editor).
@@ -88,6 +89,7 @@ public:
     bool HasEditor() const override { return m_editor != nullptr; }
     void Publish(ModulePublisher& publisher) override {
         publisher.Publish<EditorSession>([this] { return this; });
+        publisher.Publish<UIOverlays>([this] { return this; });
     }
     // An editor start without a project: the last project when the preferences
     // ask for it and it opens, else the project browser. Nothing without an editor.
