@@ -10,7 +10,6 @@
 #include "app/content/AssetFileChanges.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/script/ScriptModule.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "rhi/assets/Heightmap.h"
@@ -31,8 +30,7 @@ bool AIModule::Start(Engine& engine) {
     m_runtime->skipGroundSnap = &ai::IsDynamicRigidBody;
     // Agents that a script's content made count against that script when their ticks hold the step at its bound.
     m_runtime->onStepWork = [&engine](const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
-        const ScriptModule* module = engine.Find<ScriptModule>();
-        if (scripting::ScriptEngine* scripts = module ? module->Scripts() : nullptr)
+        if (scripting::ScriptEngine* scripts = engine.Published<scripting::ScriptEngine>())
             scripts->ChargeStepWork(work, atBound);
     };
     return true;

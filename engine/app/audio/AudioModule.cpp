@@ -26,6 +26,7 @@ void AudioModule::Publish(ModulePublisher& publisher) {
     publisher.Publish<audio::AudioEngine>([this] { return m_audio.get(); });
     publisher.Publish<audio::AudioGraph>([this] { return m_graph.get(); });
     publisher.Publish<audio::MusicPlayer>([this] { return m_music.get(); });
+    publisher.Publish<AudioMixing>([this] { return this; });
 }
 
 bool AudioModule::Start(Engine& engine) {

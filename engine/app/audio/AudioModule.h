@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/engine/EngineModule.h"
+#include "app/interfaces/AudioMixing.h"
 
 namespace zorv::audio {
 class AudioEngine;
@@ -18,7 +19,7 @@ class MusicPlayer;
 
 namespace zorv::app {
 
-class AudioModule final : public EngineModule {
+class AudioModule final : public EngineModule, public AudioMixing {
 public:
     AudioModule();
     ~AudioModule() override;
@@ -26,7 +27,7 @@ public:
     // Without a device to open, or when it will not start, the engine mixes silent.
     bool Start(Engine& engine) override;
     void Suspend(Engine& engine, bool suspended) override { SetSuspended(suspended); }
-    // The audio engine, its graph and the music player.
+    // The audio engine, its graph, the music player and whether it mixes silent.
     void Publish(ModulePublisher& publisher) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
@@ -39,7 +40,7 @@ public:
     audio::AudioGraph* GetAudioGraph() const { return m_graph.get(); }
     audio::MusicPlayer* GetMusicPlayer() const { return m_music.get(); }
     // Mixing without a device (headless, editor, or the device would not start).
-    bool IsSilent() const { return m_silent; }
+    bool IsSilent() const override { return m_silent; }
 
 private:
     void ApplyVolumeSettings(bool force);

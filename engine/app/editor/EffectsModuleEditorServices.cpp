@@ -2,7 +2,6 @@
 
 #include "app/editor/EffectsModuleEditorServices.h"
 
-#include "app/effects/EffectsModule.h"
 #include "app/engine/Engine.h"
 #include "editor/shell/services/EffectsService.h"
 
@@ -12,7 +11,7 @@ namespace {
 class EffectsEditorService final : public editor::EffectsService {
 public:
     explicit EffectsEditorService(Engine& engine) : m_engine(engine) {}
-    rhi::VFXManager* VfxManager() override { return m_engine.FindVia(&EffectsModule::VFX); }
+    rhi::VFXManager* VfxManager() override { return m_engine.Published<rhi::VFXManager>(); }
 
 private:
     Engine& m_engine;

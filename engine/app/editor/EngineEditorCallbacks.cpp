@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "app/engine/Engine.h"
-#include "app/streaming/StreamingModule.h"
-#include "app/ui/UIModule.h"
+#include "app/interfaces/EditorSession.h"
+#include "app/interfaces/WorldStreaming.h"
 #include "editor/world/WorldStreamingStatus.h"
 #include "game/GameModuleRegistry.h"
 #include "world/WorldStreamingSubsystem.h"
@@ -15,11 +15,11 @@ namespace zorv::app {
 
 editor::WorldStreamingStatus Engine::GetWorldStreamingStatus() const {
     editor::WorldStreamingStatus status;
-    const StreamingModule* streaming = Find<StreamingModule>();
+    const WorldStreaming* streaming = Published<WorldStreaming>();
     if (streaming) status.camera = streaming->GetCamera();
-    const UIModule* ui = Find<UIModule>();
-    status.playing = ui && ui->EditorIsPlaying();
-    const WorldStreamingSubsystem* subsystem = streaming ? streaming->GetWorldStreaming() : nullptr;
+    const EditorSession* editor = FindEditorSession();
+    status.playing = editor && editor->EditorIsPlaying();
+    const WorldStreamingSubsystem* subsystem = Published<WorldStreamingSubsystem>();
     if (!subsystem) return status;
     status.enabled = subsystem->IsEnabled();
     status.cellFolder = subsystem->GetCellFolder();

@@ -9,7 +9,7 @@
 #include "app/engine/BuiltInTexts.h"
 #include "app/editor/ContentModuleEditorServices.h"
 #include "app/editor/EditorWindowTitle.h"
-#include "app/effects/EffectsModule.h"
+#include "app/interfaces/EffectsPlayback.h"
 #include "app/editor/EffectsModuleEditorServices.h"
 #include "app/engine/Engine.h"
 #include "app/script/ScriptValues.h"
@@ -92,7 +92,7 @@ void UIModule::StartEditor(Engine& engine) {
     host.registerTools = editor::RegisterEditorSubsystems;
     host.pythonEngine = [&engine] { return engine.GetPythonInterpreter(); };
     host.sceneLoaded = [&engine](core::World& world) {
-        if (EffectsModule* effects = engine.Find<EffectsModule>()) effects->SceneLoaded(world);
+        if (EffectsPlayback* effects = engine.Published<EffectsPlayback>()) effects->SceneLoaded(world);
     };
     host.executablePath = platform::GetExecutablePath();
     host.savedDirectory = engine.GetSavedDirectory();

@@ -3,7 +3,6 @@
 #include "app/editor/VisualScriptModuleEditorServices.h"
 
 #include "app/engine/Engine.h"
-#include "app/visualscript/VisualScriptModule.h"
 #include "editor/shell/services/ScriptRuntimeService.h"
 
 namespace zorv::app {
@@ -12,7 +11,7 @@ namespace {
 class ScriptRuntimeEditorService final : public editor::ScriptRuntimeService {
 public:
     explicit ScriptRuntimeEditorService(Engine& engine) : m_engine(engine) {}
-    editor::VisualScriptRuntime* Runtime() override { return m_engine.FindVia(&VisualScriptModule::Runtime); }
+    editor::VisualScriptRuntime* Runtime() override { return m_engine.Published<editor::VisualScriptRuntime>(); }
 
 private:
     Engine& m_engine;

@@ -113,6 +113,15 @@ void RegisterStatsCommand(EffectsModule& effects, Engine& engine) {
 EffectsModule::EffectsModule() : m_frame(std::make_unique<rhi::VFXFrameData>()) {}
 EffectsModule::~EffectsModule() = default;
 
+void EffectsModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<rhi::ParticleManager>([this] { return m_particles.get(); });
+    publisher.Publish<rhi::ParticleForceManager>([this] { return m_forces.get(); });
+    publisher.Publish<rhi::VFXManager>([this] { return m_vfx.get(); });
+    publisher.Publish<rhi::WeatherSystem>([this] { return m_weather.get(); });
+    publisher.Publish<rhi::DecalManager>([this] { return m_decals.get(); });
+    publisher.Publish<EffectsPlayback>([this] { return this; });
+}
+
 bool EffectsModule::Start(Engine& engine) {
     m_weather = std::make_unique<rhi::WeatherSystem>();
     m_weather->ApplyPreset(rhi::WeatherKind::Clear);

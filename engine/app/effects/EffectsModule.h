@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "app/engine/EngineModule.h"
+#include "app/interfaces/EffectsPlayback.h"
 
 namespace zorv::rhi {
 class ParticleForceManager;
@@ -31,7 +32,7 @@ class World;
 
 namespace zorv::app {
 
-class EffectsModule final : public EngineModule {
+class EffectsModule final : public EngineModule, public EffectsPlayback {
 public:
     EffectsModule();
     ~EffectsModule() override;
@@ -47,14 +48,14 @@ public:
 
     // The renderer's effects list rebuilt from the particle pools, the VFX instances
     // and the decals; the instances' beam and ribbon segments join its debug lines.
-    void SubmitDraws(rhi::Renderer& renderer);
+    void SubmitDraws(rhi::Renderer& renderer) override;
     // An instance of the system at path, played until ClearEffects; false when the
     // system does not load or there is no VFX manager (headless).
-    bool PlayEffect(const std::string& path, const glm::vec3& position);
+    bool PlayEffect(const std::string& path, const glm::vec3& position) override;
     // Ends every VFX instance and removes every decal.
-    void ClearEffects();
+    void ClearEffects() override;
     // After a scene load: its emitters get pools and its decals are laid.
-    void SceneLoaded(core::World& world);
+    void SceneLoaded(core::World& world) override;
     // Gives every ParticleEmitter of a freshly loaded scene a pool of its
     // maxParticles. The previous scene's pools are emptied and taken again by
     // emitters of the same capacity, so reloading does not grow the manager;
@@ -71,6 +72,8 @@ public:
     static constexpr float kMaxSceneDecalSize = 1000.0f;
 
     // Null when headless, without a world, before Start and after Release.
+    // The particles, their forces, the VFX systems, the weather, the decals and the playback interface.
+    void Publish(ModulePublisher& publisher) override;
     rhi::ParticleManager* Particles() const { return m_particles.get(); }
     rhi::ParticleForceManager* Forces() const { return m_forces.get(); }
     rhi::VFXManager* VFX() const { return m_vfx.get(); }

@@ -6,7 +6,6 @@
 #include "app/online/EngineOnline.h"
 #include "app/experiments/ExperimentCommand.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/online/OnlineModule.h"
 #include "core/Experiments.h"
 #include "core/InstallId.h"
 
@@ -17,8 +16,7 @@ void ExperimentsModule::RegisterCommands(Engine&, CommandBlock block, ModuleComm
 }
 
 bool ExperimentsModule::Start(Engine& engine) {
-    const OnlineModule* online = engine.Find<OnlineModule>();
-    std::string user = SignedInOnlineUserId(online ? online->Provider() : nullptr);
+    std::string user = SignedInOnlineUserId(engine.Published<online::IOnlineProvider>());
     if (user.empty()) user = core::LoadOrCreateInstallId(engine.GetSavedDirectory());
     (void)core::StartExperiments(core::Experiments::Instance(), user);
     return true;

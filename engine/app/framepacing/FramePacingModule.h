@@ -8,13 +8,17 @@
 #include <string_view>
 
 #include "app/engine/EngineModule.h"
+#include "app/interfaces/FrameCaps.h"
 #include "app/framepacing/FrameStatsWindow.h"
 #include "app/framepacing/ThermalFrameCap.h"
 
 namespace zorv::app {
 
-class FramePacingModule final : public EngineModule {
+class FramePacingModule final : public EngineModule, public FrameCaps {
 public:
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<FrameCaps>([this] { return this; });
+    }
     // Reads "--max-fps" and "--frame-stats" and logs the cap once.
     bool Start(Engine& engine) override;
     // stat.fps, stat.frames and t.maxfps.
@@ -22,16 +26,15 @@ public:
     void EndFrame(Engine& engine, double frameStart, double frameDelta) override;
 
     // The effective cap; logs the change and hands it to the renderer.
-    void SetFrameCap(Engine& engine, double fps, std::string_view reason);
+    void SetFrameCap(Engine& engine, double fps, std::string_view reason) override;
     double GetFrameCap() const { return m_frameCap; }
     double GetUserFrameCap() const { return m_userFrameCap; }
-    void SetUserFrameCap(double fps) { m_userFrameCap = fps; }
-    void SetLastThermalState(int32_t state) { m_lastThermalState = state; }
+    void SetUserFrameCap(double fps) override { m_userFrameCap = fps; }
+    void SetLastThermalState(int32_t state) override { m_lastThermalState = state; }
     FrameStatsWindow& GetFrameStats() { return m_frameStats; }
     void LogFrameStats(double now, double frameDelta, double busyTime);
-    int32_t GetMobileTier() const { return m_mobileTier; }
-    // A mobile tier also sets the frame cap to the tier's target.
-    void SetMobileTier(int32_t tier, double targetFps) {
+    int32_t GetMobileTier() const override { return m_mobileTier; }
+    void SetMobileTier(int32_t tier, double targetFps) override {
         m_mobileTier = tier;
         m_frameCap = m_userFrameCap = targetFps;
     }

@@ -14,6 +14,8 @@ struct FrameStats;
 
 namespace zorv::app {
 
+class Engine;
+
 class EditorSession {
 public:
     virtual ~EditorSession() = default;
@@ -31,6 +33,14 @@ public:
     // The rectangle of the editor's viewport the game draws into; none without an editor.
     virtual std::optional<rhi::ViewportRect> EditorViewport() const = 0;
     virtual bool EditorThumbnailPending() const = 0;
+    // The pending project thumbnail's path, handed over once; empty without one.
+    virtual std::string TakeEditorThumbnail() = 0;
+    // An editor that is not playing: the game's own screens neither show nor take their keys, and nothing streams in.
+    virtual bool EditingOutsidePlay() const = 0;
+    // The editor Profiler's "NavMesh Wireframe" switch.
+    virtual bool EditorNavMeshWireframe() const = 0;
+    // An editor start without a project: the last project or the project browser.
+    virtual void OpenFirstEditorProject(Engine& engine) = 0;
     // The Step Frame button, once.
     virtual bool EditorTakesStepRequest() = 0;
     virtual void SetEditorFrameStats(const core::FrameStats& stats) = 0;

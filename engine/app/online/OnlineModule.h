@@ -22,6 +22,9 @@ public:
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
     void Stop(Engine& engine) override;
     // Null before start and after stop.
+    void Publish(ModulePublisher& publisher) override {
+        publisher.Publish<online::IOnlineProvider>([this] { return m_provider.get(); });
+    }
     online::IOnlineProvider* Provider() const { return m_provider.get(); }
 
 private:

@@ -37,8 +37,11 @@ public:
 
     // A physics world that fails to start is logged and left out; the run goes on.
     bool Start(Engine& engine) override;
+    // The physics world, the cloth and the ropes.
     void Publish(ModulePublisher& publisher) override {
         publisher.Publish<physics::PhysicsWorld>([this] { return m_physicsWorld.get(); });
+        publisher.Publish<physics::ClothSimulator>([this] { return m_clothSimulator.get(); });
+        publisher.Publish<physics::RopeSimulator>([this] { return m_ropeSimulator.get(); });
     }
     // stat.physics; r.fracture.test and r.shatter.test.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;

@@ -15,14 +15,11 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/effects/EffectsModule.h"
 #include "app/engine/Engine.h"
-#include "app/streaming/StreamingModule.h"
-#include "app/ui/UIModule.h"
-#include "app/framepacing/FramePacingModule.h"
-#include "app/physics/PhysicsModule.h"
+#include "app/interfaces/WorldStreaming.h"
+#include "app/interfaces/EditorSession.h"
+#include "app/interfaces/FrameCaps.h"
 #include "app/project/ProjectInput.h"
-#include "app/visualscript/VisualScriptModule.h"
 #include "app/voice/VoiceControl.h"
 #include "app/voice/VoiceSession.h"
 #include "asset/AssetStartup.h"
@@ -99,7 +96,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
                           const std::function<void(const std::string&)>& sceneOpened) {
     const editor::ProjectSettings& s = project.settings;
     ApplyProjectVoiceSettings(engine.Published<VoiceControl>(), engine.Published<VoiceSession>(), s.voice);
-    if (StreamingModule* found = engine.Find<StreamingModule>()) found->ApplySettings(engine.GetWorld(), s.worldStreaming);
+    if (WorldStreaming* found = engine.Published<WorldStreaming>()) found->ApplySettings(engine.GetWorld(), s.worldStreaming);
 
     if (physics::PhysicsWorld* physicsWorld = engine.GetPhysicsWorld(); physicsWorld && physicsWorld->IsInitialized()) {
         physicsWorld->SetGravity(glm::vec3(s.gravity[0], s.gravity[1], s.gravity[2]));
@@ -110,7 +107,7 @@ void ApplyProjectSettings(Engine& engine, const editor::ProjectInfo& project, bo
         }
     }
 
-    FramePacingModule* pacing = engine.Find<FramePacingModule>();
+    FrameCaps* pacing = engine.Published<FrameCaps>();
     if (pacing && pacing->GetMobileTier() >= 0 && s.mobileTargetFps > 0 &&
         !(engine.GetOptions().maxFps && engine.GetOptions().maxFps->value)) {
         pacing->SetUserFrameCap(static_cast<double>(s.mobileTargetFps));
@@ -190,7 +187,7 @@ bool ProjectModule::Start(Engine& engine) {
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
 #if !defined(ZORV_RUNTIME)
-        if (UIModule* found = engine.Find<UIModule>()) found->OpenFirstEditorProject(engine);
+        if (EditorSession* found = engine.FindEditorSession()) found->OpenFirstEditorProject(engine);
 #endif
         return true;
     }
@@ -250,19 +247,17 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
     context.physicsWorld = engine.GetPhysicsWorld();
     context.screens = engine.GetScreenManager();
     context.audioGraph = engine.Published<audio::AudioGraph>();
-    if (PhysicsModule* physics = engine.Find<PhysicsModule>()) {
-        context.cloth = physics->GetClothSimulator();
-        context.ropes = physics->GetRopeSimulator();
-    }
+    context.cloth = engine.Published<physics::ClothSimulator>();
+    context.ropes = engine.Published<physics::RopeSimulator>();
     context.engine = &engine;
     context.savedDir = engine.GetSavedDirectory();
     context.projectFolder = project.rootDir;
-    if (const FramePacingModule* pacing = engine.Find<FramePacingModule>()) context.mobileTier = pacing->GetMobileTier();
+    if (const FrameCaps* pacing = engine.Published<FrameCaps>()) context.mobileTier = pacing->GetMobileTier();
     context.crowdOverride = engine.GetOptions().peds;
     context.requestQuit = [&engine] { engine.RequestQuit(); };
     context.allowQuit = true;
     context.cameras = engine.Published<gameplay::CameraManager>();
-    context.weather = engine.FindVia(&EffectsModule::Weather);
+    context.weather = engine.Published<rhi::WeatherSystem>();
     context.audio = engine.Published<audio::AudioEngine>();
     context.music = engine.Published<audio::MusicPlayer>();
     context.window = engine.IsHeadless() ? nullptr : &engine.GetWindow();
@@ -272,13 +267,13 @@ bool ProjectModule::OpenProjectImpl(Engine& engine, const std::string& path) {
             return std::array<float, 4>{r.x, r.y, r.width, r.height};
         };
     }
-    context.particles = engine.FindVia(&EffectsModule::Particles);
-    context.particleForces = engine.FindVia(&EffectsModule::Forces);
-    context.vfx = engine.FindVia(&EffectsModule::VFX);
-    context.decals = engine.FindVia(&EffectsModule::Decals);
-    context.visualScripts = engine.FindVia(&VisualScriptModule::Runtime);
+    context.particles = engine.Published<rhi::ParticleManager>();
+    context.particleForces = engine.Published<rhi::ParticleForceManager>();
+    context.vfx = engine.Published<rhi::VFXManager>();
+    context.decals = engine.Published<rhi::DecalManager>();
+    context.visualScripts = engine.Published<editor::VisualScriptRuntime>();
     context.navMeshWireframe = [&engine] {
-        const UIModule* ui = engine.Find<UIModule>();
+        const EditorSession* ui = engine.FindEditorSession();
         return ui && ui->EditorNavMeshWireframe();
     };
     if (!module->Initialize(context)) {

@@ -16,13 +16,12 @@
 #include "app/render/MobileRenderTier.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/framepacing/FramePacingModule.h"
+#include "app/interfaces/FrameCaps.h"
 #include "app/interfaces/GameplayCameras.h"
-#include "app/physics/PhysicsModule.h"
 #include "app/engine/SceneLandscape.h"
-#include "app/streaming/StreamingModule.h"
+#include "app/interfaces/WorldStreaming.h"
 #include "app/demo/TestCasterCommands.h"
-#include "app/ui/UIModule.h"
+#include "app/interfaces/EditorSession.h"
 #include "asset/HotReloadSystem.h"
 #include "rhi/ShaderSourceFolder.h"
 #include "core/ConsoleVariables.h"
@@ -96,7 +95,7 @@ bool RenderModule::Start(Engine& engine) {
         const auto mobileTier = static_cast<platform::MobileTier>(tier.value_or(0));
         const platform::MobileRenderProfile profile = platform::GetMobileRenderProfile(mobileTier);
         if (tier) {
-            if (FramePacingModule* found = engine.Find<FramePacingModule>()) found->SetMobileTier(*tier, static_cast<double>(profile.targetFps));
+            if (FrameCaps* found = engine.Published<FrameCaps>()) found->SetMobileTier(*tier, static_cast<double>(profile.targetFps));
             ConfigureRendererForMobileTier(*m_renderer, profile);
         }
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
@@ -164,8 +163,7 @@ void RenderModule::Render(Engine& engine) {
     if (!m_renderer) return;
     EnsureSceneContent(engine);
     core::World* world = engine.GetWorld();
-    StreamingModule* streaming = engine.Find<StreamingModule>();
-    const PhysicsModule* physics = engine.Find<PhysicsModule>();
+    WorldStreaming* streaming = engine.Published<WorldStreaming>();
     const platform::Window& window = engine.GetWindow();
     const int32_t w = window.GetPixelWidth(), h = window.GetPixelHeight();
     ResizeToWindow(w, h);
@@ -173,7 +171,7 @@ void RenderModule::Render(Engine& engine) {
     const std::string& screenshotPath = engine.GetScreenshotPath();
     const bool screenshot = !screenshotPath.empty() && engine.IsFrameLimitFrame();
     // A thumbnail a save asked for during an earlier frame is taken from this one.
-    UIModule* ui = engine.Find<UIModule>();
+    EditorSession* ui = engine.FindEditorSession();
     const bool thumbnail = ui && ui->EditorThumbnailPending();
     if (screenshot || thumbnail) m_renderer->RequestFrameCapture();
 
@@ -225,7 +223,8 @@ void RenderModule::Render(Engine& engine) {
         m_renderer->SetAssetPreview(false);
         // Cells streamed in while editing would be saved with the scene.
         if (world && streaming && !(ui && ui->EditingOutsidePlay())) streaming->Tick(*world, m_frameView.camera.position);
-        if (physics) AppendClothAndRopeLines(physics->GetClothSimulator(), physics->GetRopeSimulator(), m_renderer->DebugLines());
+        AppendClothAndRopeLines(engine.Published<physics::ClothSimulator>(), engine.Published<physics::RopeSimulator>(),
+                                m_renderer->DebugLines());
         if (world && m_worldLinesSource) m_worldLinesSource(*world, m_renderer->DebugLines());
         engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     }

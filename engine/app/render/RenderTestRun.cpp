@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/demo/RenderTest.h"
-#include "app/effects/EffectsModule.h"
+#include "app/interfaces/EffectsPlayback.h"
 #include "app/engine/Engine.h"
 #include "app/render/RenderModule.h"
-#include "app/ui/UIModule.h"
+#include "app/interfaces/UIOverlays.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "effects/DecalManager.h"
@@ -31,20 +31,20 @@ std::optional<int> RenderModule::RunInPlaceOfLoop(Engine& engine) {
     host.executeCommand = [](const std::string& line) { return core::ConsoleSystem::Instance().Execute(line); };
     host.frameDone = [&engine] { engine.CountFrameOutsideLoop(); };
     host.updateAssets = [this, &engine](float dt) { UpdateRenderAssets(engine, dt); };
-    UIModule* ui = engine.Find<UIModule>();
+    UIOverlays* ui = engine.Published<UIOverlays>();
     host.drawUI = [this, ui](const std::string& scene) {
         rhi::Renderer* renderer = m_renderer.get();
         return ui && renderer && renderer->HasUIOverlay() &&
                ui->SubmitScene(scene, static_cast<float>(renderer->DisplayWidth()),
                                static_cast<float>(renderer->DisplayHeight()), *renderer);
     };
-    EffectsModule* effects = engine.Find<EffectsModule>();
+    EffectsPlayback* effects = engine.Published<EffectsPlayback>();
     if (!effects) core::Log<"App">(core::LogLevel::Warning, "Render test: no effects module; scenarios with effects fail");
-    host.startEffects = [effects](const RenderTestScenario& s) {
+    host.startEffects = [&engine, effects](const RenderTestScenario& s) {
         if (!effects) return s.effects.empty() && s.decals.empty();
         bool ok = true;
         for (const RenderTestEffect& e : s.effects) ok = effects->PlayEffect(e.path, e.position) && ok;
-        rhi::DecalManager* decals = effects->Decals();
+        rhi::DecalManager* decals = engine.Published<rhi::DecalManager>();
         if (decals) {
             for (const RenderTestDecal& d : s.decals) decals->AddDecal(d.position, d.normal, d.tangent, d.size, 0, d.colour, 0.0f);
             decals->Update(0.0f);

@@ -10,7 +10,7 @@
 #include "app/engine/TouchInputRouter.h"
 #include "app/network/EngineNetwork.h"
 #include "app/screens/SaveLoadScreenHooks.h"
-#include "app/ui/UIModule.h"
+#include "app/interfaces/UIOverlays.h"
 #include "app/voice/VoiceControl.h"
 #include "core/Log.h"
 #include "platform/Input.h"
@@ -38,7 +38,7 @@ constexpr uint8_t kFirstNamedScreenId = 64;
 
 }  // namespace
 
-ScreensModule::ScreensModule(UIModule& ui) : m_ui(ui) {}
+ScreensModule::ScreensModule(UIOverlays& ui) : m_ui(ui) {}
 ScreensModule::~ScreensModule() = default;
 
 void ScreensModule::RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) {
@@ -310,9 +310,9 @@ bool ReloadWidget(Engine& engine, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kWidgetKinds[] = {"UI Widget"};
 const RegisteredAssetReload kWidgetReload({.name = "Widget", .kinds = kWidgetKinds, .reload = &ReloadWidget});
 
-// After the UI, whose module it takes.
+// After the UI, whose overlays it takes.
 const RegisteredModule<ScreensModule> kRegisteredScreensModule("Screens", {"UI"}, [](Engine& engine) -> std::unique_ptr<EngineModule> {
-    UIModule* ui = engine.Find<UIModule>();
+    UIOverlays* ui = engine.Published<UIOverlays>();
     if (!ui) {
         core::Log<"App">(core::LogLevel::Error, "Module 'Screens' not made: the program has no UI module");
         return nullptr;

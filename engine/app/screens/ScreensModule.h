@@ -28,12 +28,12 @@ namespace zorv::app {
 
 class GameSettings;
 class UIImageResolver;
-class UIModule;
+class UIOverlays;
 class VoiceControl;
 
 class ScreensModule final : public EngineModule, public GameScreens {
 public:
-    explicit ScreensModule(UIModule& ui);
+    explicit ScreensModule(UIOverlays& ui);
     ~ScreensModule() override;
 
     // After the UI context; no screen manager when headless or in a render test.
@@ -96,7 +96,7 @@ private:
     void ToggleConsole();
     void UpdateMenuInput(Engine& engine);
 
-    UIModule& m_ui;
+    UIOverlays& m_ui;
     std::unique_ptr<screens::ScreenManager> m_manager;
     ui::UIDrawContext m_draw;
     std::function<void(ui::UIDrawContext&)> m_worldLabels;

@@ -14,6 +14,10 @@ namespace zorv::app {
 ScriptModule::ScriptModule() = default;
 ScriptModule::~ScriptModule() = default;
 
+void ScriptModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<scripting::ScriptEngine>([this] { return m_scripts.get(); });
+}
+
 std::string RunLuaConsoleCommand(scripting::ScriptEngine* scripts, const std::vector<std::string>& args) {
     if (!scripts) return "scripting unavailable";
     std::string code;

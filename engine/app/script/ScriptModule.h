@@ -28,6 +28,8 @@ public:
     StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
     // Null while the Lua state is not running.
+    // The script engine.
+    void Publish(ModulePublisher& publisher) override;
     scripting::ScriptEngine* Scripts() const { return m_scripts.get(); }
 
 private:

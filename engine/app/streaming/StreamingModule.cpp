@@ -17,6 +17,11 @@ namespace zorv::app {
 StreamingModule::StreamingModule() = default;
 StreamingModule::~StreamingModule() = default;
 
+void StreamingModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<WorldStreaming>([this] { return this; });
+    publisher.Publish<WorldStreamingSubsystem>([this] { return m_worldStreaming.get(); });
+}
+
 bool StreamingModule::Start(Engine& engine) {
     m_worldStreaming = std::make_unique<WorldStreamingSubsystem>();
     auto streamer = std::make_unique<rhi::TextureStreamer>();

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "app/engine/EngineModule.h"
+#include "app/interfaces/WorldStreaming.h"
 
 namespace zorv::core {
 class World;
@@ -27,7 +28,7 @@ namespace zorv::app {
 class WorldStreamingSubsystem;
 struct WorldStreamingSettings;
 
-class StreamingModule final : public EngineModule {
+class StreamingModule final : public EngineModule, public WorldStreaming {
 public:
     StreamingModule();
     ~StreamingModule() override;
@@ -40,11 +41,11 @@ public:
     void PlayStateChanged(Engine& engine, bool playing) override;
     void Stop(Engine& engine) override;
 
-    // In a rendered frame, after the camera is chosen and before the scene is drawn.
-    void Tick(core::World& world, const glm::vec3& camera);
-    // Turns the mips streamed since the last frame into GPU textures (after BeginFrame).
-    void UploadStreamedTextures();
-    void ApplySettings(core::World* world, const WorldStreamingSettings& settings);
+    // Its frame steps and settings, and the world streaming subsystem.
+    void Publish(ModulePublisher& publisher) override;
+    void Tick(core::World& world, const glm::vec3& camera) override;
+    void UploadStreamedTextures() override;
+    void ApplySettings(core::World* world, const WorldStreamingSettings& settings) override;
     // False without streaming or for a bad header.
     bool RegisterStreamableTexture(uint32_t textureId, const std::string& path);
     // The cells it tracked went with the old scene.
@@ -53,7 +54,7 @@ public:
     WorldStreamingSubsystem* GetWorldStreaming() const { return m_worldStreaming.get(); }
     rhi::TextureStreamer* GetTextureStreamer() const { return m_textureStreamer; }
     rhi::TextureStreamUploadQueue* GetStreamedTextures() const { return m_streamedTextures.get(); }
-    const glm::vec3& GetCamera() const { return m_camera; }
+    const glm::vec3& GetCamera() const override { return m_camera; }
 
 private:
     std::unique_ptr<WorldStreamingSubsystem> m_worldStreaming;

@@ -70,6 +70,7 @@ bool UIModule::EditorAllowsQuit() { return true; }
 std::string UIModule::EditorQuitReply() { return {}; }
 bool UIModule::EditorNavMeshWireframe() const { return false; }
 void UIModule::SetEditorFrameStats(const core::FrameStats&) {}
+void UIModule::OpenFirstEditorProject(Engine&) {}
 #endif
 
 void UIModule::Stop(Engine& engine) {

@@ -14,6 +14,7 @@
 #include "app/engine/EngineModule.h"
 #include "app/engine/GameViewport.h"
 #include "app/interfaces/EditorSession.h"
+#include "app/interfaces/UIOverlays.h"
 #include "rhi/UIOverlay.h"
 #include "ui/GuiInputQueue.h"
 
@@ -35,7 +36,7 @@ struct GuiInput;
 
 namespace zorv::app {
 
-class UIModule final : public EngineModule, public EditorSession {
+class UIModule final : public EngineModule, public EditorSession, public UIOverlays {
 public:
     UIModule();
     ~UIModule() override;
@@ -45,12 +46,12 @@ public:
     void Stop(Engine& engine) override;
 
     // One UI frame from this frame's input, queued on the renderer as the full-window overlay.
-    void SubmitOverlay(Engine& engine, rhi::Renderer& renderer);
+    void SubmitOverlay(Engine& engine, rhi::Renderer& renderer) override;
     // A design-space draw list (the game screens), queued as the 1920 x 1080 canvas
     // layer under the Gui's, fitted into the game viewport.
-    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer, const ViewportRect& viewport);
+    void QueueCanvas(const ui::UIDrawContext& draw, rhi::Renderer& renderer, const ViewportRect& viewport) override;
     // The render test's UI: one frame of the named scene without input; false when no such scene.
-    bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer);
+    bool SubmitScene(std::string_view scene, float width, float height, rhi::Renderer& renderer) override;
     // True without an editor; in the editor only while it plays and is not paused.
     bool EditorAllowsSimulation() override;
     // An editor whose play session runs (false without an editor).
@@ -59,7 +60,7 @@ public:
     bool EditorPlayEjected() const override;
     // An editor that is not playing: the game's own screens (HUD, menus,
     // console) neither show nor take their keys, and nothing streams in.
-    bool EditingOutsidePlay() const;
+    bool EditingOutsidePlay() const override;
     // The editor's Realtime switch is off and it is not playing: frames are
     // drawn only when something asks for one (false without an editor).
     bool EditorRendersOnDemand() const override;
@@ -68,7 +69,7 @@ public:
     // The project thumbnail a save asked for, waiting for the next rendered
     // frame; Take hands it over once. Empty without an editor.
     bool EditorThumbnailPending() const override;
-    std::string TakeEditorThumbnail();
+    std::string TakeEditorThumbnail() override;
     // The editor's Step Frame while its session is paused, taken by the frame that runs it.
     bool EditorTakesStepRequest() override;
     // False when the editor holds a window close back to ask about unsaved changes.
@@ -77,7 +78,7 @@ public:
     // reply while it asks about unsaved changes first (as the window's close does).
     std::string EditorQuitReply() override;
     // The editor Profiler's "NavMesh Wireframe" switch; false without an editor.
-    bool EditorNavMeshWireframe() const;
+    bool EditorNavMeshWireframe() const override;
     // The frame's figures for the editor's viewport statistics lines.
     void SetEditorFrameStats(const core::FrameStats& stats) override;
     // Input events wait for the Gui's next frame (a press and release of one
@@ -88,10 +89,11 @@ public:
     bool HasEditor() const override { return m_editor != nullptr; }
     void Publish(ModulePublisher& publisher) override {
         publisher.Publish<EditorSession>([this] { return this; });
+        publisher.Publish<UIOverlays>([this] { return this; });
     }
     // An editor start without a project: the last project when the preferences
     // ask for it and it opens, else the project browser. Nothing without an editor.
-    void OpenFirstEditorProject(Engine& engine);
+    void OpenFirstEditorProject(Engine& engine) override;
 
 private:
     // The next share of the queued events; files dropped go to the frame's first pass only. `eventsAhead`:

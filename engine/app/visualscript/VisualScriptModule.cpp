@@ -5,7 +5,6 @@
 #include "app/content/AssetFileChanges.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
-#include "app/script/ScriptModule.h"
 #include "audio/AudioEngine.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
@@ -22,6 +21,10 @@ namespace zorv::app {
 
 VisualScriptModule::VisualScriptModule() = default;
 VisualScriptModule::~VisualScriptModule() = default;
+
+void VisualScriptModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<editor::VisualScriptRuntime>([this] { return m_runtime.get(); });
+}
 
 bool VisualScriptModule::Start(Engine& engine) {
     core::World* world = engine.GetWorld();
@@ -44,8 +47,7 @@ bool VisualScriptModule::Start(Engine& engine) {
     m_runtime->onBreakStateChanged = [](bool) {};
     // What the instances on content's entities cost is charged to that content, as the agents' ticks are.
     m_runtime->onStepWork = [&engine](const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
-        const ScriptModule* module = engine.Find<ScriptModule>();
-        if (scripting::ScriptEngine* scripts = module ? module->Scripts() : nullptr)
+        if (scripting::ScriptEngine* scripts = engine.Published<scripting::ScriptEngine>())
             scripts->ChargeStepWork(work, atBound);
     };
     world->AddSystem(editor::visual_script_system::MakeSystem(*m_runtime));

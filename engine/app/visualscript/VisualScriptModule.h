@@ -28,6 +28,8 @@ public:
     void Release() override;
 
     // Null before Start, without a world, and after Release.
+    // The visual script runtime.
+    void Publish(ModulePublisher& publisher) override;
     editor::VisualScriptRuntime* Runtime() const { return m_runtime.get(); }
     // A saved or changed document: its instances are remade on the next step.
     void DocumentChanged(const std::string& path);

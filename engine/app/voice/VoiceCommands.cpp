@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/audio/AudioModule.h"
+#include "app/interfaces/AudioMixing.h"
 #include "app/engine/Engine.h"
 #include "app/voice/VoiceControl.h"
 #include "app/voice/VoiceModule.h"
@@ -37,7 +37,7 @@ std::string VariableText(const char* name) {
 
 // A silent audio engine ("--nosound") opens no microphone.
 bool IsSilent(const Engine& engine) {
-    const AudioModule* audio = engine.Find<AudioModule>();
+    const AudioMixing* audio = engine.Published<AudioMixing>();
     return audio && audio->IsSilent();
 }
 

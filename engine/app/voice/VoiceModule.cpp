@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/audio/AudioModule.h"
+#include "app/interfaces/AudioMixing.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/network/EngineNetwork.h"
@@ -39,7 +39,7 @@ bool VoiceModule::Start(Engine& engine) {
     if (audioEngine && audioEngine->IsInitialized()) {
         m_voice = std::make_unique<audio::VoiceChat>(audioEngine);
         // Without a sound device the microphone is miniaudio's silent null device too.
-        if (const AudioModule* audio = engine.Find<AudioModule>(); audio && audio->IsSilent())
+        if (const AudioMixing* audio = engine.Published<AudioMixing>(); audio && audio->IsSilent())
             m_voice->microphone.UseNullBackend(true);
         m_control = std::make_unique<VoiceControl>(*m_voice);
     }
