@@ -71,9 +71,10 @@ TEST(CliOutputLogWindow, TheConsoleRunsCompletesFiltersAndExportsAndTheOutputLog
 // A line's Copy, as a person reaches it on the shipped sample at 1280 x 720: a
 // command typed into the Console's field (700, 665) and run with Enter, the
 // search field (590, 519) narrowed to what it printed, a right-click on the
-// newest line (650, 636) and its menu's Copy (694, 537); Ctrl+V in the field
-// then holds that line as the list shows it. The marker is typed in two
-// pieces so that no log line of the typing itself matches the search.
+// newest line (650, 636) and Copy (694, 653) in the menu that opens there, as
+// tall as its two rows; Ctrl+V in the field then holds that line as the list
+// shows it. The marker is typed in two pieces so that no log line of the
+// typing itself matches the search.
 TEST(CliOutputLogWindow, ALinesCopyPutsItsShownTextOnTheClipboard) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
@@ -87,7 +88,7 @@ TEST(CliOutputLogWindow, ALinesCopyPutsItsShownTextOnTheClipboard) {
     };
     const std::string exec = "wait 3;" + press("left", 700, 665) + "input.text echo zz;input.text -copied;wait 1;" +
                              "input.key Enter down;input.key Enter up;wait 3;" + press("left", 590, 519) +
-                             "input.text zz;input.text -copied;wait 3;" + press("right", 650, 636) + press("left", 694, 537) +
+                             "input.text zz;input.text -copied;wait 3;" + press("right", 650, 636) + press("left", 694, 653) +
                              press("left", 700, 665) +
                              "input.key LeftCtrl down;wait;input.key V down;input.key V up;input.key LeftCtrl up;wait 2;"
                              "editor.drawn ] zz-copied";
