@@ -3,7 +3,8 @@
 // is first drawn at its own size and a click on what that frame shows acts,
 // popups end below their last row, a console entry of several lines takes all
 // its rows, a double-click on a folder enters it once, and a data table cell
-// keeps Ctrl+Z to its own text until a click outside ends its edit.
+// keeps Ctrl+Z to its own text until a click outside ends its edit; a
+// right-click menu opens at the cursor.
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,21 @@ TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEd
     EXPECT_FALSE(DrewText(hiss[1], "hiss")) << "Ctrl+Z after the click takes back the cell";
     EXPECT_TRUE(DrewText(orc[1], "Orc"));
     EXPECT_FALSE(DrewText(orc[2], "Orc")) << "and the next one the row";
+}
+
+// The folder tree's right-click menu on the project's folder (60, 584) opens at
+// the cursor, as tall as its three rows, so its first row, New Folder, is
+// right under it (127, 601); a box pushed up from the window's bottom would
+// have had Copy Path there.
+TEST(EditorAsDrawn, TheFolderTreesMenuOpensAtTheCursorWithItsFirstRowUnderIt) {
+    Workspace ws;
+    const std::vector<std::string> log =
+        RunSample(ws, {"--frames=20", "--exec=wait 3;input.mouse 60 584;wait 1;input.mouse 60 584 right down;wait 1;"
+                                      "input.mouse 60 584 right up;wait 3;editor.drawn New Folder;input.mouse 127 601;wait 1;" +
+                                          Click("127 601") + "wait 3"});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn New Folder"), "New Folder") << ExecTrail(log);
+    EXPECT_TRUE(fs::is_directory(ws.root / "projects" / "Sample" / "NewFolder")) << ExecTrail(log);
 }
 
 }  // namespace
