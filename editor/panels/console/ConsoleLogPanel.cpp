@@ -186,7 +186,8 @@ void ConsoleLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
         const std::string text = ListedText(line);
         if (const ui::Color* colour = LineColour(line.level)) gui.TextColored(*colour, text);
         else gui.Text(text);
-        if (gui.BeginPopupContextItem("##ConsoleLine" + std::to_string(i))) {
+        // Sized to its two rows, so it opens at the cursor instead of a tall box pushed up from the bottom.
+        if (gui.BeginPopupContextItem("##ConsoleLine" + std::to_string(i), 1)) {
             if (gui.MenuItem("Copy")) gui.SetClipboardText(text);
             if (gui.MenuItem("Copy All Visible")) gui.SetClipboardText(VisibleText());
             gui.EndPopup();

@@ -495,7 +495,8 @@ std::vector<BrowserMenuItem> ContentBrowser::FolderMenuItems(const std::string& 
 }
 
 void ContentBrowser::DrawFolderContextMenu(EditorContext& context, ui::Gui& gui, const std::string& folder) {
-    if (!gui.BeginPopupContextItem()) return;
+    // Sized to its rows, as every context menu: it opens at the cursor, not pushed up as an empty box.
+    if (!gui.BeginPopupContextItem({}, 1)) return;
     for (BrowserMenuItem& item : FolderMenuItems(folder)) {
         if (!item.action) {
             gui.Separator();
@@ -508,7 +509,7 @@ void ContentBrowser::DrawFolderContextMenu(EditorContext& context, ui::Gui& gui,
 
 void ContentBrowser::DrawEntryContextMenu(EditorContext& context, ui::Gui& gui, const BrowserEntry& entry,
                                           const std::string& path) {
-    if (!gui.BeginPopupContextItem()) return;
+    if (!gui.BeginPopupContextItem({}, 1)) return;
     for (BrowserMenuItem& item : EntryMenuItems(entry, path)) {
         if (!item.action) {
             gui.Separator();

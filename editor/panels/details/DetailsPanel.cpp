@@ -224,7 +224,15 @@ void DetailsPanel::DrawSections(core::World& world, EntityID entity, ui::Gui& gu
         gui.SameLine(gui.GetAvailableRegion().x - 44.0f);
         if (gui.IconButton(gearId, static_cast<uint8_t>(ui::IconId::Settings), kIconSize)) gui.OpenPopup(gearPopup);
         if (gui.IsItemHovered()) gui.SetTooltip("Component Options");
-        if (gui.BeginPopup(gearPopup)) {
+        gui.SameLine();
+        gui.PushStyleColor(kIconColor, {0.8f, 0.3f, 0.3f, 1.0f});
+        const bool removeClicked = gui.IconButton(removeId, static_cast<uint8_t>(ui::IconId::Close), kIconSize);
+        gui.PopStyleColor();
+        if (removeClicked) pendingRemoval = static_cast<int32_t>(row);
+        if (gui.IsItemHovered()) gui.SetTooltip("Remove Component");
+        // After the header's buttons, which it would otherwise push onto a line of their own while open;
+        // sized to its rows, so it opens at the gear instead of a tall box over the fields.
+        if (gui.BeginPopup(gearPopup, 1)) {
             if (gui.MenuItem("Reset to Defaults")) ResetComponent(world, entity, row);
             if (gui.MenuItem("Copy Component")) CopyComponent(entity, row);
             if (gui.MenuItem("Paste Component", {}, false, m_clipboard.row >= 0 && m_clipboard.entity.generation != 0)) {
@@ -235,12 +243,6 @@ void DetailsPanel::DrawSections(core::World& world, EntityID entity, ui::Gui& gu
             // A chosen item closes the menu itself; closing it here would shut it the frame it opens.
             gui.EndPopup();
         }
-        gui.SameLine();
-        gui.PushStyleColor(kIconColor, {0.8f, 0.3f, 0.3f, 1.0f});
-        const bool removeClicked = gui.IconButton(removeId, static_cast<uint8_t>(ui::IconId::Close), kIconSize);
-        gui.PopStyleColor();
-        if (removeClicked) pendingRemoval = static_cast<int32_t>(row);
-        if (gui.IsItemHovered()) gui.SetTooltip("Remove Component");
         // A section the reset or paste above took away has nothing left to inspect.
         if (open && kind.drawInspector && kind.has(world, entity)) kind.drawInspector(world, entity, gui);
         gui.PopId();

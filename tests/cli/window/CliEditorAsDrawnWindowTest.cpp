@@ -3,12 +3,14 @@
 // is first drawn at its own size and a click on what that frame shows acts,
 // popups end below their last row, a console entry of several lines takes all
 // its rows, a double-click on a folder enters it once, and a data table cell
-// keeps Ctrl+Z to its own text until a click outside ends its edit.
+// keeps Ctrl+Z to its own text until a click outside ends its edit; a menu
+// opens at what opened it.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,45 @@ TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEd
     EXPECT_FALSE(DrewText(hiss[1], "hiss")) << "Ctrl+Z after the click takes back the cell";
     EXPECT_TRUE(DrewText(orc[1], "Orc"));
     EXPECT_FALSE(DrewText(orc[2], "Orc")) << "and the next one the row";
+}
+
+// A menu opens where it was asked for, as tall as its rows, so the row a person
+// aims at is under the cursor: the folder tree's right-click menu on the
+// project's folder (60, 584) with New Folder right under it (127, 601), and a
+// Details section's gear (1231, 608 for the crate's Mesh) with Remove Component
+// at its foot (1190, 699). A box pushed up from the window's bottom had other
+// rows, or nothing, there.
+TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
+    struct Row {
+        const char* name;
+        std::string open;
+        const char* entry;  // the row clicked, as drawn
+        const char* at;
+        std::function<void(const Workspace&, const std::vector<std::string>&)> acted;
+    };
+    const Row rows[] = {
+        {"the folder tree's menu", "input.mouse 60 584;wait 1;input.mouse 60 584 right down;wait 1;input.mouse 60 584 right up;",
+         "New Folder", "127 601",
+         [](const Workspace& ws, const std::vector<std::string>& log) {
+             EXPECT_TRUE(fs::is_directory(ws.root / "projects" / "Sample" / "NewFolder")) << ExecTrail(log);
+         }},
+        {"a Details section's gear", "editor.select Crate;wait 3;input.mouse 1231 608;wait 1;" + Click("1231 608"),
+         "Remove Component", "1190 699",
+         [](const Workspace&, const std::vector<std::string>& log) {
+             EXPECT_EQ(ExecReply(log, "editor.details sections"), "Transform, Material") << ExecTrail(log);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Workspace ws;
+        const std::string drawn = std::string("editor.drawn ") + row.entry;
+        const std::vector<std::string> log =
+            RunSample(ws, {"--frames=24", "--exec=wait 3;" + row.open + "wait 3;" + drawn + ";input.mouse " + row.at + ";wait 1;" +
+                                              Click(row.at) + "wait 3;editor.details sections"});
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(ExecReply(log, drawn), row.entry) << ExecTrail(log);
+        row.acted(ws, log);
+    }
 }
 
 }  // namespace

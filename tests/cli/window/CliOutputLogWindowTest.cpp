@@ -1,7 +1,8 @@
 // The editor's Console and Output Log windows through the program: the
 // Console runs a command line and completes one, filters what it lists,
 // exports into the current folder only (ill-formed bytes repaired), and
-// "clear" empties it; the Output Log counts, filters and hides categories.
+// "clear" empties it, and a line's Copy reaches the clipboard; the Output Log
+// counts, filters and hides categories.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,44 @@ TEST(CliOutputLogWindow, TheConsoleRunsCompletesFiltersAndExportsAndTheOutputLog
     EXPECT_EQ(text.find("Console log exported"), std::string::npos) << "logged after the file was written";
     EXPECT_TRUE(fs::is_regular_file(ws.root / "logs" / "console.txt"));
     EXPECT_FALSE(fs::exists(ws.root.parent_path() / "outside.txt"));
+}
+
+// A line's Copy, as a person reaches it on the shipped sample at 1280 x 720: a
+// command typed into the Console's field (700, 665) and run with Enter, the
+// search field (590, 519) narrowed to what it printed, a right-click on the
+// newest line (650, 636) and Copy (694, 653) in the menu that opens there, as
+// tall as its two rows; Ctrl+V in the field then holds that line as the list
+// shows it. The marker is typed in two pieces so that no log line of the
+// typing itself matches the search.
+TEST(CliOutputLogWindow, ALinesCopyPutsItsShownTextOnTheClipboard) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "projects" / "Sample";
+    fs::create_directories(folder.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, folder, fs::copy_options::recursive);
+    const auto press = [](const std::string& button, int x, int y) {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        return "input.mouse " + at + ";wait 1;input.mouse " + at + " " + button + " down;wait 1;input.mouse " + at + " " + button +
+               " up;wait 2;";
+    };
+    const std::string exec = "wait 3;" + press("left", 700, 665) + "input.text echo zz;input.text -copied;wait 1;" +
+                             "input.key Enter down;input.key Enter up;wait 3;" + press("left", 590, 519) +
+                             "input.text zz;input.text -copied;wait 3;" + press("right", 650, 636) + press("left", 694, 653) +
+                             press("left", 700, 665) +
+                             "input.key LeftCtrl down;wait;input.key V down;input.key V up;input.key LeftCtrl up;wait 2;"
+                             "editor.drawn ] zz-copied";
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--max-fps=5", "--frames=50", "--exec=" + exec},
+        kSlowDeviceRun);
+    ASSERT_FALSE(log.empty());
+    // The list's line and, drawn after it, the field holding the pasted copy.
+    const std::string reply = ExecReply(log, "editor.drawn ] zz-copied");
+    const size_t split = reply.find("; ");
+    ASSERT_NE(split, std::string::npos) << reply << "\n" << ExecTrail(log);
+    const std::string listed = reply.substr(0, split), pasted = reply.substr(split + 2);
+    EXPECT_EQ(pasted, listed) << reply;
+    EXPECT_EQ(listed.find("] zz-copied"), 13u) << "a time stamp, then the line: " << listed;
+    EXPECT_EQ(listed.front(), '[') << listed;
 }
 
 }  // namespace

@@ -203,7 +203,8 @@ TEST_F(DetailsDraw, TheGearMenuResetsAndTheRemoveButtonRemovesAfterTheSectionsAr
     const float gearX = 420.0f - 2.0f * gui.style.windowPaddingX - 44.0f + 7.0f;
     clickOnRow("Character", gearX);
     Step();
-    Step();  // the menu shows from the frame after the click
+    Step();
+    Step();  // the menu opens the frame after the click, is laid out unseen at its rows' size, then shown
     ASSERT_NE(Find("Reset to Defaults"), nullptr);
     ASSERT_TRUE(Click("Reset to Defaults"));
     EXPECT_FLOAT_EQ(world.GetComponent<CharacterComponent>(entity).health, 100.0f);
