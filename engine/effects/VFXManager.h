@@ -6,6 +6,7 @@
 // pool grows no further, and the system is named once.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -77,6 +78,11 @@ public:
     // Read by the render extraction.
     const std::vector<InstanceSlot>& Instances() const { return instances; }
 
+    // Whether play-in-editor runs, as the engine answers it; false until the
+    // engine hands its answer over and in programs without an editor.
+    void SetPlayStatePredicate(std::function<bool()> predicate) { playState = std::move(predicate); }
+    bool IsPlayInEditorRunning() const { return playState && playState(); }
+
 private:
     bool InstanceAlive(uint32_t instance) const { return instance < instances.size() && instances[instance].alive; }
     // Names the system of the instance whose emitters spent the step's work, once per document.
@@ -88,6 +94,7 @@ private:
     // The path of a system, or "system <index>" for one registered in code.
     std::string SystemName(uint32_t system) const;
 
+    std::function<bool()> playState;
     // Before the instances, so it outlives the runtimes that give their charges back.
     VFXMemoryBudget memory;
     std::unordered_map<std::string, uint32_t> systemByPath;

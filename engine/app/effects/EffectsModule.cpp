@@ -9,6 +9,7 @@
 #include "app/effects/EffectsDrawSubmit.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
+#include "app/interfaces/EditorSession.h"
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
@@ -155,6 +156,10 @@ bool EffectsModule::Start(Engine& engine) {
     core::Log<"App">(LogLevel::Info, "Particle system registered with force manager ({} global forces)",
                      m_forces->forces.size());
     m_vfx = std::make_unique<rhi::VFXManager>();
+    m_vfx->SetPlayStatePredicate([&engine] {
+        const EditorSession* editor = engine.Published<EditorSession>();
+        return editor && editor->HasEditor() && editor->EditorIsPlaying();
+    });
     rhi::vfx_component_system::Register(*world, *m_vfx);
     core::Log<"App">(LogLevel::Info, "VFX manager initialised + ECS bridge registered");
     return true;

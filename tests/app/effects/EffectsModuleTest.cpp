@@ -75,6 +75,22 @@ TEST_F(EffectsModuleTest, TheWindForceFollowsTheWeather) {
     EXPECT_EQ(engine.Find<zorv::app::EffectsModule>()->Forces()->forces[1].strength, 0.5f);
 }
 
+// The VFX manager's set-up hands it the engine's answer to whether play-in-editor
+// runs: no editor, no play.
+TEST_F(EffectsModuleTest, TheVfxManagerAsksTheEngineWhetherPlayInEditorRuns) {
+    zorv::rhi::VFXManager loose;
+    EXPECT_FALSE(loose.IsPlayInEditorRunning()) << "a manager nobody set up answers false";
+    Begin(false);
+    zorv::rhi::VFXManager* vfx = engine.Find<zorv::app::EffectsModule>()->VFX();
+    ASSERT_NE(vfx, nullptr);
+    EXPECT_FALSE(vfx->IsPlayInEditorRunning()) << "a program without an editor never plays in it";
+    bool playing = true;
+    vfx->SetPlayStatePredicate([&playing] { return playing; });
+    EXPECT_TRUE(vfx->IsPlayInEditorRunning());
+    playing = false;
+    EXPECT_FALSE(vfx->IsPlayInEditorRunning());
+}
+
 TEST_F(EffectsModuleTest, DecalsAgeInRealTimeClampedPerFrame) {
     Begin(false);
     zorv::rhi::DecalManager* decals = engine.Find<zorv::app::EffectsModule>()->Decals();
