@@ -9,7 +9,6 @@
 #include "app/engine/SceneLandscape.h"
 #include "app/interfaces/EditorSession.h"
 #include "app/interfaces/GameScreens.h"
-#include "app/network/EngineNetwork.h"
 #include "rhi/Renderer.h"
 
 #include <glm/vec3.hpp>
@@ -32,6 +31,10 @@
 #include "platform/ShutdownWatchdog.h"
 #include "platform/Time.h"
 #include "world/World.h"
+
+namespace zorv::net {
+struct NetworkSession;
+}  // namespace zorv::net
 
 namespace zorv::app {
 namespace {
@@ -222,7 +225,7 @@ bool Engine::RunFrame() {
     platform::SetShutdownActivity("Phase 2: Network");
     {
         std::optional<Zone> network;
-        if (GetEngineNetworkSession()) network.emplace("Phase 2: Network");
+        if (Published<net::NetworkSession>()) network.emplace("Phase 2: Network");
         for (const auto& module : m_modules) module->NetworkPhase(*this, m_measuredFrameTime, delta);
     }
 

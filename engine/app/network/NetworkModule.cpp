@@ -3,9 +3,14 @@
 #include "app/engine/Engine.h"
 #include "app/network/EngineNetwork.h"
 #include "app/engine/ModuleRegistry.h"
+#include "app/engine/Publications.h"
 #include "net/NetworkStartup.h"
 
 namespace zorv::app {
+
+void NetworkModule::Publish(ModulePublisher& publisher) {
+    publisher.Publish<net::NetworkSession>([] { return GetEngineNetworkSession(); });
+}
 
 bool NetworkModule::Start(Engine& engine) {
     const net::NetworkStartOptions& options = engine.GetOptions().network;
