@@ -2,13 +2,16 @@
 // second, where the hand meets what the eye was shown: the Unsaved Changes box
 // is first drawn at its own size and a click on what that frame shows acts,
 // popups end below their last row, a console entry of several lines takes all
-// its rows, a double-click on a folder enters it once, and a data table cell
-// keeps Ctrl+Z to its own text until a click outside ends its edit.
+// its rows, a double-click on a folder enters it once, a data table cell
+// keeps Ctrl+Z to its own text until a click outside ends its edit, and each
+// column shows the name of its type.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,7 @@ constexpr const char* kScenesRow = "250 605";     // Content Browser's list, fir
 constexpr const char* kUpRow = "250 634";         // its ".." inside Scenes, whose longer path bar takes a second line
 constexpr const char* kConsoleInput = "700 665";  // Console's command field
 constexpr const char* kConsoleSearch = "590 519";
+constexpr const char* kSchemaHeader = "90 53";    // Data Table Editor's "Schema (Columns)"
 // The scene's Unsaved Changes box, in the window's middle.
 constexpr int kDontSaveX = 617, kDontSaveY = 403;
 constexpr const char* kQuestion = "The scene has unsaved changes. Save them before closing the editor?";
@@ -217,6 +221,29 @@ TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEd
     EXPECT_FALSE(DrewText(hiss[1], "hiss")) << "Ctrl+Z after the click takes back the cell";
     EXPECT_TRUE(DrewText(orc[1], "Orc"));
     EXPECT_FALSE(DrewText(orc[2], "Orc")) << "and the next one the row";
+}
+
+// A hand-edited table: each column's type is drawn by name, one the editor
+// does not know as "?", and the table still opens.
+TEST(EditorAsDrawn, EachDataTableColumnShowsItsTypeNameAndAnUnknownTypeShowsAQuestionMark) {
+    Workspace ws;
+    const fs::path data = ws.root / "projects" / "Sample" / "Data";
+    fs::create_directories(data);
+    std::ofstream(data / "Odd.zorvtable")
+        << R"({"columns": [{"name": "Id", "type": 0}, {"name": "Hp", "type": 1}, {"name": "Speed", "type": 2},)"
+           R"( {"name": "Boss", "type": 3}, {"name": "Later", "type": 4}, {"name": "Wild", "type": 255}],)"
+           R"( "rows": [{"name": "Orc", "cells": ["orc", 12, 1.5, false, 0, 0]}]})";
+    const std::vector<std::string> log =
+        RunSample(ws, {"--frames=16", "--exec=wait 3;editor.datatable open projects/Sample/Data/Odd.zorvtable;wait 3;"
+                                      "editor.drawn Type:;" + Click(kSchemaHeader) + "wait 3;editor.drawn Type:"});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn Type:"), "no drawn text contains Type:") << "the schema opens folded";
+    const std::string types = ExecReply(log, "editor.drawn Type:", 1);
+    const std::vector<std::string> drawn = EditorDrawnTexts(types);
+    for (const char* name : {"Type: String", "Type: Int", "Type: Float", "Type: Bool"})
+        EXPECT_TRUE(DrewText(types, name)) << name << "\n" << types << "\n" << ExecTrail(log, {"DataTable"});
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const std::string& t) { return t.ends_with("Type: ?"); }), 2)
+        << "types 4 and 255: " << types;
 }
 
 }  // namespace
