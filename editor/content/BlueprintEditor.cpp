@@ -114,17 +114,37 @@ void BlueprintEditor::NewDocument() {
 
 void BlueprintEditor::OnOpened() {
     ResetView();
-    if (!m_reopening && !Path().empty() && !platform::PathExists(Path())) {
-        // A file that does not exist yet counts as modified until its first save.
-        m_document.MarkUnwritten();
-        core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", core::LoggedName(Path()));
+    if (!m_reopening && !Path().empty()) {
+        if (!platform::PathExists(Path())) {
+            // A file that does not exist yet counts as modified until its first save.
+            m_document.MarkUnwritten();
+            core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: new blueprint {}", core::LoggedName(Path()));
+        } else {
+            core::Log<"Editor">(LogLevel::Info, "Blueprint Editor: opened {}", core::LoggedName(Path()));
+        }
     }
     SyncDirty();
 }
 
 bool BlueprintEditor::Deserialize(const json& document, std::string& why) {
+    m_readObject = document.is_object();
     if (m_reopening && Graph()) return true;
     return m_document.Read(document, why);
+}
+
+bool BlueprintEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string& why) {
+    m_readObject = false;
+    if (AssetEditorScreen::ReadDocument(file, bytes, why)) return true;
+    // Text that does not parse has no object either.
+    if (!m_readObject)
+        core::Log<"Editor">(LogLevel::Warning, "Blueprint Editor: {} is not a blueprint file", core::LoggedName(file));
+    return false;
+}
+
+bool BlueprintEditor::WriteDocumentTo(const std::string& file) {
+    if (AssetEditorScreen::WriteDocumentTo(file)) return true;
+    core::Log<"Editor">(LogLevel::Error, "Blueprint Editor: could not write {}", core::LoggedName(file));
+    return false;
 }
 
 json BlueprintEditor::Serialize() const { return m_document.ToJson(); }
@@ -132,6 +152,7 @@ json BlueprintEditor::Serialize() const { return m_document.ToJson(); }
 void BlueprintEditor::OnSaved() {
     m_document.MarkSaved();
     if (m_onSaved) m_onSaved(Path());
+    core::Log<"Editor">(LogLevel::Info, "Blueprint saved to {}", core::LoggedName(Path()));
 }
 
 void BlueprintEditor::SyncDirty() {

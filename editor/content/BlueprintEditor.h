@@ -124,6 +124,9 @@ public:
 protected:
     nlohmann::json Serialize() const override;
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
+    // The editor's own lines for a file that is not a blueprint or cannot be written.
+    bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    bool WriteDocumentTo(const std::string& file) override;
     void NewDocument() override;
     void OnOpened() override;
     void OnSaved() override;
@@ -150,6 +153,7 @@ private:
     bool m_typing = false;                        // a Details text field had the keyboard last frame
     bool m_paletteShown = false;                  // the palette popup was open in an earlier frame
     bool m_reopening = false;                     // an open that keeps the graph held
+    bool m_readObject = false;                    // the last document read had an object at its root
 };
 
 }  // namespace zorv::editor

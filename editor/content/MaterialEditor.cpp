@@ -132,10 +132,30 @@ void MaterialEditor::NewDocument() {
 }
 
 bool MaterialEditor::Deserialize(const json& document, std::string& why) {
+    m_readObject = document.is_object();
     if (!m_document.Read(document, why)) return false;
     ResetView();
     m_readFromFile = true;
     return true;
+}
+
+bool MaterialEditor::ReadDocument(const std::string& file, const std::string& bytes, std::string& why) {
+    m_readObject = false;
+    if (AssetEditorScreen::ReadDocument(file, bytes, why)) return true;
+    // Text that does not parse has no object either.
+    if (!m_readObject)
+        core::Log<"Editor">(LogLevel::Warning, "Material Editor: {} is not a material file", core::LoggedName(file));
+    return false;
+}
+
+void MaterialEditor::OnUnreadable(const std::string& file) {
+    core::Log<"Editor">(LogLevel::Warning, "Material Editor: cannot open {}", core::LoggedName(file));
+}
+
+bool MaterialEditor::WriteDocumentTo(const std::string& file) {
+    if (AssetEditorScreen::WriteDocumentTo(file)) return true;
+    core::Log<"Editor">(LogLevel::Error, "Material Editor: could not write {}", core::LoggedName(file));
+    return false;
 }
 
 void MaterialEditor::OnOpened() {

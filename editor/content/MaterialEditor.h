@@ -120,6 +120,10 @@ protected:
     // A root that is not an object, or a "graph" its reader refuses, fails the load.
     bool Deserialize(const nlohmann::json& document, std::string& why) override;
     bool CanSave(std::string& why) const override;
+    // The editor's own lines for a file that is not a material, cannot be read or written.
+    bool ReadDocument(const std::string& file, const std::string& bytes, std::string& why) override;
+    void OnUnreadable(const std::string& file) override;
+    bool WriteDocumentTo(const std::string& file) override;
     void OnOpened() override;
     void OnSaved() override;
 
@@ -146,6 +150,7 @@ private:
     EditorContext* m_context = nullptr;  // the last frame's, for the preview's texture
     MaterialDocument m_document;
     bool m_readFromFile = false;         // the document just read came from a file
+    bool m_readObject = false;           // the last document read had an object at its root
     // Pan, selection, node and link drags and the palette request (contextMenuRequested).
     NodeGraphCanvasState m_canvas;
     bool m_paletteShown = false;  // the popup has opened since the request

@@ -171,8 +171,10 @@ bool Gui::DragFloat(std::string_view label, float* v, float speed, float min, fl
     const uint32_t id = GetId(label);
     const Rect row = NextItemRect(0.0f, style.frameHeight);
     RowLabel(row, label, true);
+    // A field shown without a label takes the whole row, as a combo does.
+    const float labelWidth = VisibleLabel(label).empty() ? 0.0f : 0.35f * row.w;
     const bool changed =
-        DragFloatField(id, {row.x + 0.35f * row.w, row.y, 0.65f * row.w, style.frameHeight}, v, speed, min, max);
+        DragFloatField(id, {row.x + labelWidth, row.y, row.w - labelWidth, style.frameHeight}, v, speed, min, max);
     RegisterItemKind(id, "Drag");
     lastItemId = id;
     lastItemHovered = hoveredId == id;
@@ -187,7 +189,8 @@ bool Gui::DragInt(std::string_view label, int32_t* v, float speed, int32_t min, 
     RowLabel(row, label, true);
     intDragMode = 1;
     double d = v ? static_cast<double>(*v) : 0.0;
-    const bool changed = DragScalar(id, {row.x + 0.35f * row.w, row.y, 0.65f * row.w, style.frameHeight}, v ? &d : nullptr,
+    const float labelWidth = VisibleLabel(label).empty() ? 0.0f : 0.35f * row.w;
+    const bool changed = DragScalar(id, {row.x + labelWidth, row.y, row.w - labelWidth, style.frameHeight}, v ? &d : nullptr,
                               speed, min, max);
     intDragMode = 0;
     if (changed && v) *v = RoundToInt(d);

@@ -143,6 +143,7 @@ bool AssetEditorScreen::LoadFromFile(const std::string& path, std::string* why) 
         bytes ? std::optional<std::string>(std::in_place, bytes->begin(), bytes->end()) : std::nullopt;
     if (!text) {
         core::Log<"Editor">(LogLevel::Error, "{}: cannot open '{}' for read{}", name, file, refusal.empty() ? "" : " (" + refusal + ")");
+        OnUnreadable(file);
         return refuse(refusal.empty() ? std::string("cannot be read") : refusal);
     }
     if (std::string cause; !ReadDocument(file, *text, cause)) return refuse(cause.empty() ? "not a " + name + " document" : cause);

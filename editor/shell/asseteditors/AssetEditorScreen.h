@@ -160,6 +160,8 @@ protected:
     // Reads `path` for RequestOpen: by default LoadFromFile; an editor with
     // state of its own around a read adds it here.
     virtual bool OpenInPlace(const std::string& path) { return LoadFromFile(path); }
+    // `file` could not be read at all (after the base's own log line).
+    virtual void OnUnreadable(const std::string& /*file*/) {}
     virtual void OnOpened() {}
     virtual void OnClose() {}
     virtual void OnSaved() {}

@@ -42,7 +42,10 @@ constexpr const char* kPlay =
     // Show Node from the debugger's list, carried out once the level's windows draw again.
     "editor.blueprint close;editor.panel Blueprint Debugger;wait 2;editor.bpdebug show 0;wait 3;editor.blueprint status;"
     "editor.blueprint breakpoint;editor.stop;"
-    "editor.blueprint open NotBlueprint.zorvbp;editor.blueprint status;editor.blueprint close";
+    "editor.blueprint open NotBlueprint.zorvbp;editor.blueprint status;editor.blueprint close;"
+    // A root that is no object; a save where a file stands in for the folder; the saved file again.
+    "editor.blueprint open List.zorvbp;editor.blueprint save Blocker/door.zorvbp;editor.blueprint close;"
+    "editor.blueprint open Blueprints/door.zorvbp;editor.blueprint close";
 
 TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayAndContinues) {
     Workspace ws;
@@ -53,6 +56,8 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
       "Blueprint": "Blueprints/door.zorvbp"}]})";
     const std::string notBlueprint = R"({"nodes": {"type": "On Update"}})";
     std::ofstream(ws.root / "NotBlueprint.zorvbp", std::ios::binary) << notBlueprint;
+    std::ofstream(ws.root / "List.zorvbp", std::ios::binary) << "[1, 2]";
+    std::ofstream(ws.root / "Blocker", std::ios::binary) << "a file";
     const std::vector<std::string> log =
         RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=40", std::string("--exec=") + kBuild + kPlay});
     ASSERT_FALSE(log.empty());
@@ -77,7 +82,8 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
          // F9 on the modified document only asks for a save.
          bp + "status -> Blueprint Editor - door.zorvbp *: 3 nodes, 2 links, selected 5, view 50 50, breakpoints none, "
               "problems: none",
-         "[Editor] Blueprint saved: Blueprints/door.zorvbp", bp + "save -> saved Blueprints/door.zorvbp",
+         "[Editor] Blueprint saved: Blueprints/door.zorvbp", "[Editor] Blueprint saved to Blueprints/door.zorvbp",
+         bp + "save -> saved Blueprints/door.zorvbp",
          bp + "status -> Blueprint Editor - door.zorvbp: 3 nodes, 2 links, selected 5, view 50 50, breakpoints #1, "
               "problems: none",
          "[App] --exec: editor.play -> playing", "[Scripting] Blueprint Blueprints/door.zorvbp stopped at node 1 (Print Log)",
@@ -93,13 +99,18 @@ TEST(CliBlueprintEditor, ABlueprintBuiltInTheEditorStopsAtItsF9BreakpointInPlayA
          "[Editor] Blueprint: deserialize rejected 'NotBlueprint.zorvbp': \"nodes\" is not an array",
          bp + "open NotBlueprint.zorvbp -> not opened: NotBlueprint.zorvbp: \"nodes\" is not an array",
          // Refused: an untitled starter graph, not the file's content.
-         bp + "status -> Blueprint Editor - (unsaved): 3 nodes, 2 links", "[Editor] EditorApp shut down"},
+         bp + "status -> Blueprint Editor - (unsaved): 3 nodes, 2 links",
+         "[Editor] Blueprint Editor: List.zorvbp is not a blueprint file", bp + "open List.zorvbp -> not opened: ",
+         "[Editor] Blueprint Editor: could not write Blocker/door.zorvbp", bp + "save Blocker/door.zorvbp -> not saved",
+         "[Editor] Blueprint Editor: opened Blueprints/door.zorvbp", "[Editor] Blueprint loaded: Blueprints/door.zorvbp",
+         bp + "open Blueprints/door.zorvbp -> opened Blueprints/door.zorvbp", "[Editor] EditorApp shut down"},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Blueprint", "VisualScript"});
     // The saved document is the one the runtime ran; the refused one is untouched.
     const std::string saved = ReadWholeFile(ws.root / "Blueprints" / "door.zorvbp");
     EXPECT_NE(saved.find("\"value\": \"door tick\""), std::string::npos) << saved;
     EXPECT_EQ(ReadWholeFile(ws.root / "NotBlueprint.zorvbp"), notBlueprint);
+    EXPECT_EQ(ReadWholeFile(ws.root / "Blocker"), "a file");
 }
 
 }  // namespace

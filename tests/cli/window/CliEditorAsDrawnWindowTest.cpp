@@ -2,14 +2,16 @@
 // second, where the hand meets what the eye was shown: the Unsaved Changes box
 // is first drawn at its own size and a click on what that frame shows acts,
 // popups end below their last row, a console entry of several lines takes all
-// its rows, a double-click on a folder enters it once, and a data table cell
-// keeps Ctrl+Z to its own text until a click outside ends its edit; a menu
-// opens at what opened it.
+// its rows, a double-click on a folder enters it once, a data table cell
+// keeps Ctrl+Z to its own text until a click outside ends its edit, each
+// column shows the name of its type, and a menu opens at what opened it.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ constexpr const char* kScenesRow = "250 605";     // Content Browser's list, fir
 constexpr const char* kUpRow = "250 634";         // its ".." inside Scenes, whose longer path bar takes a second line
 constexpr const char* kConsoleInput = "700 665";  // Console's command field
 constexpr const char* kConsoleSearch = "590 519";
+constexpr const char* kSchemaHeader = "90 53";    // Data Table Editor's "Schema (Columns)"
+constexpr int kCellsLeft = 120, kCellsY = 160;    // its first row's cells, the schema folded
 // The scene's Unsaved Changes box, in the window's middle.
 constexpr int kDontSaveX = 617, kDontSaveY = 403;
 constexpr const char* kQuestion = "The scene has unsaved changes. Save them before closing the editor?";
@@ -258,6 +262,41 @@ TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
         EXPECT_EQ(ExecReply(log, drawn), row.entry) << ExecTrail(log);
         row.acted(ws, log);
     }
+}
+
+// A hand-edited table: each column's type is drawn by name, one the editor
+// does not know as "?", and the table still opens; each cell's field starts
+// under its column's name.
+TEST(EditorAsDrawn, EachDataTableColumnShowsItsTypeNameAndAnUnknownTypeShowsAQuestionMark) {
+    Workspace ws;
+    const fs::path data = ws.root / "projects" / "Sample" / "Data";
+    fs::create_directories(data);
+    std::ofstream(data / "Odd.zorvtable")
+        << R"({"columns": [{"name": "Id", "type": 0}, {"name": "Hp", "type": 1}, {"name": "Speed", "type": 2},)"
+           R"( {"name": "Boss", "type": 3}, {"name": "Later", "type": 4}, {"name": "Wild", "type": 255}],)"
+           R"( "rows": [{"name": "Orc", "cells": ["orc", 12, 1.5, false, 0, 0]}]})";
+    const fs::path shot = ws.root / "table.png";
+    const std::vector<std::string> log =
+        RunSample(ws, {"--frames=16", "--screenshot=" + shot.string(),
+                       "--exec=wait 3;editor.datatable open projects/Sample/Data/Odd.zorvtable;wait 3;"
+                       "editor.drawn Type:;" + Click(kSchemaHeader) + "wait 3;editor.drawn Type:;" + Click(kSchemaHeader) +
+                           "wait 3"});
+    ASSERT_FALSE(log.empty());
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    // The row's fields at x = 120 + 140 c: the text field of "Id" and, just inside their columns, the
+    // drag fields of "Hp" and "Speed" all show the same field colour; the gap before a column does not.
+    const std::array<int, 3> field = Pixel(image, kCellsLeft + 110, kCellsY);
+    EXPECT_TRUE(Near(Pixel(image, kCellsLeft + 140 + 8, kCellsY), field, 6)) << "Hp's field starts under Hp";
+    EXPECT_TRUE(Near(Pixel(image, kCellsLeft + 280 + 8, kCellsY), field, 6)) << "Speed's field starts under Speed";
+    EXPECT_FALSE(Near(Pixel(image, kCellsLeft + 135, kCellsY), field, 6)) << "the gap between two fields";
+    EXPECT_EQ(ExecReply(log, "editor.drawn Type:"), "no drawn text contains Type:") << "the schema opens folded";
+    const std::string types = ExecReply(log, "editor.drawn Type:", 1);
+    const std::vector<std::string> drawn = EditorDrawnTexts(types);
+    for (const char* name : {"Type: String", "Type: Int", "Type: Float", "Type: Bool"})
+        EXPECT_TRUE(DrewText(types, name)) << name << "\n" << types << "\n" << ExecTrail(log, {"DataTable"});
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const std::string& t) { return t.ends_with("Type: ?"); }), 2)
+        << "types 4 and 255: " << types;
 }
 
 }  // namespace

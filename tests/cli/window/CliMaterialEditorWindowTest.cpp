@@ -112,14 +112,16 @@ TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsA
         const char* file;
         std::string text;
         const char* warning;
+        bool notMaterial;  // no object at the root, so the editor also says it is not a material file
     };
     const std::vector<Bad> bad = {
-        {"Array.zorvmat", "[1, 2]", "Material: deserialize rejected 'Mats/Array.zorvmat': not a material file"},
-        {"Trailing.zorvmat", R"({"graph": {}} x)", "Material: parse failed for 'Mats/Trailing.zorvmat': not a JSON document"},
+        {"Array.zorvmat", "[1, 2]", "Material: deserialize rejected 'Mats/Array.zorvmat': not a material file", true},
+        {"Trailing.zorvmat", R"({"graph": {}} x)", "Material: parse failed for 'Mats/Trailing.zorvmat': not a JSON document",
+         true},
         {"Deep.zorvmat", std::string(5000, '[') + std::string(5000, ']'),
-         "Material: parse failed for 'Mats/Deep.zorvmat': nested deeper than 512 levels"},
+         "Material: parse failed for 'Mats/Deep.zorvmat': nested deeper than 512 levels", true},
         {"Types.zorvmat", R"({"graph": {"nodes": [{"type": "Output"}, {"type": "Constant", "x": "left"}]}})",
-         "Material: deserialize rejected 'Mats/Types.zorvmat': \"graph\": node 1: \"x\" is not a number"},
+         "Material: deserialize rejected 'Mats/Types.zorvmat': \"graph\": node 1: \"x\" is not a number", false},
     };
     // After each refusal the editor holds a new untitled material, so a save asks for a path (cancelled here).
     std::string exec = "wait 2;editor.material open Mats/Good.zorvmat;";
@@ -130,14 +132,21 @@ TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsA
     exec += "editor.material open Mats/Empty.zorvmat;editor.material add Texture;editor.material add Time;"
             "editor.material set 3 texture T/a.png;"
             "editor.material link 3 Alpha 1 Metallic;editor.material link 4 Sine 1 Emissive;editor.material errors;"
-            "editor.material undo;editor.material errors;wait 1";
+            "editor.material undo;editor.material errors;"
+            // A folder where the file should be, and a save where a file stands in for the folder.
+            "editor.material save Mats/Blocker/Box.zorvmat;editor.material open Mats/Folder.zorvmat;wait 1";
     std::ofstream(ws.root / "Mats" / "Empty.zorvmat") << "{}";
+    std::ofstream(ws.root / "Mats" / "Blocker") << "a file";
+    fs::create_directories(ws.root / "Mats" / "Folder.zorvmat");
     ws.extraEnv["ZORV_FILE_DIALOG_ANSWER"] = "";  // every save dialog is cancelled
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=12", "--exec=" + exec});
     ASSERT_FALSE(log.empty()) << "the editor keeps running and ends by itself";
     EXPECT_EQ(ExecReply(log, "editor.material open Mats/Good.zorvmat"), "material Mats/Good.zorvmat") << "a new file there";
     for (const Bad& b : bad) {
         EXPECT_TRUE(ContainsAny(log, std::string("[Editor] ") + b.warning)) << b.file << "\n" << ExecTrail(log, {"Material"});
+        EXPECT_EQ(ContainsAny(log, std::string("[Editor] Material Editor: Mats/") + b.file + " is not a material file"),
+                  b.notMaterial)
+            << b.file;
         EXPECT_EQ(ExecReply(log, std::string("editor.material open Mats/") + b.file).rfind(std::string("not opened: Mats/") + b.file + ": ", 0),
                   0u)
             << b.file;
@@ -151,6 +160,11 @@ TEST(CliMaterialEditor, TypeErrorsStillSaveAUsableDocumentAndMalformedDocumentsA
               " | Emissive: Time needs per-material shaders, which the engine does not compile");
     EXPECT_EQ(ExecReply(log, "editor.material undo"), "undo done");
     EXPECT_EQ(ExecReply(log, "editor.material errors", 1), "1 compile error(s) | Metallic: a texture's Alpha output cannot drive a pin; use Color");
+    EXPECT_EQ(ExecReply(log, "editor.material save Mats/Blocker/Box.zorvmat"), "not saved");
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: could not write Mats/Blocker/Box.zorvmat"));
+    EXPECT_EQ(ReadWholeFile(ws.root / "Mats" / "Blocker"), "a file");
+    EXPECT_TRUE(ContainsAny(log, "[Editor] Material Editor: cannot open Mats/Folder.zorvmat"));
+    EXPECT_EQ(ExecReply(log, "editor.material open Mats/Folder.zorvmat").rfind("not opened: Mats/Folder.zorvmat: ", 0), 0u);
     EXPECT_FALSE(fs::exists(ws.root / "Mats" / "Good.zorvmat")) << "nothing saved there";
 }
 
