@@ -12,21 +12,24 @@ AfterOrder OrderByAfter(const std::vector<AfterLink>& links) {
     std::map<std::string_view, std::string_view> after;
     for (const AfterLink& link : links) after.try_emplace(link.name, link.after);
 
-    std::map<std::string_view, AfterLeftOut> out;
+    AfterOrder order;
+    std::set<std::string_view> out;
+    const auto leave = [&](std::string_view name, std::string_view needs, AfterLeftOut::Cause cause) {
+        out.insert(name);
+        order.leftOut.push_back({std::string(name), std::string(needs), cause});
+    };
     for (const auto& [name, needs] : after) {
-        if (!needs.empty() && !after.contains(needs))
-            out.emplace(name, AfterLeftOut{std::string(name), std::string(needs), AfterLeftOut::Cause::UnknownAfter});
+        if (!needs.empty() && !after.contains(needs)) leave(name, needs, AfterLeftOut::Cause::UnknownAfter);
     }
     // What follows a left-out entry goes with it.
     for (bool grew = true; grew;) {
         grew = false;
         for (const auto& [name, needs] : after) {
             if (out.contains(name) || !out.contains(needs)) continue;
-            out.emplace(name, AfterLeftOut{std::string(name), std::string(needs), AfterLeftOut::Cause::AfterLeftOut});
+            leave(name, needs, AfterLeftOut::Cause::AfterLeftOut);
             grew = true;
         }
     }
-    AfterOrder order;
     std::set<std::string_view> pending;
     for (const auto& [name, needs] : after)
         if (!out.contains(name)) pending.insert(name);
@@ -41,9 +44,7 @@ AfterOrder OrderByAfter(const std::vector<AfterLink>& links) {
         placed.insert(*ready);
         pending.erase(ready);
     }
-    for (std::string_view name : pending)
-        out.emplace(name, AfterLeftOut{std::string(name), std::string(after.at(name)), AfterLeftOut::Cause::Loop});
-    for (auto& [name, left] : out) order.leftOut.push_back(std::move(left));
+    for (std::string_view name : pending) leave(name, after.at(name), AfterLeftOut::Cause::Loop);
     return order;
 }
 

@@ -21,7 +21,8 @@ struct AfterLeftOut {
 
 struct AfterOrder {
     std::vector<std::string> placed;     // each after the entry it names; where that leaves a choice, by name
-    std::vector<AfterLeftOut> leftOut;   // by name
+    // Those after an unknown name by name, then what follows them pass by pass, then the loops by name.
+    std::vector<AfterLeftOut> leftOut;
 };
 
 // Names are unique in `links` (the first of a name counts). An entry after a
