@@ -94,8 +94,8 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddMenuEntry(MaterialEditorMenuEntry());
     registry.SetAssetAction("import", [dialog](EditorContext&, const std::string& folder) { return dialog->ShowImportAssetDialog(folder); });
     registry.SetAssetAction("reimport", [](EditorContext& context, const std::string& path) { return ReimportAndReport(context, path); });
-    registry.RegisterPanel(std::make_unique<AssetInspectorPanel>(), {WindowMenuSection::General, 100, "Content Browser"});
-    registry.RegisterPanel(std::make_unique<FindInGraphsPanel>(), {WindowMenuSection::General, 120, "Console"});
+    registry.RegisterPanel(std::make_unique<AssetInspectorPanel>(), {"Collections", {WindowMenuSection::General, "Collections", "Content Browser"}});
+    registry.RegisterPanel(std::make_unique<FindInGraphsPanel>(), {"Class Viewer", {WindowMenuSection::General, "Class Viewer", "Console"}});
     registry.AddConsoleCommand(MoveAssetConsoleCommand());
     registry.SetAssetMoveHandler(AssetMoveHandler());
     registry.SetAssetFilesLister([](const std::string& path) { return ListBelongingFiles(path); });

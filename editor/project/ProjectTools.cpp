@@ -28,9 +28,9 @@ EditorMenuEntry BrowserEntry(const char* label, int tab) {
 }  // namespace
 
 void RegisterProjectTools(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<LiveCodingPanel>(), {WindowMenuSection::Scripting, 40, "Details"});
-    registry.RegisterPanel(std::make_unique<MobilePreviewPanel>(), {WindowMenuSection::Debug, 150, "Details"});
-    registry.RegisterPanel(std::make_unique<SourceControlPanel>(), {WindowMenuSection::Debug, 170, "Console"});
+    registry.RegisterPanel(std::make_unique<LiveCodingPanel>(), {"Take Recorder", {WindowMenuSection::Scripting, "Verse", "Details"}});
+    registry.RegisterPanel(std::make_unique<MobilePreviewPanel>(), {"Texture Streaming", {WindowMenuSection::Debug, "Texture Streaming", "Details"}});
+    registry.RegisterPanel(std::make_unique<SourceControlPanel>(), {"Editor Utility Widget", {WindowMenuSection::Debug, "Editor Utility Widget", "Console"}});
     auto browser = std::make_unique<ProjectBrowser>();
     ProjectBrowser* samples = browser.get();
     registry.SetProjectBrowser(std::move(browser));

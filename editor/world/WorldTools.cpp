@@ -59,18 +59,18 @@ void RegisterWorldTools(EditorRegistry& registry) {
     (void)BindAssetKinds(kWorldKinds);
     registry.AddWindow(std::make_unique<MergeMeshesWindow>());
     registry.AddWindow(std::make_unique<CollisionGeneratorWindow>());
-    registry.RegisterPanel(std::make_unique<WorldStreamingPanel>(), {WindowMenuSection::LevelTools, 40, "Details"});
-    registry.RegisterPanel(std::make_unique<PlaceActorsPanel>(), {WindowMenuSection::General, 50, "World Outliner"});
-    registry.RegisterPanel(std::make_unique<TakeRecorder>(), {WindowMenuSection::Utility, 30, "Console"});
+    registry.RegisterPanel(std::make_unique<WorldStreamingPanel>(), {"Particle Debugger", {WindowMenuSection::LevelTools, "PCG", "Details"}});
+    registry.RegisterPanel(std::make_unique<PlaceActorsPanel>(), {"Profiler", {WindowMenuSection::General, "Console", "World Outliner"}});
+    registry.RegisterPanel(std::make_unique<TakeRecorder>(), {"Merge Actors", {WindowMenuSection::Utility, "Merge Actors", "Console"}});
     auto placement = std::make_shared<ProceduralPlacement>();
     registry.AddSceneData(std::make_unique<PcgSceneData>(placement));
-    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement), {WindowMenuSection::LevelTools, 30, "Details"});
+    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement), {"Landscape", {WindowMenuSection::LevelTools, "Foliage", "Details"}});
     auto landscape = std::make_shared<EditorLandscape>();
     registry.AddSceneData(std::make_unique<LandscapeSceneData>(landscape));
-    registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape), {WindowMenuSection::LevelTools, 10, "Details"});
+    registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape), {"Foliage", {WindowMenuSection::LevelTools, {}, "Details"}});
     auto foliage = std::make_shared<EditorFoliage>();
     registry.AddSceneData(std::make_unique<FoliageSceneData>(foliage, landscape));
-    registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape), {WindowMenuSection::LevelTools, 20, "Details"});
+    registry.RegisterPanel(std::make_unique<FoliageTool>(foliage, landscape), {"Modes", {WindowMenuSection::LevelTools, "Landscape", "Details"}});
     registry.RegisterAssetEditor(kMeshModelingKind, std::make_unique<MeshModelingPanel>());
     registry.AddMenuEntry(MeshModelingMenuEntry());
 }

@@ -13,12 +13,12 @@
 namespace zorv::editor {
 
 void RegisterConsolePanels(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<MessageLogPanel>(), {WindowMenuSection::Debug, 70, "Console"});
-    registry.RegisterPanel(std::make_unique<OutputLogPanel>(), {WindowMenuSection::Debug, 80, "Console"});
-    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>(), {WindowMenuSection::General, 40, "Console"});
-    registry.RegisterPanel(std::make_unique<ScriptConsolePanel>(), {WindowMenuSection::Scripting, 10, "Console"});
-    registry.RegisterPanel(std::make_unique<PythonConsolePanel>(), {WindowMenuSection::Scripting, 20, "Console"});
-    registry.RegisterPanel(std::make_unique<VerseEditorPanel>(), {WindowMenuSection::Scripting, 30, "Console"});
+    registry.RegisterPanel(std::make_unique<MessageLogPanel>(), {"Undo History", {WindowMenuSection::Debug, "Widget Reflector", "Console"}});
+    registry.RegisterPanel(std::make_unique<OutputLogPanel>(), {"Message Log", {WindowMenuSection::Debug, "Message Log", "Console"}});
+    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>(), {"Content Browser", {WindowMenuSection::General, "Content Browser", "Console"}});
+    registry.RegisterPanel(std::make_unique<ScriptConsolePanel>(), {"Live Coding", {WindowMenuSection::Scripting, {}, "Console"}});
+    registry.RegisterPanel(std::make_unique<PythonConsolePanel>(), {"DLC Manifest", {WindowMenuSection::Scripting, "Script Console", "Console"}});
+    registry.RegisterPanel(std::make_unique<VerseEditorPanel>(), {"Python", {WindowMenuSection::Scripting, "Python", "Console"}});
 }
 
 }  // namespace zorv::editor

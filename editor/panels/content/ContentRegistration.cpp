@@ -12,11 +12,11 @@
 namespace zorv::editor {
 
 void RegisterContentPanels(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<SaveGamesPanel>(), {WindowMenuSection::GameServices, 20, "Details"});
-    registry.RegisterPanel(std::make_unique<LocalizationDashboard>(), {WindowMenuSection::GameServices, 40, "Console"});
-    registry.RegisterPanel(std::make_unique<ContentBrowser>(), {WindowMenuSection::General, 30, "Content Browser"});
-    registry.RegisterPanel(std::make_unique<CollectionsPanel>(), {WindowMenuSection::General, 90, "Content Browser"});
-    registry.RegisterPanel(std::make_unique<DlcManifestPanel>(), {WindowMenuSection::GameServices, 50, "Details"});
+    registry.RegisterPanel(std::make_unique<SaveGamesPanel>(), {"Online", {WindowMenuSection::GameServices, "Online", "Details"}});
+    registry.RegisterPanel(std::make_unique<LocalizationDashboard>(), {"Blueprint Debugger", {WindowMenuSection::GameServices, "Telemetry", "Console"}});
+    registry.RegisterPanel(std::make_unique<ContentBrowser>(), {"Details", {WindowMenuSection::General, "Details", "Content Browser"}});
+    registry.RegisterPanel(std::make_unique<CollectionsPanel>(), {"Verse", {WindowMenuSection::General, "Modes", "Content Browser"}});
+    registry.RegisterPanel(std::make_unique<DlcManifestPanel>(), {"Mobile Preview", {WindowMenuSection::GameServices, "Localization Dashboard", "Details"}});
 }
 
 }  // namespace zorv::editor

@@ -19,18 +19,18 @@
 namespace zorv::editor {
 
 void RegisterDebugPanels(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<TypeRegistryPanel>(), {WindowMenuSection::General, 110, "Content Browser"});
-    registry.RegisterPanel(std::make_unique<MemoryProfilerPanel>(), {WindowMenuSection::Debug, 120, "Console"});
-    registry.RegisterPanel(std::make_unique<TraceViewerPanel>(), {WindowMenuSection::Debug, 20, "Console"});
-    registry.RegisterPanel(std::make_unique<VisualLoggerPanel>(), {WindowMenuSection::Debug, 50, "Console"});
-    registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>(), {WindowMenuSection::Debug, 40, "Details"});
-    registry.RegisterPanel(std::make_unique<StatsPanel>(), {WindowMenuSection::Debug, 10, "Details"});
-    registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>(), {WindowMenuSection::Debug, 130, "Console"});
-    registry.RegisterPanel(std::make_unique<TelemetryPanel>(), {WindowMenuSection::GameServices, 30, "Console"});
-    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>(), {WindowMenuSection::GameServices, 10, "Details"});
-    registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>(), {WindowMenuSection::Debug, 110, "Console"});
-    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>(), {WindowMenuSection::Debug, 140, "Details"});
-    registry.RegisterPanel(std::make_unique<PixelInspectorPanel>(), {WindowMenuSection::Debug, 100, "Details"});
+    registry.RegisterPanel(std::make_unique<TypeRegistryPanel>(), {"Source Control", {WindowMenuSection::General, "Asset Inspector", "Content Browser"}});
+    registry.RegisterPanel(std::make_unique<MemoryProfilerPanel>(), {"Trace Viewer", {WindowMenuSection::Debug, "Blueprint Debugger", "Console"}});
+    registry.RegisterPanel(std::make_unique<TraceViewerPanel>(), {"Widget Reflector", {WindowMenuSection::Debug, "Profiler", "Console"}});
+    registry.RegisterPanel(std::make_unique<VisualLoggerPanel>(), {"Gameplay Debugger", {WindowMenuSection::Debug, "Gameplay Debugger", "Console"}});
+    registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>(), {"Audio Debug", {WindowMenuSection::Debug, "Audio Debug", "Details"}});
+    registry.RegisterPanel(std::make_unique<StatsPanel>(), {"Console", {WindowMenuSection::Debug, {}, "Details"}});
+    registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>(), {"Memory Profiler", {WindowMenuSection::Debug, "Memory Profiler", "Console"}});
+    registry.RegisterPanel(std::make_unique<TelemetryPanel>(), {"Save Inspector", {WindowMenuSection::GameServices, "Save Inspector", "Console"}});
+    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>(), {"PCG", {WindowMenuSection::GameServices, {}, "Details"}});
+    registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>(), {"Pixel Inspector", {WindowMenuSection::Debug, "Pixel Inspector", "Console"}});
+    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>(), {"Telemetry", {WindowMenuSection::Debug, "Network Profiler", "Details"}});
+    registry.RegisterPanel(std::make_unique<PixelInspectorPanel>(), {"World Cells", {WindowMenuSection::Debug, "Particle Debugger", "Details"}});
 }
 
 }  // namespace zorv::editor

@@ -10,7 +10,7 @@
 namespace zorv::editor {
 
 void RegisterDetailsPanel(EditorRegistry& registry) {
-    registry.RegisterPanel(std::make_unique<DetailsPanel>(), {WindowMenuSection::General, 20, "Details"});
+    registry.RegisterPanel(std::make_unique<DetailsPanel>(), {"World Outliner", {WindowMenuSection::General, "World Outliner", "Details"}});
     RegisterReflectedComponentTypes();
     // Created now so that the scene writer and reader carry whatever descriptors join later.
     (void)ComponentDescriptorRegistry::Instance();

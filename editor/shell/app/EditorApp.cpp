@@ -14,7 +14,6 @@
 #include "core/ConsoleSystem.h"
 #include "core/DamagedFileAside.h"
 #include "core/Log.h"
-#include "editor/shell/registry/EditorPanels.h"
 #include "editor/shell/viewport/ViewportPlacement.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
@@ -132,7 +131,7 @@ void EditorApp::EnsureDockLayout() {
 }
 
 bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
-    if (!IsKnownPanelName(panel)) return false;
+    if (!m_registry.HasDockWindow(panel)) return false;
     EnsureDockLayout();
     if (!m_settings.dock.HasPanel(panel)) m_settings.dock.AddPanel(m_settings.dock.HasPanel(beside) ? beside : std::string_view(), panel);
     return m_settings.dock.ActivatePanel(panel);

@@ -7,7 +7,7 @@
 
 #include "core/Log.h"
 #include "editor/shell/app/EditorApp.h"
-#include "editor/shell/registry/EditorPanels.h"
+#include "editor/shell/app/RetiredPanelNames.h"
 #include "editor/shell/settings/EditorPreferences.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -72,7 +72,7 @@ bool EditorApp::LoadLayout(const std::string& path, bool quiet, std::string* cau
     bool anyKnown = false;
     if (read) {
         for (const auto& [name, leaf] : parsed.panelLeaves) {
-            if (IsKnownPanelName(name)) anyKnown = true;
+            if (m_registry.HasDockWindow(name)) anyKnown = true;
             else dropped.push_back(name);
         }
     }

@@ -9,7 +9,6 @@
 #include "core/NumberParse.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/console/WorldConsoleCommand.h"
-#include "editor/shell/registry/EditorPanels.h"
 
 namespace zorv::editor {
 
@@ -59,8 +58,8 @@ std::vector<EditorConsoleCommand> EditorApp::WindowCommands() {
                         [this](EditorContext&, const Args& args) -> std::string {
                             if (args.empty() || args[0] == "list") {
                                 std::string list;
-                                for (std::string_view name : KnownPanelNames)
-                                    list += (list.empty() ? "" : ", ") + std::string(name) + (m_settings.dock.HasPanel(name) ? "*" : "");
+                                for (const std::string& name : m_registry.DockWindowNames())
+                                    list += (list.empty() ? "" : ", ") + name + (m_settings.dock.HasPanel(name) ? "*" : "");
                                 return list;
                             }
                             size_t words = args.size();

@@ -12,7 +12,6 @@
 
 #include "editor/shell/app/EditorApp.h"
 #include "editor/shell/viewport/SceneCursor.h"
-#include "editor/shell/registry/EditorPanels.h"
 #include "editor/shell/commands/EntityEditCommand.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
@@ -39,7 +38,7 @@ void EditorApp::DrawWorkspace(core::World& world, ui::Gui& gui) {
     const ui::Rect area{0.0f, menu + tools, w, std::max(0.0f, h - menu - tools - status)};
     if (!m_viewport.fullscreen) {
         m_settings.dock.Update(gui, area);
-        for (std::string_view name : KnownPanelNames) DrawDockWindow(world, gui, name);
+        for (const std::string& name : m_registry.DockWindowNames()) DrawDockWindow(world, gui, name);
         m_settings.dock.DrawDragOverlay(gui);
     } else {
         DrawViewportWindow(world, gui, area);

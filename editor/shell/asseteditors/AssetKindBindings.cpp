@@ -7,6 +7,7 @@
 
 #include "asset/AssetKindRegistry.h"
 #include "core/Log.h"
+#include "editor/shell/registry/AfterOrder.h"
 
 namespace zorv::editor {
 
@@ -65,53 +66,25 @@ std::vector<BoundAssetKind> AssetKindBindingRegistry::CreateMenuRows() const {
     return m_menu;
 }
 
-// Kahn's order over the entries' "after", the ready entry first in name order.
 void AssetKindBindingRegistry::OrderCreateMenu() const {
     m_menu.clear();
     m_menuKnown = true;
+    std::vector<AfterLink> links;
+    for (const auto& [name, entry] : m_offered) links.push_back({std::string(name), std::string(entry.binding->newAsset.after)});
+    const AfterOrder order = OrderByAfter(links);
+    for (const std::string& name : order.placed) m_menu.push_back(m_offered.find(name)->second);
     std::vector<std::string> problems;
-    const auto after = [](const BoundAssetKind& entry) { return entry.binding->newAsset.after; };
-    const auto refused = [](const BoundAssetKind& entry) {
-        return "'" + std::string(entry.binding->kind) + "' not offered to create: it follows '" +
-               std::string(entry.binding->newAsset.after) + "', which ";
-    };
-    std::set<std::string_view> out;
-    for (const auto& [name, entry] : m_offered) {
-        if (after(entry).empty() || m_offered.contains(after(entry))) continue;
-        problems.push_back(refused(entry) + "no create entry is");
-        out.insert(name);
-    }
-    // What follows a left-out entry goes with it.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [name, entry] : m_offered) {
-            if (out.contains(name) || !out.contains(after(entry))) continue;
-            problems.push_back(refused(entry) + "is left out");
-            out.insert(name);
-            grew = true;
+    std::string loop;
+    for (const AfterLeftOut& left : order.leftOut) {
+        const std::string kind(m_offered.find(left.name)->second.binding->kind);
+        if (left.cause == AfterLeftOut::Cause::Loop) {
+            loop += (loop.empty() ? "'" : ", '") + kind + "'";
+            continue;
         }
+        problems.push_back("'" + kind + "' not offered to create: it follows '" + left.after + "', which " +
+                           (left.cause == AfterLeftOut::Cause::UnknownAfter ? "no create entry is" : "is left out"));
     }
-    std::set<std::string_view> pending;
-    for (const auto& [name, entry] : m_offered)
-        if (!out.contains(name)) pending.insert(name);
-    std::set<std::string_view> placed;
-    while (!pending.empty()) {
-        // The set iterates in name order: the first ready entry is the alphabetical tie-break.
-        const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::string_view name) {
-            const std::string_view needs = after(m_offered.at(name));
-            return needs.empty() || placed.contains(needs);
-        });
-        if (ready == pending.end()) break;
-        m_menu.push_back(m_offered.at(*ready));
-        placed.insert(*ready);
-        pending.erase(ready);
-    }
-    if (!pending.empty()) {
-        std::string kinds;
-        for (std::string_view name : pending)
-            kinds += (kinds.empty() ? "'" : ", '") + std::string(m_offered.at(name).binding->kind) + "'";
-        problems.push_back(kinds + " not offered to create: their entries follow each other in a loop, or one that does");
-    }
+    if (!loop.empty()) problems.push_back(loop + " not offered to create: their entries follow each other in a loop, or one that does");
     for (std::string& problem : problems) {
         if (m_reported.insert(problem).second) core::Log<"Editor">(core::LogLevel::Error, "AssetKindBindings: {}", problem);
     }

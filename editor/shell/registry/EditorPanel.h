@@ -1,6 +1,6 @@
 #pragma once
-// A dock window of the editor: one class per window, named from the known
-// panel names, drawn with the editor context. Panels reach the editor only
+// A dock window of the editor: one class per window, naming itself, drawn
+// with the editor context. Panels reach the editor only
 // through that context; what they add to menus and the console comes with them.
 
 #include <functional>
@@ -60,7 +60,7 @@ class EditorPanel {
 public:
     virtual ~EditorPanel() = default;
 
-    // One of KnownPanelNames.
+    // The window's name: its tab, its dock-layout key, what "editor.panel" takes.
     virtual std::string_view Name() const = 0;
     // The window's body, inside its dock rectangle; the window itself is open.
     virtual void Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) = 0;

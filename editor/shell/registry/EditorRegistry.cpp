@@ -5,70 +5,114 @@
 #include "core/Log.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/console/ConsoleWords.h"
-#include "editor/shell/registry/EditorPanels.h"
+#include "editor/shell/registry/AfterOrder.h"
 
 namespace zorv::editor {
 
 using core::LogLevel;
 
-namespace {
-
-// The KnownPanelNames entry spelled `name`, which outlives any caller's string; empty when none.
-std::string_view RegistryKnownPanelName(std::string_view name) {
-    const auto it = std::find(KnownPanelNames.begin(), KnownPanelNames.end(), name);
-    return it == KnownPanelNames.end() ? std::string_view() : *it;
-}
-
-}  // namespace
-
-bool EditorRegistry::PlaceInWindowMenu(std::string_view name, WindowMenuPlace place, bool withPanel) {
-    const std::string_view anchor = RegistryKnownPanelName(place.anchor);
-    if (anchor.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: anchor '{}' is not a known panel name",
-                            name, place.anchor);
-        return false;
-    }
-    const auto listed = std::find_if(m_windowMenu.begin(), m_windowMenu.end(), [&](const auto& item) { return item.panel == name; });
-    if (listed != m_windowMenu.end()) {
+bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel) {
+    const auto listed = std::find_if(m_dockWindows.begin(), m_dockWindows.end(), [&](const auto& slot) { return slot.name == name; });
+    if (listed != m_dockWindows.end()) {
         // Only a panel for a window listed without one takes over its place.
         if (!withPanel || FindPanel(name)) {
             core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: listed before", name);
             return false;
         }
-        m_windowMenu.erase(listed);
+        m_dockWindows.erase(listed);
     }
-    const WindowMenuItem item{RegistryKnownPanelName(name), place.section, place.rank, anchor};
-    const auto after = std::upper_bound(m_windowMenu.begin(), m_windowMenu.end(), item, [](const auto& a, const auto& b) {
-        return a.section != b.section ? a.section < b.section : a.rank < b.rank;
-    });
-    m_windowMenu.insert(after, item);
+    m_dockWindows.push_back({std::string(name), std::string(place.drawnAfter), place.menu.section, std::string(place.menu.after),
+                             std::string(place.menu.anchor)});
+    m_dockOrderKnown = false;
     return true;
 }
 
-bool EditorRegistry::ListDockWindow(std::string_view name, WindowMenuPlace place) {
-    if (!IsKnownPanelName(name)) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: not a known panel name", name);
+bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place) {
+    if (name.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window not registered: it has no name");
         return false;
     }
-    return PlaceInWindowMenu(name, place, false);
+    return PlaceDockWindow(name, place, false);
 }
 
-bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, WindowMenuPlace place) {
+bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place) {
     if (!panel) return false;
     const std::string name(panel->Name());
-    if (!IsKnownPanelName(name)) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: not a known panel name", name);
+    if (name.empty()) {
+        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel not registered: it has no name");
         return false;
     }
     if (FindPanel(name)) {
         core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: registered before", name);
         return false;
     }
-    if (!PlaceInWindowMenu(name, place, true)) return false;
+    if (!PlaceDockWindow(name, place, true)) return false;
     for (EditorMenuEntry& entry : panel->MenuEntries()) AddMenuEntry(std::move(entry));
     for (EditorConsoleCommand& command : panel->ConsoleCommands()) AddConsoleCommand(std::move(command));
     m_panels.push_back(std::move(panel));
     return true;
+}
+
+bool EditorRegistry::HasDockWindow(std::string_view name) const {
+    return std::any_of(m_dockWindows.begin(), m_dockWindows.end(), [&](const auto& slot) { return slot.name == name; });
+}
+
+const std::vector<std::string>& EditorRegistry::DockWindowNames() const {
+    if (!m_dockOrderKnown) OrderDockWindows();
+    return m_drawOrder;
+}
+
+const std::vector<WindowMenuItem>& EditorRegistry::WindowMenuItems() const {
+    if (!m_dockOrderKnown) OrderDockWindows();
+    return m_windowMenu;
+}
+
+namespace {
+
+std::string DockOrderCause(const AfterLeftOut& left, std::string_view none) {
+    switch (left.cause) {
+        case AfterLeftOut::Cause::UnknownAfter: return "it follows '" + left.after + "', which " + std::string(none);
+        case AfterLeftOut::Cause::AfterLeftOut: return "it follows '" + left.after + "', which is left out";
+        case AfterLeftOut::Cause::Loop: return "it follows '" + left.after + "' in a loop";
+    }
+    return {};
+}
+
+}  // namespace
+
+void EditorRegistry::OrderDockWindows() const {
+    m_dockOrderKnown = true;
+    std::vector<AfterLink> drawn;
+    for (const DockWindowSlot& slot : m_dockWindows) drawn.push_back({slot.name, slot.drawnAfter});
+    AfterOrder order = OrderByAfter(drawn);
+    m_drawOrder = std::move(order.placed);
+    for (const AfterLeftOut& left : order.leftOut) {
+        ReportOnce("window '" + left.name + "' drawn after the others: " + DockOrderCause(left, "no dock window is"));
+        m_drawOrder.push_back(left.name);
+    }
+    for (const DockWindowSlot& slot : m_dockWindows) {
+        if (!slot.anchor.empty() && !HasDockWindow(slot.anchor))
+            ReportOnce("window '" + slot.name + "' docks beside '" + slot.anchor + "', which no dock window is: it opens in the first leaf");
+    }
+    m_windowMenu.clear();
+    for (size_t section = 0; section < WindowMenuSectionTitles.size(); ++section) {
+        std::vector<AfterLink> rows;
+        for (const DockWindowSlot& slot : m_dockWindows)
+            if (static_cast<size_t>(slot.section) == section) rows.push_back({slot.name, slot.menuAfter});
+        const std::string title(WindowMenuSectionTitles[section]);
+        const AfterOrder menu = OrderByAfter(rows);
+        for (const std::string& name : menu.placed) {
+            const auto slot = std::find_if(m_dockWindows.begin(), m_dockWindows.end(), [&](const auto& s) { return s.name == name; });
+            m_windowMenu.push_back({slot->name, slot->section, slot->anchor});
+        }
+        for (const AfterLeftOut& left : menu.leftOut)
+            ReportOnce("window '" + left.name + "' left out of Window > " + title + ": " +
+                       DockOrderCause(left, "no window of that submenu is"));
+    }
+}
+
+void EditorRegistry::ReportOnce(std::string problem) const {
+    if (m_reported.insert(problem).second) core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: {}", problem);
 }
 
 bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor) {

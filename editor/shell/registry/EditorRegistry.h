@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,23 +21,31 @@
 #include "editor/shell/registry/EditorProjectBrowser.h"
 #include "editor/shell/scene/EditorSceneData.h"
 #include "editor/shell/registry/EditorWindow.h"
-#include "editor/shell/registry/WindowMenuPlace.h"
+#include "editor/shell/registry/DockWindowPlace.h"
 
 namespace zorv::editor {
 
 class EditorRegistry {
 public:
-    // A dock window: its name is one of KnownPanelNames, its body is an EditorPanel,
-    // and its one registration line places it in the Window menu, as the shell's
+    // A dock window: its name comes from its EditorPanel, and its one registration
+    // line names the window drawn before it and its Window-menu row, as the shell's
     // tools do for the undo history:
-    //     registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {WindowMenuSection::Utility, 10, "Details"});
-    // Refused (false, one log line) for a name outside KnownPanelNames, one registered
-    // before, or an anchor outside KnownPanelNames. A panel for a window listed
-    // without one (ListDockWindow) gives it its body and takes over its place.
-    bool RegisterPanel(std::unique_ptr<EditorPanel> panel, WindowMenuPlace place);
+    //     registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(),
+    //                            {"Network Profiler", {WindowMenuSection::Utility, {}, "Details"}});
+    // Refused (false, one log line) for an empty name or one registered before.
+    // A panel for a window listed without one (ListDockWindow) gives it its body
+    // and takes over its place. The names it follows are judged when the order is
+    // asked for (DockWindowNames, WindowMenuItems), whatever the registration order.
+    bool RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place);
     // A dock window without a panel: the shell draws its body, or it shows its name.
-    // Refused (false, one log line) for an unknown name or anchor, or a window listed before.
-    bool ListDockWindow(std::string_view name, WindowMenuPlace place);
+    // Refused (false, one log line) for an empty name or a window listed before.
+    bool ListDockWindow(std::string_view name, DockWindowPlace place);
+    bool HasDockWindow(std::string_view name) const;
+    // Every dock window, in drawing order: each after the window it names, where
+    // that leaves a choice by name. One after a window no one registered, in a
+    // loop, or after one left out is drawn after the others, by name, said once
+    // by one log line; it still opens by name.
+    const std::vector<std::string>& DockWindowNames() const;
     // Refused (false, one log line) for kind None or a kind taken before; the
     // editor's console commands join the others, as a panel's do.
     bool RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor);
@@ -83,8 +92,10 @@ public:
 
     const std::vector<std::unique_ptr<EditorPanel>>& Panels() const { return m_panels; }
     // The Window menu's dock windows by submenu in WindowMenuSectionTitles order,
-    // then by rank, equal ranks in registration order.
-    const std::vector<WindowMenuItem>& WindowMenuItems() const { return m_windowMenu; }
+    // each after the window it names in its submenu, where that leaves a choice by
+    // name. One after a window that submenu does not have, in a loop, or after one
+    // left out is left out of the menu, said once by one log line; it still opens by name.
+    const std::vector<WindowMenuItem>& WindowMenuItems() const;
     const std::vector<std::unique_ptr<EditorAssetEditor>>& AssetEditors() const { return m_assetEditors; }
     const std::vector<std::unique_ptr<EditorWindow>>& Windows() const { return m_windows; }
     template <class T>
@@ -131,10 +142,23 @@ private:
         EditorAssetEditor* editor = nullptr;
     };
 
-    bool PlaceInWindowMenu(std::string_view name, WindowMenuPlace place, bool withPanel);
+    struct DockWindowSlot {
+        std::string name;
+        std::string drawnAfter;
+        WindowMenuSection section = WindowMenuSection::Utility;
+        std::string menuAfter;
+        std::string anchor;
+    };
+    bool PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel);
+    void OrderDockWindows() const;
+    void ReportOnce(std::string problem) const;
 
     std::vector<std::unique_ptr<EditorPanel>> m_panels;
-    std::vector<WindowMenuItem> m_windowMenu;
+    std::vector<DockWindowSlot> m_dockWindows;  // in registration order
+    mutable bool m_dockOrderKnown = true;
+    mutable std::vector<std::string> m_drawOrder;
+    mutable std::vector<WindowMenuItem> m_windowMenu;
+    mutable std::set<std::string, std::less<>> m_reported;  // the orders' problems logged already
     // One editor may serve several kinds (a model and its ".meshsettings" sidecar).
     std::vector<std::unique_ptr<EditorAssetEditor>> m_assetEditors;
     std::vector<AssetEditorSlot> m_assetKinds;

@@ -1,10 +1,11 @@
 #pragma once
-// Where a dock window stands in the Window menu: its submenu, its rank there,
-// and the window it docks beside when opened (the first leaf when that one is closed).
+// Where a dock window stands in the Window menu: its submenu, the window above
+// it there, and the window it docks beside when opened (the first leaf when that one is closed).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zorv::editor {
@@ -32,17 +33,15 @@ constexpr std::string_view WindowMenuSectionTitle(WindowMenuSection section) {
 
 struct WindowMenuPlace {
     WindowMenuSection section = WindowMenuSection::Utility;
-    // Ascending inside the submenu; steps of ten leave room for a window between two.
-    int rank = 0;
-    std::string_view anchor;  // one of KnownPanelNames
+    std::string_view after;   // the window above it in its submenu; empty: it may stand first
+    std::string_view anchor;  // a dock window's name
 };
 
-// One Window-menu row; both names are KnownPanelNames entries.
+// One Window-menu row, in the order the registry gives.
 struct WindowMenuItem {
-    std::string_view panel;
+    std::string panel;
     WindowMenuSection section = WindowMenuSection::Utility;
-    int rank = 0;
-    std::string_view anchor;
+    std::string anchor;
 };
 
 }  // namespace zorv::editor

@@ -51,16 +51,16 @@ constexpr AssetKindBinding kShellKinds[] = {
 
 void RegisterShellTools(EditorRegistry& registry) {
     (void)BindAssetKinds(kShellKinds);
-    registry.RegisterPanel(std::make_unique<WorldOutliner>(), {WindowMenuSection::General, 10, "World Outliner"});
-    registry.RegisterPanel(std::make_unique<WorldSettingsPanel>(), {WindowMenuSection::General, 60, "Details"});
-    registry.RegisterPanel(std::make_unique<LayersPanel>(), {WindowMenuSection::General, 70, "Details"});
-    registry.RegisterPanel(std::make_unique<ModesPanel>(), {WindowMenuSection::General, 80, "World Outliner"});
-    registry.RegisterPanel(std::make_unique<WidgetReflectorPanel>(), {WindowMenuSection::Debug, 60, "Details"});
-    registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {WindowMenuSection::Utility, 10, "Details"});
-    registry.RegisterPanel(std::make_unique<MergeActorsPanel>(), {WindowMenuSection::Utility, 20, "Details"});
-    registry.RegisterPanel(std::make_unique<CameraBookmarksPanel>(), {WindowMenuSection::Utility, 40, "Details"});
+    registry.RegisterPanel(std::make_unique<WorldOutliner>(), {"Viewport", {WindowMenuSection::General, {}, "World Outliner"}});
+    registry.RegisterPanel(std::make_unique<WorldSettingsPanel>(), {"Place Actors", {WindowMenuSection::General, "Place Actors", "Details"}});
+    registry.RegisterPanel(std::make_unique<LayersPanel>(), {"World Settings", {WindowMenuSection::General, "World Settings", "Details"}});
+    registry.RegisterPanel(std::make_unique<ModesPanel>(), {"Layers", {WindowMenuSection::General, "Layers", "World Outliner"}});
+    registry.RegisterPanel(std::make_unique<WidgetReflectorPanel>(), {"Visual Logger", {WindowMenuSection::Debug, "Visual Logger", "Details"}});
+    registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(), {"Network Profiler", {WindowMenuSection::Utility, {}, "Details"}});
+    registry.RegisterPanel(std::make_unique<MergeActorsPanel>(), {"Bookmarks", {WindowMenuSection::Utility, "Undo History", "Details"}});
+    registry.RegisterPanel(std::make_unique<CameraBookmarksPanel>(), {"Find in Blueprints", {WindowMenuSection::Utility, "Take Recorder", "Details"}});
     // The shell draws the viewport itself.
-    registry.ListDockWindow("Viewport", {WindowMenuSection::Viewports, 10, "Viewport"});
+    registry.ListDockWindow("Viewport", {{}, {WindowMenuSection::Viewports, {}, "Viewport"}});
 
     const auto entry = [](const char* menu, const char* label, std::function<void(EditorContext&)> action) {
         EditorMenuEntry item;

@@ -46,7 +46,7 @@ void RegisterAudioEditors(EditorRegistry& registry) {
     auto mixer = std::make_unique<AudioMixerScreen>();
     for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
     registry.RegisterScreen(std::move(mixer));
-    registry.RegisterPanel(std::make_unique<AudioDebugPanel>(), {WindowMenuSection::Debug, 30, "Details"});
+    registry.RegisterPanel(std::make_unique<AudioDebugPanel>(), {"Asset Inspector", {WindowMenuSection::Debug, "Trace Viewer", "Details"}});
 }
 
 }  // namespace zorv::editor

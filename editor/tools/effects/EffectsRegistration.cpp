@@ -61,7 +61,7 @@ constexpr AssetKindBinding kEffectsKinds[] = {
 
 void RegisterEffectsEditors(EditorRegistry& registry) {
     (void)BindAssetKinds(kEffectsKinds);
-    registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>(), {WindowMenuSection::Debug, 90, "Console"});
+    registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>(), {"Output Log", {WindowMenuSection::Debug, "Output Log", "Console"}});
     AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, 150, "VFX Module");
     AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, 160, "VFX Emitter");
     AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, 170, "VFX System");

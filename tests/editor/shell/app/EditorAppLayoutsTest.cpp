@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/shell/app/EditorApp.h"
-#include "editor/shell/registry/EditorPanels.h"
+#include "editor/shell/app/RetiredPanelNames.h"
 #include "ui/DockSpace.h"
 #include "tests/editor/EditorFramesFixture.h"
 

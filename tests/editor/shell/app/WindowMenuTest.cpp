@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/registry/EditorPanels.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "tests/core/CapturedLog.h"
@@ -102,7 +101,9 @@ TEST_F(EditorFrames, TheWindowMenuListsEveryDockWindowOnceBesideItsAnchorInTheMe
         EXPECT_EQ(rows[i].panel, kExpectedRows[i].panel) << i;
         EXPECT_EQ(rows[i].anchor, kExpectedRows[i].anchor) << rows[i].panel;
     }
-    for (std::string_view name : KnownPanelNames) EXPECT_EQ(listed[name], 1) << name;
+    const std::vector<std::string>& windows = app->Registry().DockWindowNames();
+    EXPECT_EQ(windows.size(), 48u);
+    for (const std::string& name : windows) EXPECT_EQ(listed[name], 1) << name;
 }
 
 // Each submenu as drawn: its windows top to bottom, then the entries the tools put there.
@@ -206,39 +207,53 @@ private:
     std::string m_name;
 };
 
-// A registration's place orders the menu whatever the registration order; a
-// panel takes over a window listed without one; bad names and anchors are refused.
-TEST(WindowMenuRegistrations, OrderByPlaceAndRefuseUnknownAnchorsAndRepeats) {
+// A registration's place orders the menu whatever the registration order, ties
+// by name; a panel takes over a window listed without one; repeats are refused;
+// a row after a window its submenu lacks, or in a loop, is left out with one log line.
+TEST(WindowMenuRegistrations, OrderByPlaceAndRefuseRepeats) {
     zorv::test::CapturedLog log;
     EditorRegistry registry;
     using S = WindowMenuSection;
-    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Layers"), {S::General, 20, "Details"}));
-    EXPECT_TRUE(registry.ListDockWindow("Bookmarks", {S::Utility, 40, "Details"}));
-    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Details"), {S::General, 10, "Details"}));
-    EXPECT_TRUE(registry.ListDockWindow("Viewport", {S::Viewports, 10, "Viewport"}));
-    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Modes"), {S::General, 20, "World Outliner"}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Layers"), {{}, {S::General, "Details", "Details"}}));
+    EXPECT_TRUE(registry.ListDockWindow("Bookmarks", {{}, {S::Utility, {}, "Details"}}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Details"), {{}, {S::General, {}, "Details"}}));
+    EXPECT_TRUE(registry.ListDockWindow("Viewport", {{}, {S::Viewports, {}, "Viewport"}}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Modes"), {{}, {S::General, "Details", "World Outliner"}}));
+    // After a window of another submenu, and two that follow each other.
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Foliage"), {{}, {S::LevelTools, "Details", "Details"}}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("World Cells"), {{}, {S::LevelTools, "Foliage", "Details"}}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("PCG"), {{}, {S::Debug, "Profiler", "Details"}}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Profiler"), {{}, {S::Debug, "PCG", "Details"}}));
 
-    EXPECT_FALSE(registry.RegisterPanel(std::make_unique<NamedPanel>("Foliage"), {S::LevelTools, 10, "Nowhere"}));
-    EXPECT_TRUE(log.Has("EditorRegistry: window 'Foliage' not registered: anchor 'Nowhere' is not a known panel name"));
-    EXPECT_EQ(registry.FindPanel("Foliage"), nullptr) << "a refused place registers no panel";
-    EXPECT_FALSE(registry.ListDockWindow("Viewport", {S::Debug, 10, "Viewport"}));
+    EXPECT_FALSE(registry.ListDockWindow("Viewport", {{}, {S::Debug, {}, "Viewport"}}));
     EXPECT_TRUE(log.Has("EditorRegistry: window 'Viewport' not registered: listed before"));
-    EXPECT_FALSE(registry.ListDockWindow("Layers", {S::Debug, 10, "Details"}));
+    EXPECT_FALSE(registry.ListDockWindow("Layers", {{}, {S::Debug, {}, "Details"}}));
     EXPECT_TRUE(log.Has("EditorRegistry: window 'Layers' not registered: listed before"));
-    EXPECT_FALSE(registry.ListDockWindow("Crate", {S::Debug, 10, "Details"}));
-    EXPECT_TRUE(log.Has("EditorRegistry: window 'Crate' not registered: not a known panel name"));
+    EXPECT_FALSE(registry.ListDockWindow("", {{}, {S::Debug, {}, "Details"}}));
+    EXPECT_TRUE(log.Has("EditorRegistry: window not registered: it has no name"));
 
     // The panel for "Bookmarks" gives it a body and moves it to its own place.
-    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Bookmarks"), {S::General, 15, "Console"}));
+    EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Bookmarks"), {{}, {S::General, "Details", "Console"}}));
     EXPECT_NE(registry.FindPanel("Bookmarks"), nullptr);
 
     std::vector<std::string> rows;
     for (const WindowMenuItem& item : registry.WindowMenuItems())
-        rows.push_back(std::string(WindowMenuSectionTitle(item.section)) + " " + std::string(item.panel) + " (" +
-                       std::string(item.anchor) + ")");
+        rows.push_back(std::string(WindowMenuSectionTitle(item.section)) + " " + item.panel + " (" + item.anchor + ")");
     EXPECT_EQ(rows, (std::vector<std::string>{"Viewports Viewport (Viewport)", "General Details (Details)",
                                               "General Bookmarks (Console)", "General Layers (Details)",
                                               "General Modes (World Outliner)"}));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Foliage' left out of Window > Level Tools: it follows 'Details', which no window "
+                        "of that submenu is"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'World Cells' left out of Window > Level Tools: it follows 'Foliage', which is left out"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'PCG' left out of Window > Debug: it follows 'Profiler' in a loop"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Profiler' left out of Window > Debug: it follows 'PCG' in a loop"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Modes' docks beside 'World Outliner', which no dock window is: it opens in the "
+                        "first leaf"));
+    // Asked again, the order says nothing new.
+    const size_t lines = log.Lines().size();
+    (void)registry.WindowMenuItems();
+    (void)registry.DockWindowNames();
+    EXPECT_EQ(log.Lines().size(), lines);
 }
 
 TEST_F(EditorFrames, AWindowEntryClosesADockedWindowAndDocksAClosedOneBesideItsAnchor) {

@@ -1,6 +1,6 @@
 // A dock window registered from outside the shell: drawn in its dock window,
 // listed in the Window menu, opened by "editor.panel", with its menu entry and
-// console command; unknown and repeated names are refused.
+// console command; nameless and repeated names are refused.
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ private:
 
 class PanelRegistry : public EditorFrames {
 protected:
-    static constexpr WindowMenuPlace kPlace{WindowMenuSection::Utility, 40, "Details"};
+    static constexpr DockWindowPlace kPlace{"Find in Blueprints", {WindowMenuSection::Utility, "Take Recorder", "Details"}};
     void SetUp() override {
         // Registered ahead of the editor's own Bookmarks window, which is then refused.
         firstTools = [this](EditorRegistry& registry) {
@@ -61,7 +61,7 @@ protected:
             recorder = panel.get();
             registered = registry.RegisterPanel(std::move(panel), kPlace);
             refusedTwice = !registry.RegisterPanel(std::make_unique<RecorderPanel>(), kPlace);
-            refusedUnknown = !registry.RegisterPanel(std::make_unique<RecorderPanel>("bookmarks"), kPlace);
+            refusedNameless = !registry.RegisterPanel(std::make_unique<RecorderPanel>(""), kPlace);
         };
         extraTools = [this](EditorRegistry& registry) {
             refusedShellName = !registry.RegisterPanel(std::make_unique<RecorderPanel>("World Outliner"), kPlace);
@@ -77,7 +77,7 @@ protected:
 
     test::CapturedLog log;
     RecorderPanel* recorder = nullptr;
-    bool registered = false, refusedTwice = false, refusedUnknown = false, refusedShellName = false;
+    bool registered = false, refusedTwice = false, refusedNameless = false, refusedShellName = false;
 };
 
 TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFromTheWindowMenu) {
@@ -121,12 +121,12 @@ TEST_F(PanelRegistry, AnOutsidePanelIsDrawnInItsDockWindowAndOpenedByNameAndFrom
     EXPECT_EQ(app->StatusText(), "take recorded");
 }
 
-TEST_F(PanelRegistry, UnknownAndRepeatedNamesAreRefusedWithALogLine) {
+TEST_F(PanelRegistry, NamelessAndRepeatedNamesAreRefusedWithALogLine) {
     EXPECT_TRUE(refusedTwice);
-    EXPECT_TRUE(refusedUnknown);
+    EXPECT_TRUE(refusedNameless);
     EXPECT_TRUE(refusedShellName);
     EXPECT_TRUE(log.Has("EditorRegistry: panel 'Bookmarks' not registered: registered before"));
-    EXPECT_TRUE(log.Has("EditorRegistry: panel 'bookmarks' not registered: not a known panel name"));
+    EXPECT_TRUE(log.Has("EditorRegistry: panel not registered: it has no name"));
     EXPECT_TRUE(log.Has("EditorRegistry: panel 'World Outliner' not registered: registered before"));
     // The refused panel's command was not added, so the first one's reply stands.
     EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Bookmarks") ? "docked" : "not docked") +
@@ -135,6 +135,87 @@ TEST_F(PanelRegistry, UnknownAndRepeatedNamesAreRefusedWithALogLine) {
     EXPECT_EQ(Console("editor.panel Bookmarks"), "shown Bookmarks");
     Step();
     EXPECT_TRUE(Drawn("Bookmarks"));
+}
+
+// A newcomer's window names its own place: drawn, listed and put in the
+// Window menu after the window it names; one after a window no one has is
+// drawn after the others and kept out of the menu, and still opens by name.
+class CountingPanel : public EditorPanel {
+public:
+    explicit CountingPanel(std::string name) : m_name(std::move(name)) {}
+    std::string_view Name() const override { return m_name; }
+    void Draw(EditorContext&, ui::Gui&, const ui::Rect&) override { ++draws; }
+    int draws = 0;
+
+private:
+    std::string m_name;
+};
+
+class NewcomerWindows : public EditorFrames {
+protected:
+    void SetUp() override {
+        extraTools = [this](EditorRegistry& registry) {
+            using S = WindowMenuSection;
+            // Named like the window that follows the same one, it goes first by name.
+            auto aurora = std::make_unique<CountingPanel>("Aurora");
+            this->aurora = aurora.get();
+            ASSERT_TRUE(registry.RegisterPanel(std::move(aurora), {"Find in Blueprints", {S::Utility, "Take Recorder", "Details"}}));
+            auto stray = std::make_unique<CountingPanel>("Crate Inspector");
+            this->stray = stray.get();
+            ASSERT_TRUE(registry.RegisterPanel(std::move(stray), {"Nowhere", {S::Utility, "Nowhere", "Details"}}));
+        };
+        EditorFrames::SetUp();
+    }
+    bool Drawn(const std::string& text) const {
+        for (const ui::TextCmd* t : Texts())
+            if (t->text == text) return true;
+        return false;
+    }
+    test::CapturedLog log;
+    CountingPanel* aurora = nullptr;
+    CountingPanel* stray = nullptr;
+};
+
+TEST_F(NewcomerWindows, EachIsDrawnListedAndOfferedAfterTheWindowItNames) {
+    const std::vector<std::string> expected = {
+        "Viewport", "World Outliner", "Details", "Content Browser", "Console", "Profiler", "Place Actors", "World Settings",
+        "Layers", "Modes", "Foliage", "Landscape", "PCG", "Online", "Save Inspector", "Telemetry", "Texture Streaming",
+        "Mobile Preview", "DLC Manifest", "Python", "Verse", "Collections", "Asset Inspector", "Audio Debug",
+        "Gameplay Debugger", "Visual Logger", "Widget Reflector", "Trace Viewer", "Memory Profiler", "Network Profiler",
+        "Undo History", "Message Log", "Output Log", "Particle Debugger", "World Cells", "Pixel Inspector",
+        "Blueprint Debugger", "Localization Dashboard", "Editor Utility Widget", "Source Control", "Class Viewer",
+        "Find in Blueprints", "Aurora", "Bookmarks", "Merge Actors", "Take Recorder", "Live Coding", "Script Console",
+        "Motion Matching", "Crate Inspector"};
+    EXPECT_EQ(app->Registry().DockWindowNames(), expected);
+    EXPECT_EQ(log.Count("EditorRegistry: window 'Crate Inspector' drawn after the others: it follows 'Nowhere', which no dock window is"), 1u);
+    EXPECT_EQ(log.Count("EditorRegistry: window 'Crate Inspector' left out of Window > Utility: it follows 'Nowhere', which no window "
+                        "of that submenu is"), 1u);
+    const std::string list = Console("editor.panel list");
+    EXPECT_NE(list.find(", Find in Blueprints, Aurora, Bookmarks, "), std::string::npos) << list;
+    EXPECT_EQ(list.substr(list.size() - std::string(", Crate Inspector").size()), ", Crate Inspector") << list;
+
+    // The menu offers the newcomer under its submenu, below the window it names, and docks it.
+    Step();
+    ASSERT_TRUE(ClickText("Window"));
+    ASSERT_TRUE(ClickText("Utility"));
+    Step();
+    EXPECT_FALSE(Drawn("Crate Inspector")) << "left out of the menu";
+    std::vector<std::string> utility;
+    for (const WindowMenuItem& item : app->Registry().WindowMenuItems())
+        if (item.section == WindowMenuSection::Utility) utility.push_back(item.panel);
+    EXPECT_EQ(utility, (std::vector<std::string>{"Undo History", "Merge Actors", "Take Recorder", "Aurora", "Bookmarks"}));
+    EXPECT_EQ(aurora->draws, 0);
+    ASSERT_TRUE(ClickText("Aurora"));
+    EXPECT_TRUE(app->Dock().HasPanel("Aurora"));
+    Step();
+    EXPECT_GT(aurora->draws, 0);
+
+    // The stray still opens by name and is drawn.
+    EXPECT_EQ(stray->draws, 0);
+    EXPECT_EQ(Console("editor.panel Crate Inspector"), "shown Crate Inspector");
+    Step();
+    EXPECT_GT(stray->draws, 0);
+    EXPECT_EQ(log.Count("EditorRegistry: window 'Crate Inspector' drawn after the others"), 1u) << "said once";
 }
 
 // Stopping the editor unregisters the subsystems' commands with the shell's.
