@@ -64,7 +64,7 @@ void RegisterWorldTools(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<TakeRecorder>(), {"Merge Actors", {WindowMenuSection::Utility, "Merge Actors", "Console"}});
     auto placement = std::make_shared<ProceduralPlacement>();
     registry.AddSceneData(std::make_unique<PcgSceneData>(placement));
-    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement), {"Landscape", {WindowMenuSection::LevelTools, "Foliage", "Details"}});
+    registry.RegisterPanel(std::make_unique<PcgGraphPanel>(placement), {"Verse", {WindowMenuSection::LevelTools, "Foliage", "Details"}});
     auto landscape = std::make_shared<EditorLandscape>();
     registry.AddSceneData(std::make_unique<LandscapeSceneData>(landscape));
     registry.RegisterPanel(std::make_unique<LandscapeTool>(landscape), {"Foliage", {WindowMenuSection::LevelTools, {}, "Details"}});

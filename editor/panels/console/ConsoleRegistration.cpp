@@ -15,7 +15,7 @@ namespace zorv::editor {
 void RegisterConsolePanels(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<MessageLogPanel>(), {"Undo History", {WindowMenuSection::Debug, "Widget Reflector", "Console"}});
     registry.RegisterPanel(std::make_unique<OutputLogPanel>(), {"Message Log", {WindowMenuSection::Debug, "Message Log", "Console"}});
-    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>(), {"Content Browser", {WindowMenuSection::General, "Content Browser", "Console"}});
+    registry.RegisterPanel(std::make_unique<ConsoleLogPanel>(), {"Details", {WindowMenuSection::General, "Content Browser", "Console"}});
     registry.RegisterPanel(std::make_unique<ScriptConsolePanel>(), {"Live Coding", {WindowMenuSection::Scripting, {}, "Console"}});
     registry.RegisterPanel(std::make_unique<PythonConsolePanel>(), {"DLC Manifest", {WindowMenuSection::Scripting, "Script Console", "Console"}});
     registry.RegisterPanel(std::make_unique<VerseEditorPanel>(), {"Python", {WindowMenuSection::Scripting, "Python", "Console"}});

@@ -14,8 +14,8 @@ namespace zorv::editor {
 void RegisterContentPanels(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<SaveGamesPanel>(), {"Online", {WindowMenuSection::GameServices, "Online", "Details"}});
     registry.RegisterPanel(std::make_unique<LocalizationDashboard>(), {"Blueprint Debugger", {WindowMenuSection::GameServices, "Telemetry", "Console"}});
-    registry.RegisterPanel(std::make_unique<ContentBrowser>(), {"Details", {WindowMenuSection::General, "Details", "Content Browser"}});
-    registry.RegisterPanel(std::make_unique<CollectionsPanel>(), {"Verse", {WindowMenuSection::General, "Modes", "Content Browser"}});
+    registry.RegisterPanel(std::make_unique<ContentBrowser>(), {"Console", {WindowMenuSection::General, "Details", "Content Browser"}});
+    registry.RegisterPanel(std::make_unique<CollectionsPanel>(), {"PCG", {WindowMenuSection::General, "Modes", "Content Browser"}});
     registry.RegisterPanel(std::make_unique<DlcManifestPanel>(), {"Mobile Preview", {WindowMenuSection::GameServices, "Localization Dashboard", "Details"}});
 }
 

@@ -24,12 +24,12 @@ void RegisterDebugPanels(EditorRegistry& registry) {
     registry.RegisterPanel(std::make_unique<TraceViewerPanel>(), {"Widget Reflector", {WindowMenuSection::Debug, "Profiler", "Console"}});
     registry.RegisterPanel(std::make_unique<VisualLoggerPanel>(), {"Gameplay Debugger", {WindowMenuSection::Debug, "Gameplay Debugger", "Console"}});
     registry.RegisterPanel(std::make_unique<GameplayDebuggerPanel>(), {"Audio Debug", {WindowMenuSection::Debug, "Audio Debug", "Details"}});
-    registry.RegisterPanel(std::make_unique<StatsPanel>(), {"Console", {WindowMenuSection::Debug, {}, "Details"}});
+    registry.RegisterPanel(std::make_unique<StatsPanel>(), {"Content Browser", {WindowMenuSection::Debug, {}, "Details"}});
     registry.RegisterPanel(std::make_unique<NetworkProfilerPanel>(), {"Memory Profiler", {WindowMenuSection::Debug, "Memory Profiler", "Console"}});
     registry.RegisterPanel(std::make_unique<TelemetryPanel>(), {"Save Inspector", {WindowMenuSection::GameServices, "Save Inspector", "Console"}});
-    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>(), {"PCG", {WindowMenuSection::GameServices, {}, "Details"}});
+    registry.RegisterPanel(std::make_unique<OnlineSubsystemPanel>(), {"Landscape", {WindowMenuSection::GameServices, {}, "Details"}});
     registry.RegisterPanel(std::make_unique<BlueprintDebuggerPanel>(), {"Pixel Inspector", {WindowMenuSection::Debug, "Pixel Inspector", "Console"}});
-    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>(), {"Telemetry", {WindowMenuSection::Debug, "Network Profiler", "Details"}});
+    registry.RegisterPanel(std::make_unique<TextureStreamingPanel>(), {"Motion Matching", {WindowMenuSection::Debug, "Network Profiler", "Details"}});
     registry.RegisterPanel(std::make_unique<PixelInspectorPanel>(), {"World Cells", {WindowMenuSection::Debug, "Particle Debugger", "Details"}});
 }
 

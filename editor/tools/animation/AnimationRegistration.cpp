@@ -30,7 +30,7 @@ constexpr AssetKindBinding kAnimationKinds[] = {
 
 void RegisterAnimationEditors(EditorRegistry& registry) {
     (void)BindAssetKinds(kAnimationKinds);
-    registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {"Script Console", {WindowMenuSection::Animation, {}, "Details"}});
+    registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {"Telemetry", {WindowMenuSection::Animation, {}, "Details"}});
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
     registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 70, "Skeleton Editor", AssetEditorKind::Skeleton));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::make_unique<CurveEditor>());

@@ -171,14 +171,14 @@ TEST_F(CliEditorToolWindows, TheWindowMenuOpensWorldCellsBookmarksAndMergeActors
     ASSERT_FALSE(log.empty());
     // Every known window in its fixed order, the docked ones marked.
     const std::vector<std::string> names = {
-        "Viewport", "World Outliner", "Details", "Content Browser", "Console", "Profiler", "Place Actors", "World Settings",
-        "Layers", "Modes", "Foliage", "Landscape", "PCG", "Online", "Save Inspector", "Telemetry", "Texture Streaming",
-        "Mobile Preview", "DLC Manifest", "Python", "Verse", "Collections", "Asset Inspector", "Audio Debug",
-        "Gameplay Debugger", "Visual Logger", "Widget Reflector", "Trace Viewer", "Memory Profiler", "Network Profiler",
-        "Undo History", "Message Log", "Output Log", "Particle Debugger", "World Cells", "Pixel Inspector",
-        "Blueprint Debugger", "Localization Dashboard", "Editor Utility Widget", "Source Control", "Class Viewer",
-        "Find in Blueprints", "Bookmarks", "Merge Actors", "Take Recorder", "Live Coding", "Script Console",
-        "Motion Matching"};
+        "Viewport", "World Outliner", "Details", "Console", "Content Browser", "Profiler", "Place Actors",
+        "World Settings", "Layers", "Modes", "Foliage", "Landscape", "Online", "Save Inspector", "Telemetry",
+        "Motion Matching", "Texture Streaming", "Mobile Preview", "DLC Manifest", "Python", "Verse", "PCG",
+        "Collections", "Asset Inspector", "Audio Debug", "Gameplay Debugger", "Visual Logger", "Widget Reflector",
+        "Trace Viewer", "Memory Profiler", "Network Profiler", "Undo History", "Message Log", "Output Log",
+        "Particle Debugger", "World Cells", "Pixel Inspector", "Blueprint Debugger", "Localization Dashboard",
+        "Editor Utility Widget", "Source Control", "Class Viewer", "Find in Blueprints", "Bookmarks", "Merge Actors",
+        "Take Recorder", "Live Coding", "Script Console"};
     const std::vector<std::string> lists = ExecReplies(log, "editor.panel list");
     ASSERT_EQ(lists.size(), 2u) << ExecTrail(log);
     std::vector<std::string> listed;
@@ -195,7 +195,7 @@ TEST_F(CliEditorToolWindows, TheWindowMenuOpensWorldCellsBookmarksAndMergeActors
     EXPECT_EQ(plain, names);
     for (const char* docked : {"World Cells*", "Bookmarks*", "Merge Actors*"})
         EXPECT_NE(std::find(listed.begin(), listed.end(), docked), listed.end()) << docked << " in " << lists[1];
-    EXPECT_EQ(std::find(listed.begin(), listed.end(), "Bookmarks*") - listed.begin(), 42);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), "Bookmarks*") - listed.begin(), 43) << "the 44th window";
 
     EXPECT_EQ(ExecReply(log, "editor.drawn Stream cells"), "Stream cells while the game runs") << ExecTrail(log);
     EXPECT_EQ(DrawnTexts(ExecReply(log, "editor.drawn (empty)")).size(), 9u) << "nine empty slots";

@@ -178,14 +178,14 @@ protected:
 
 TEST_F(NewcomerWindows, EachIsDrawnListedAndOfferedAfterTheWindowItNames) {
     const std::vector<std::string> expected = {
-        "Viewport", "World Outliner", "Details", "Content Browser", "Console", "Profiler", "Place Actors", "World Settings",
-        "Layers", "Modes", "Foliage", "Landscape", "PCG", "Online", "Save Inspector", "Telemetry", "Texture Streaming",
-        "Mobile Preview", "DLC Manifest", "Python", "Verse", "Collections", "Asset Inspector", "Audio Debug",
-        "Gameplay Debugger", "Visual Logger", "Widget Reflector", "Trace Viewer", "Memory Profiler", "Network Profiler",
-        "Undo History", "Message Log", "Output Log", "Particle Debugger", "World Cells", "Pixel Inspector",
-        "Blueprint Debugger", "Localization Dashboard", "Editor Utility Widget", "Source Control", "Class Viewer",
-        "Find in Blueprints", "Aurora", "Bookmarks", "Merge Actors", "Take Recorder", "Live Coding", "Script Console",
-        "Motion Matching", "Crate Inspector"};
+        "Viewport", "World Outliner", "Details", "Console", "Content Browser", "Profiler", "Place Actors",
+        "World Settings", "Layers", "Modes", "Foliage", "Landscape", "Online", "Save Inspector", "Telemetry",
+        "Motion Matching", "Texture Streaming", "Mobile Preview", "DLC Manifest", "Python", "Verse", "PCG",
+        "Collections", "Asset Inspector", "Audio Debug", "Gameplay Debugger", "Visual Logger", "Widget Reflector",
+        "Trace Viewer", "Memory Profiler", "Network Profiler", "Undo History", "Message Log", "Output Log",
+        "Particle Debugger", "World Cells", "Pixel Inspector", "Blueprint Debugger", "Localization Dashboard",
+        "Editor Utility Widget", "Source Control", "Class Viewer", "Find in Blueprints", "Aurora", "Bookmarks",
+        "Merge Actors", "Take Recorder", "Live Coding", "Script Console", "Crate Inspector"};
     EXPECT_EQ(app->Registry().DockWindowNames(), expected);
     EXPECT_EQ(log.Count("EditorRegistry: window 'Crate Inspector' drawn after the others: it follows 'Nowhere', which no dock window is"), 1u);
     EXPECT_EQ(log.Count("EditorRegistry: window 'Crate Inspector' left out of Window > Utility: it follows 'Nowhere', which no window "
