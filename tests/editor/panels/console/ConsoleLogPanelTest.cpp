@@ -243,10 +243,12 @@ TEST_F(ConsoleWindow, TheHookFeedsTheWindowAndTheCommandLineRunsAndCompletes) {
             if (t->text.ends_with("zz console hook line")) return t->position.y;
         return -1.0f;
     };
-    for (int i = 0; i < 120; ++i) {
+    // Lines logged while the window starts (a console that failed to start says so) move it a
+    // frame late: it has stood still for a few frames before the press.
+    for (int i = 0, still = 0; i < 120 && still < 3; ++i) {
         const float before = lineY();
         Step();
-        if (lineY() == before) break;
+        still = lineY() == before ? still + 1 : 0;
     }
     std::string copied;
     gui.clipboardSet = [&copied](const std::string& text) {
