@@ -83,11 +83,19 @@ TEST_P(CliCrowdAtScale, TheSpawnerIsStoppedWithWhatItMadeAndTheFramesAreShortAga
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[Lua] spawned",
-         "its callbacks no longer run, and the " + std::to_string(kMade) + " entities it made are removed",
-         "[Lua] still running after 400 steps", "[App] Engine shutdown complete"},
+         "its callbacks no longer run, and the ", "[Lua] still running after 400 steps",
+         "[App] Engine shutdown complete"},
         &missing))
         << missing << "\n"
         << ExecTrail(log, {"[Scripting]"});
+    // The spawn's copies are made at once, the seeders' entities as their
+    // turns come: a loaded machine's longer steps stop it before the last.
+    long removed = -1;
+    static const std::regex removedLine(R"(its callbacks no longer run, and the (\d+) entities it made are removed)");
+    for (const std::string& line : log)
+        if (std::smatch m; std::regex_search(line, m, removedLine)) removed = std::stol(m[1]);
+    EXPECT_GE(removed, kCopies * kGroups * 10L) << ExecTrail(log, {"[Scripting]"});
+    EXPECT_LE(removed, static_cast<long>(kMade));
     const std::vector<long> counts = EntityCounts(log);
     ASSERT_EQ(counts.size(), 2u) << ExecTrail(log);
     EXPECT_EQ(counts[1], counts[0]) << "back to the level's own entities";
