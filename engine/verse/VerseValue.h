@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "verse/VerseSharedText.h"
+
 namespace zorv::verse {
 
 enum class ValueKind : uint8_t {
@@ -23,34 +25,21 @@ enum class ValueKind : uint8_t {
 
 struct Value {
     ValueKind kind = ValueKind::Void;
-    int64_t intValue = 0;
-    double floatValue = 0.0;
-    bool logicValue = false;
-    std::string stringValue;
-    std::shared_ptr<std::vector<Value>> items;  // Object fields, Array elements, Map key/value pairs
     uint32_t classIndex = 0;
+    // The payload of the kind: only the member the kind names is read. A Logic
+    // writes all eight bytes as 0 or 1, so copying intValue copies any number.
+    union {
+        int64_t intValue = 0;
+        double floatValue;
+        bool logicValue;
+    };
+    std::shared_ptr<std::vector<Value>> items;  // Object fields, Array elements, Map key/value pairs
+    SharedText stringValue;                     // empty for every non-String
 
     Value() = default;
-    // Copies skip the text when it is empty, which it is for every non-String:
-    // values are copied on every push and load of the VM.
-    Value(const Value& o)
-        : kind(o.kind), intValue(o.intValue), floatValue(o.floatValue), logicValue(o.logicValue), items(o.items),
-          classIndex(o.classIndex) {
-        if (!o.stringValue.empty()) stringValue = o.stringValue;
-    }
+    Value(const Value&) = default;
     Value(Value&&) noexcept = default;
-    Value& operator=(const Value& o) {
-        if (this == &o) return *this;
-        kind = o.kind;
-        intValue = o.intValue;
-        floatValue = o.floatValue;
-        logicValue = o.logicValue;
-        if (o.stringValue.empty()) stringValue.clear();
-        else stringValue = o.stringValue;
-        items = o.items;
-        classIndex = o.classIndex;
-        return *this;
-    }
+    Value& operator=(const Value&) = default;
     Value& operator=(Value&&) noexcept = default;
     ~Value() = default;
 
@@ -70,7 +59,7 @@ struct Value {
     static Value MakeLogic(bool v) {
         Value r;
         r.kind = ValueKind::Logic;
-        r.logicValue = v;
+        r.intValue = v ? 1 : 0;
         return r;
     }
     static Value MakeString(std::string text);
@@ -88,9 +77,17 @@ struct Value {
             default: return false;
         }
     }
+    // Makes this value the Logic v in place; the slot holds no text or storage.
+    void SetLogic(bool v) {
+        kind = ValueKind::Logic;
+        intValue = v ? 1 : 0;
+    }
     // Eq, Ne and map keys. Two Ints compare exactly; other number pairs as f64.
     bool Equals(const Value& other) const;
 };
+
+// Values are copied on every push and load of the VM.
+static_assert(sizeof(Value) <= 40, "a value stays within five words");
 
 // No string value grows past this: a few doublings would otherwise ask for
 // more memory than the machine has. Concatenation and the natives check it

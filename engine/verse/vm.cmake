@@ -2,6 +2,7 @@
 # Sources are listed so the front end's library in this folder stays separate.
 add_library(zorv_verse_vm STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseValue.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseSharedText.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseNativeRegistry.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunk.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/private/VerseChunkWriter.cpp

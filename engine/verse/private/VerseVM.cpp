@@ -25,14 +25,10 @@ ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move
     if (!src.items && src.stringValue.empty() && !dst.items && dst.stringValue.empty()) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
-        dst.floatValue = src.floatValue;
-        dst.logicValue = src.logicValue;
         dst.classIndex = src.classIndex;
     } else if (src.stringValue.empty() && dst.stringValue.empty()) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
-        dst.floatValue = src.floatValue;
-        dst.logicValue = src.logicValue;
         dst.classIndex = src.classIndex;
         dst.items = std::move(src.items);
     } else {
@@ -64,7 +60,7 @@ static_assert(VM::kMaxCallDepth == 512, "the depth message names the limit");
 const std::string& ConstantName(const Chunk& chunk, uint16_t k) {
     static const std::string kEmpty;
     const Value& c = chunk.constants[k];
-    return c.kind == ValueKind::String ? c.stringValue : kEmpty;
+    return c.kind == ValueKind::String ? c.stringValue.str() : kEmpty;
 }
 
 // Applies Add, Sub, Mul or Div to left in place. Returns the failure message or null.
@@ -72,7 +68,7 @@ const char* Arithmetic(OpCode op, Value& left, const Value& right) {
     if (op == OpCode::Add && left.kind == ValueKind::String && right.kind == ValueKind::String) {
         const size_t have = left.stringValue.size();
         if (have > kMaxStringBytes || right.stringValue.size() > kMaxStringBytes - have) return kStringLimitMessage;
-        left.stringValue += right.stringValue;
+        left.stringValue += right.stringValue.str();
         return nullptr;
     }
     if (!left.IsNumber() || !right.IsNumber()) return "arithmetic on non-numeric value";
@@ -193,9 +189,7 @@ const char* FindIndexSlot(const Value& container, const Value& index, size_t& sl
 // Writes a scalar into a slot that holds no text or storage.
 [[gnu::always_inline]] inline void SetScalar(Value& slot, ValueKind kind, int64_t i, bool logic) {
     slot.kind = kind;
-    slot.intValue = i;
-    slot.floatValue = 0.0;
-    slot.logicValue = logic;
+    slot.intValue = kind == ValueKind::Logic ? (logic ? 1 : 0) : i;
     slot.classIndex = 0;
 }
 
@@ -282,8 +276,6 @@ inline void CopyInto(Value& dst, const Value& src) {
     if (IsScalar(src) && IsScalar(dst)) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
-        dst.floatValue = src.floatValue;
-        dst.logicValue = src.logicValue;
         dst.classIndex = src.classIndex;
     } else {
         Value copy = src;
@@ -513,8 +505,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             /* the slot above the top holds nothing */    \
             sp->kind = pushed.kind;                       \
             sp->intValue = pushed.intValue;               \
-            sp->floatValue = pushed.floatValue;           \
-            sp->logicValue = pushed.logicValue;           \
             sp->classIndex = pushed.classIndex;           \
             if (pushed.items) sp->items = pushed.items;   \
         } else {                                          \
@@ -715,8 +705,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             if (!order) VM_JUMP(target);
                             VM_NEXT();
                         }
-                        top.kind = ValueKind::Logic;
-                        top.logicValue = order;
+                        top.SetLogic(order);
                         VM_NEXT();
                     }
                 }
@@ -876,8 +865,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     VM_NEXT();
                 }
                 Value& top = sp[-1];
-                top.kind = ValueKind::Logic;  // numbers hold no text or storage to drop
-                top.logicValue = r;
+                top.SetLogic(r);  // numbers hold no text or storage to drop
                 VM_NEXT();
             }
             VM_CASE(Not) : {
@@ -931,8 +919,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     if (!field.items && field.stringValue.empty() && target.stringValue.empty()) {
                         target.kind = field.kind;  // the slot now holds no text or storage either
                         target.intValue = field.intValue;
-                        target.floatValue = field.floatValue;
-                        target.logicValue = field.logicValue;
                         target.classIndex = field.classIndex;
                     } else {
                         target = field;
@@ -1487,14 +1473,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     // The first local may hold the object itself: read the field before releasing it.
                     const ValueKind kind = field.kind;
                     const int64_t i = field.intValue;
-                    const double f = field.floatValue;
-                    const bool logic = field.logicValue;
                     const uint32_t classIndex = field.classIndex;
                     ValueStack::Release(result);
                     result.kind = kind;
                     result.intValue = i;
-                    result.floatValue = f;
-                    result.logicValue = logic;
                     result.classIndex = classIndex;
                 } else {
                     Value copy = field;

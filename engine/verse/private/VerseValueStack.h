@@ -31,8 +31,6 @@ public:
             // Scalars only: the released slot holds no text or storage to replace.
             slot.kind = v.kind;
             slot.intValue = v.intValue;
-            slot.floatValue = v.floatValue;
-            slot.logicValue = v.logicValue;
             slot.classIndex = v.classIndex;
         } else {
             slot = v;

@@ -771,8 +771,8 @@ TEST(VerseVMPlan, ArgumentsWorkedOutForACallTakeTheirOwnOperation) {
             const ExecResult r = vm.Execute(program.main, locals);
             ASSERT_TRUE(r.ok) << name << ": " << r.error;
             EXPECT_EQ(r.value.kind, c.expected.kind) << name;
-            EXPECT_EQ(r.value.intValue, c.expected.intValue) << name;
-            EXPECT_EQ(r.value.floatValue, c.expected.floatValue) << name;
+            if (c.expected.kind == ValueKind::Int) EXPECT_EQ(r.value.intValue, c.expected.intValue) << name;
+            else EXPECT_EQ(r.value.floatValue, c.expected.floatValue) << name;
         }
         EXPECT_EQ(vm.stepsExecuted, 2u * 7u) << name;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,77 @@ TEST(VerseValue, StorageIsSharedAndComparedByIdentity) {
     Value t = s;
     t.stringValue += "y";
     EXPECT_EQ(s.stringValue, "x");
+}
+
+// Int, Float and Logic share their bytes and a text is shared by its copies:
+// each kind must come through every copy and assignment as it went in, and
+// no payload may be read as another kind's.
+TEST(VerseValue, EveryKindSurvivesCopiesAndAssignmentsOverEveryOtherKind) {
+    const std::string longText(100, 't');
+    const Value samples[] = {
+        Value::MakeInt(kMinInt),     Value::MakeInt(1),
+        Value::MakeInt(0x3FF0000000000000),  // the bits of 1.0
+        Value::MakeFloat(1.0),       Value::MakeFloat(-0.0),
+        Value::MakeLogic(true),      Value::MakeLogic(false),
+        Value::MakeString(""),       Value::MakeString("1"),
+        Value::MakeString(longText), Value::MakeVoid(),
+        Value::MakeObject(5, 1),     Value::MakeArray({Value::MakeString("in")}),
+        Value::MakeMap({Value::MakeLogic(true), Value::MakeInt(1)}),
+    };
+    const auto same = [](const Value& a, const Value& b) {
+        if (a.kind != b.kind || a.classIndex != b.classIndex || a.items != b.items) return false;
+        switch (a.kind) {
+            case ValueKind::Int: return a.intValue == b.intValue;
+            case ValueKind::Float: return std::signbit(a.floatValue) == std::signbit(b.floatValue) && a.floatValue == b.floatValue;
+            case ValueKind::Logic: return a.logicValue == b.logicValue;
+            case ValueKind::String: return a.stringValue == b.stringValue;
+            default: return true;
+        }
+    };
+    for (const Value& v : samples) {
+        const std::string name = DescribeValue(v);
+        Value copy = v;
+        EXPECT_TRUE(same(copy, v)) << name;
+        EXPECT_TRUE(copy.Equals(v)) << name;
+        for (const Value& other : samples) {
+            Value target = other;
+            target = v;
+            EXPECT_TRUE(same(target, v)) << name << " over " << DescribeValue(other);
+            Value moved = other;
+            Value source = v;
+            moved = std::move(source);
+            EXPECT_TRUE(same(moved, v)) << name << " moved over " << DescribeValue(other);
+        }
+        Value moved(std::move(copy));
+        EXPECT_TRUE(same(moved, v)) << name;
+        EXPECT_EQ(v.IsTruthy(), Value(v).IsTruthy()) << name;
+    }
+    // Keys of different kinds whose bytes coincide stay apart.
+    EXPECT_FALSE(Value::MakeInt(1).Equals(Value::MakeLogic(true)));
+    EXPECT_FALSE(Value::MakeLogic(true).Equals(Value::MakeInt(1)));
+    EXPECT_FALSE(Value::MakeInt(0x3FF0000000000000).Equals(Value::MakeFloat(1.0)));
+    EXPECT_FALSE(Value::MakeInt(0).Equals(Value::MakeLogic(false)));
+    EXPECT_FALSE(Value::MakeInt(0).Equals(Value::MakeVoid()));
+    EXPECT_FALSE(Value::MakeString("").Equals(Value::MakeVoid()));
+    EXPECT_TRUE(Value::MakeFloat(-0.0).Equals(Value::MakeInt(0)));
+    EXPECT_EQ(Value::MakeLogic(true).intValue, 1);  // a Logic's bytes read as 0 or 1
+    EXPECT_EQ(Value::MakeLogic(false).intValue, 0);
+}
+
+TEST(VerseValue, AppendingToASharedTextLeavesItsOtherHoldersAlone) {
+    Value a = Value::MakeString("ab");
+    Value b = a;
+    a.stringValue += "c";
+    a.stringValue += "d";  // a holds its text alone now: it grows in place
+    EXPECT_EQ(a.stringValue, "abcd");
+    EXPECT_EQ(b.stringValue, "ab");
+    Value self = Value::MakeString("xy");
+    self.stringValue += self.stringValue.str();
+    EXPECT_EQ(self.stringValue, "xyxy");
+    Value empty = Value::MakeString("");
+    empty.stringValue += "";
+    EXPECT_TRUE(empty.stringValue.empty());
+    EXPECT_TRUE(empty.Equals(Value::MakeString("")));
 }
 
 TEST(VerseValue, DisplayAndListingTexts) {
