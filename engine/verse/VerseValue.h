@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "verse/VerseSharedText.h"
@@ -27,21 +28,61 @@ struct Value {
     ValueKind kind = ValueKind::Void;
     uint32_t classIndex = 0;
     // The payload of the kind: only the member the kind names is read. A Logic
-    // writes all eight bytes as 0 or 1, so copying intValue copies any number.
+    // writes all eight bytes as 0 or 1, so copying intValue copies any payload.
     union {
         int64_t intValue = 0;
         double floatValue;
         bool logicValue;
+        SharedText* text;  // a String's; null for empty text
     };
     std::shared_ptr<std::vector<Value>> items;  // Object fields, Array elements, Map key/value pairs
-    SharedText stringValue;                     // empty for every non-String
 
     Value() = default;
-    Value(const Value&) = default;
-    Value(Value&&) noexcept = default;
-    Value& operator=(const Value&) = default;
-    Value& operator=(Value&&) noexcept = default;
-    ~Value() = default;
+    // Only a String's text is counted: copies of numbers touch no count.
+    Value(const Value& o) noexcept : kind(o.kind), classIndex(o.classIndex), intValue(o.intValue), items(o.items) {
+        if (HasText()) SharedText::Retain(text);
+    }
+    Value(Value&& o) noexcept
+        : kind(o.kind), classIndex(o.classIndex), intValue(o.intValue), items(std::move(o.items)) {
+        if (o.kind == ValueKind::String) o.text = nullptr;
+    }
+    // o may live in storage this value's old items keep alive: it is read in
+    // full before they are released.
+    Value& operator=(const Value& o) noexcept {
+        if (this != &o) {
+            Value copy(o);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    Value& operator=(Value&& o) noexcept {
+        if (this == &o) return *this;
+        SharedText* old = HasText() ? text : nullptr;
+        kind = o.kind;
+        classIndex = o.classIndex;
+        intValue = o.intValue;
+        if (o.kind == ValueKind::String) o.text = nullptr;
+        items = std::move(o.items);
+        if (old) SharedText::Release(old);
+        return *this;
+    }
+    ~Value() {
+        if (HasText()) SharedText::Release(text);
+    }
+
+    bool HasText() const { return kind == ValueKind::String && text; }
+    // A String's text; empty for every other kind.
+    const std::string& Text() const { return HasText() ? text->text : EmptyText(); }
+    size_t TextSize() const { return HasText() ? text->text.size() : 0; }
+    // Appends to a String's text; values sharing the text keep theirs.
+    void AppendText(std::string_view tail) { text = SharedText::Append(HasText() ? text : nullptr, tail); }
+    // Leaves a String with empty text; other kinds hold none.
+    void DropText() noexcept {
+        if (HasText()) {
+            SharedText::Release(text);
+            text = nullptr;
+        }
+    }
 
     static Value MakeVoid() { return Value{}; }
     static Value MakeInt(int64_t v) {
@@ -82,12 +123,13 @@ struct Value {
         kind = ValueKind::Logic;
         intValue = v ? 1 : 0;
     }
+    static const std::string& EmptyText();
     // Eq, Ne and map keys. Two Ints compare exactly; other number pairs as f64.
     bool Equals(const Value& other) const;
 };
 
 // Values are copied on every push and load of the VM.
-static_assert(sizeof(Value) <= 40, "a value stays within five words");
+static_assert(sizeof(Value) == 32, "a value stays within four words");
 
 // No string value grows past this: a few doublings would otherwise ask for
 // more memory than the machine has. Concatenation and the natives check it

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const zorv::verse::ExecResult result = host.Call("Main", {});
     if (result.ok != result.error.empty()) zorv::fuzz::Broken("a call's result and its error disagree");
     if (result.value.kind == zorv::verse::ValueKind::String &&
-        result.value.stringValue.size() > zorv::verse::kMaxStringBytes)
+        result.value.TextSize() > zorv::verse::kMaxStringBytes)
         zorv::fuzz::Broken("a string outgrew its limit");
     return 0;
 }

@@ -112,7 +112,7 @@ std::string VerseEditorPanel::FormatValue(const verse::Value& value) {
             return text;
         }
         case verse::ValueKind::Logic: return value.logicValue ? "true" : "false";
-        case verse::ValueKind::String: return "\"" + value.stringValue + "\"";
+        case verse::ValueKind::String: return "\"" + value.Text() + "\"";
         case verse::ValueKind::Void: return "void";
         default: return "?";
     }

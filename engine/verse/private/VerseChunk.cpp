@@ -19,7 +19,7 @@ bool SameConstant(const Value& a, const Value& b) {
         case ValueKind::Int: return a.intValue == b.intValue;
         case ValueKind::Float: return a.floatValue == b.floatValue;  // 0.0 and -0.0 share; NaN never does
         case ValueKind::Logic: return a.logicValue == b.logicValue;
-        case ValueKind::String: return a.stringValue == b.stringValue;
+        case ValueKind::String: return a.Text() == b.Text();
         case ValueKind::Void: return true;
         default: return false;
     }

@@ -4,30 +4,28 @@
 
 namespace zorv::verse {
 
-SharedText::SharedText(std::string text) {
-    if (!text.empty()) rep_ = new Rep{{1}, std::move(text)};
+SharedText* SharedText::Make(std::string text) {
+    if (text.empty()) return nullptr;
+    return new SharedText{{1}, std::move(text)};
 }
 
-void SharedText::Release(Rep* rep) noexcept {
-    if (rep->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete rep;
+void SharedText::Release(SharedText* t) noexcept {
+    if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete t;
 }
 
-const std::string& SharedText::Empty() {
-    static const std::string kEmpty;
-    return kEmpty;
-}
-
-SharedText& SharedText::operator+=(std::string_view tail) {
-    if (tail.empty()) return *this;
-    if (rep_ && rep_->refs.load(std::memory_order_acquire) == 1) {
-        rep_->text.append(tail);
-        return *this;
+SharedText* SharedText::Append(SharedText* t, std::string_view tail) {
+    if (tail.empty()) return t;
+    if (!t) return Make(std::string(tail));
+    if (t->refs.load(std::memory_order_acquire) == 1) {
+        t->text.append(tail);  // tail may lie in this text: append copes
+        return t;
     }
     std::string joined;
-    joined.reserve(size() + tail.size());
-    joined.append(str()).append(tail);
-    *this = SharedText(std::move(joined));
-    return *this;
+    joined.reserve(t->text.size() + tail.size());
+    joined.append(t->text).append(tail);
+    SharedText* result = Make(std::move(joined));
+    Release(t);
+    return result;
 }
 
 }  // namespace zorv::verse

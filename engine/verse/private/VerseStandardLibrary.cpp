@@ -28,7 +28,7 @@ double ArgAsFloat(const Args& args, size_t i) {
 
 const std::string& ArgAsString(const Args& args, size_t i) {
     static const std::string empty;
-    return i < args.size() && args[i].kind == ValueKind::String ? args[i].stringValue.str() : empty;
+    return i < args.size() && args[i].kind == ValueKind::String ? args[i].Text() : empty;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }

@@ -22,11 +22,11 @@ ExecResult Fail(std::string error) { return ExecResult{Value{}, false, std::move
 // Moves src into dst; between scalars only the scalar members are written,
 // and without text on either side only the storage moves besides them.
 [[gnu::always_inline]] inline void MoveInto(Value& dst, Value& src) {
-    if (!src.items && src.stringValue.empty() && !dst.items && dst.stringValue.empty()) {
+    if (!src.items && !src.HasText() && !dst.items && !dst.HasText()) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
         dst.classIndex = src.classIndex;
-    } else if (src.stringValue.empty() && dst.stringValue.empty()) {
+    } else if (!src.HasText() && !dst.HasText()) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
         dst.classIndex = src.classIndex;
@@ -60,15 +60,15 @@ static_assert(VM::kMaxCallDepth == 512, "the depth message names the limit");
 const std::string& ConstantName(const Chunk& chunk, uint16_t k) {
     static const std::string kEmpty;
     const Value& c = chunk.constants[k];
-    return c.kind == ValueKind::String ? c.stringValue.str() : kEmpty;
+    return c.kind == ValueKind::String ? c.Text() : kEmpty;
 }
 
 // Applies Add, Sub, Mul or Div to left in place. Returns the failure message or null.
 const char* Arithmetic(OpCode op, Value& left, const Value& right) {
     if (op == OpCode::Add && left.kind == ValueKind::String && right.kind == ValueKind::String) {
-        const size_t have = left.stringValue.size();
-        if (have > kMaxStringBytes || right.stringValue.size() > kMaxStringBytes - have) return kStringLimitMessage;
-        left.stringValue += right.stringValue.str();
+        const size_t have = left.TextSize();
+        if (have > kMaxStringBytes || right.TextSize() > kMaxStringBytes - have) return kStringLimitMessage;
+        left.AppendText(right.Text());
         return nullptr;
     }
     if (!left.IsNumber() || !right.IsNumber()) return "arithmetic on non-numeric value";
@@ -125,7 +125,7 @@ bool Order(OpCode op, const Value& left, const Value& right) {
 }
 
 // Budget steps for the string bytes a value carries.
-inline uint64_t StringWork(const Value& v) { return v.stringValue.size() >> VM::kStringBytesPerStepShift; }
+inline uint64_t StringWork(const Value& v) { return v.TextSize() >> VM::kStringBytesPerStepShift; }
 
 // Index of the first map entry whose key equals `key`, or entries.size();
 // charges the search to `steps`.
@@ -134,7 +134,7 @@ size_t FindMapKey(const std::vector<Value>& entries, const Value& key, uint64_t&
     size_t i = 0;
     uint64_t keyBytes = 0;
     for (; i + 1 < entries.size(); i += 2) {
-        if (entries[i].kind == ValueKind::String) keyBytes += entries[i].stringValue.size();
+        if (entries[i].kind == ValueKind::String) keyBytes += entries[i].TextSize();
         if (entries[i].Equals(key)) {
             found = i;
             break;
@@ -261,7 +261,7 @@ static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind a
     return kinds == 0;
 }
 
-inline bool IsScalar(const Value& v) { return !v.items && v.stringValue.empty(); }
+inline bool IsScalar(const Value& v) { return !v.items && !v.HasText(); }
 
 // An Int into a local; one that holds an Int already keeps its other members clear.
 [[gnu::always_inline]] inline void StoreInt(Value& dst, int64_t v) {
@@ -501,7 +501,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                  \
         VM_RESERVE();                                     \
         const Value& pushed = (v);                        \
-        if (pushed.stringValue.empty()) {                 \
+        if (!pushed.HasText()) {                          \
             /* the slot above the top holds nothing */    \
             sp->kind = pushed.kind;                       \
             sp->intValue = pushed.intValue;               \
@@ -753,7 +753,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                                     Value& dst = locals[VM_U16_AT(pc + 1)];
                                     ++steps;
                                     pc += 3;
-                                    if (!dst.items && dst.stringValue.empty()) SetScalar(dst, ValueKind::Int, r, false);
+                                    if (!dst.items && !dst.HasText()) SetScalar(dst, ValueKind::Int, r, false);
                                     else dst = Value::MakeInt(r);
                                     VM_NEXT();
                                 }
@@ -916,7 +916,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     // The storage outlives the assignment: the copy shares it.
                     const std::shared_ptr<std::vector<Value>> storage = std::move(target.items);
                     const Value& field = (*storage)[static_cast<size_t>(slot)];
-                    if (!field.items && field.stringValue.empty() && target.stringValue.empty()) {
+                    if (!field.items && !field.HasText() && !target.HasText()) {
                         target.kind = field.kind;  // the slot now holds no text or storage either
                         target.intValue = field.intValue;
                         target.classIndex = field.classIndex;

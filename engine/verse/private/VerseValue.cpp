@@ -72,7 +72,7 @@ std::shared_ptr<std::vector<Value>> MakeItems(Args&&... args) {
 Value Value::MakeString(std::string text) {
     Value r;
     r.kind = ValueKind::String;
-    r.stringValue = std::move(text);
+    r.text = SharedText::Make(std::move(text));
     return r;
 }
 
@@ -98,6 +98,11 @@ Value Value::MakeObject(uint32_t classIndex, uint32_t fieldCount) {
     return r;
 }
 
+const std::string& Value::EmptyText() {
+    static const std::string kEmpty;
+    return kEmpty;
+}
+
 bool Value::Equals(const Value& other) const {
     if (IsNumber() && other.IsNumber()) {
         // Going through double would make distinct Ints above 2^53 equal.
@@ -107,7 +112,7 @@ bool Value::Equals(const Value& other) const {
     if (kind != other.kind) return false;
     switch (kind) {
         case ValueKind::Logic: return logicValue == other.logicValue;
-        case ValueKind::String: return stringValue == other.stringValue;
+        case ValueKind::String: return Text() == other.Text();
         case ValueKind::Void: return true;
         case ValueKind::Object:
         case ValueKind::Array:
@@ -128,7 +133,7 @@ std::string DisplayText(const Value& value) {
         case ValueKind::Int: return std::to_string(value.intValue);
         case ValueKind::Float: return FormatFixed(value.floatValue);
         case ValueKind::Logic: return value.logicValue ? "true" : "false";
-        case ValueKind::String: return value.stringValue;
+        case ValueKind::String: return value.Text();
         case ValueKind::Void: return "void";
         case ValueKind::Object: return "object";
         case ValueKind::Array: return "array";
@@ -138,7 +143,7 @@ std::string DisplayText(const Value& value) {
 }
 
 std::string DescribeValue(const Value& value) {
-    if (value.kind == ValueKind::String) return "\"" + value.stringValue + "\"";
+    if (value.kind == ValueKind::String) return "\"" + value.Text() + "\"";
     if (static_cast<uint8_t>(value.kind) > static_cast<uint8_t>(ValueKind::Map)) return "?";
     return DisplayText(value);
 }

@@ -27,7 +27,7 @@ public:
             return;
         }
         Value& slot = data_[size_++];
-        if (!v.items && v.stringValue.empty()) {
+        if (!v.items && !v.HasText()) {
             // Scalars only: the released slot holds no text or storage to replace.
             slot.kind = v.kind;
             slot.intValue = v.intValue;
@@ -56,7 +56,7 @@ public:
     // A slot above the top keeps no text and no storage alive.
     [[gnu::always_inline]] static void Release(Value& v) {
         if (v.items) v.items.reset();
-        if (!v.stringValue.empty()) v.stringValue.clear();
+        v.DropText();
     }
     // Doubles the capacity, moving the slots below the top.
     [[gnu::noinline]] void Grow() {

@@ -79,7 +79,7 @@ TEST_F(VerseScriptHost, ReloadRestoresOnlyGlobalsOfTheSameKind) {
     Value v;
     ASSERT_TRUE(host.GetGlobal("counter", v));
     EXPECT_EQ(v.kind, ValueKind::String);
-    EXPECT_EQ(v.stringValue, "fresh");
+    EXPECT_EQ(v.Text(), "fresh");
     EXPECT_EQ(GlobalInt(host, "removed"), 9);
 
     // Objects keep only when their class is laid out the same.

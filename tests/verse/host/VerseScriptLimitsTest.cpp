@@ -101,7 +101,7 @@ TEST_F(VerseScriptLimits, ReplacedTextHoldsNoOldMatch) {
         "    return \"{Len(t)} {left} {head}\"\n"
         "}\n");
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.value.stringValue, "524288 -1 xbxbxb");
+    EXPECT_EQ(r.value.Text(), "524288 -1 xbxbxb");
 }
 
 // Each new key searches every key before it: the searches count, so filling a

@@ -431,7 +431,7 @@ TEST(VerseVMPlan, ArithmeticBeforeReturnCountsAsItsTwoInstructions) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.value.kind, ValueKind::Int);
     EXPECT_EQ(r.value.intValue, 2);
-    EXPECT_TRUE(r.value.stringValue.empty());
+    EXPECT_FALSE(r.value.HasText());
 }
 
 // Each operation before a return gives its own wrapped result, in a called
@@ -496,10 +496,10 @@ TEST(VerseVMPlan, ArithmeticBeforeReturnInACalledFrameReplacesItsFirstLocal) {
     // `below` stayed under the call; the text and the array that were sum's
     // locals went with its frame.
     EXPECT_EQ(r.value.kind, ValueKind::String);
-    EXPECT_EQ(r.value.stringValue, "below");
+    EXPECT_EQ(r.value.Text(), "below");
     ASSERT_EQ(locals[0].kind, ValueKind::Int);
     EXPECT_EQ(locals[0].intValue, 3);
-    EXPECT_TRUE(locals[0].stringValue.empty());
+    EXPECT_FALSE(locals[0].HasText());
     EXPECT_EQ(locals[0].items, nullptr);
     EXPECT_EQ(array.use_count(), 1);
     // main 4 + sum's 4 + two's 4 + one's 2 three times + main's StoreLocal and Return.
@@ -993,10 +993,10 @@ TEST(VerseVMPlan, FramesKeepTheirValuesWhileTheStackGrowsUnderThem) {
             const std::string s = text + std::to_string(n);
             ExecResult r = vm.Call(passing, {Value::MakeString(s), Value::MakeInt(n)});
             ASSERT_TRUE(r.ok) << passing << " " << n << ": " << r.error;
-            EXPECT_EQ(r.value.stringValue, s) << passing << " " << n;
+            EXPECT_EQ(r.value.Text(), s) << passing << " " << n;
             r = vm.Call(swapping, {Value::MakeInt(n), Value::MakeString(s)});
             ASSERT_TRUE(r.ok) << swapping << " " << n << ": " << r.error;
-            EXPECT_EQ(r.value.stringValue, s) << swapping << " " << n;
+            EXPECT_EQ(r.value.Text(), s) << swapping << " " << n;
         }
     }
     // Past the depth limit the call fails, and the machine runs on afterwards.
@@ -1006,7 +1006,7 @@ TEST(VerseVMPlan, FramesKeepTheirValuesWhileTheStackGrowsUnderThem) {
               "[pass@28] call depth limit exceeded (512)");
     const ExecResult again = vm.Call("swap", {Value::MakeInt(3), Value::MakeString(text)});
     ASSERT_TRUE(again.ok) << again.error;
-    EXPECT_EQ(again.value.stringValue, text);
+    EXPECT_EQ(again.value.Text(), text);
 }
 
 }  // namespace

@@ -419,9 +419,9 @@ TEST(VerseVM, SetIndexAssignsOrAppendsThroughSharedStorage) {
     const auto& pair = *r.value.items;
     const auto& entries = *pair[0].items;
     ASSERT_EQ(entries.size(), 4u);
-    EXPECT_EQ(entries[1].stringValue, "b");
+    EXPECT_EQ(entries[1].Text(), "b");
     EXPECT_EQ(entries[2].intValue, 2);
-    EXPECT_EQ(entries[3].stringValue, "c");
+    EXPECT_EQ(entries[3].Text(), "c");
     EXPECT_EQ((*pair[1].items)[0].intValue, 7);
 }
 
@@ -459,7 +459,7 @@ TEST(VerseVM, NativesAreCalledByIndexWithArgumentsInOrder) {
         return Value::MakeInt(WrapAbs(args.at(0).intValue));
     });
     natives.Register("Join", {"string", "string"}, "string", [](const std::vector<Value>& args) {
-        return Value::MakeString(args.at(0).stringValue + "|" + args.at(1).stringValue);
+        return Value::MakeString(args.at(0).Text() + "|" + args.at(1).Text());
     });
     natives.Register("Nothing", {}, "void", nullptr);
 
@@ -473,7 +473,7 @@ TEST(VerseVM, NativesAreCalledByIndexWithArgumentsInOrder) {
     ExecResult r = vm.RunMain();
     ASSERT_TRUE(r.ok) << r.error;
     const auto& results = *r.value.items;
-    EXPECT_EQ(results[0].stringValue, "a|b");
+    EXPECT_EQ(results[0].Text(), "a|b");
     EXPECT_EQ(results[1].intValue, 4);
     EXPECT_EQ(results[2].kind, ValueKind::Void);
 

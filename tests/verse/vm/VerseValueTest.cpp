@@ -13,12 +13,10 @@ namespace {
 constexpr int64_t kMinInt = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMaxInt = std::numeric_limits<int64_t>::max();
 
-TEST(VerseValue, FactoriesLeaveEveryOtherFieldAtZero) {
+TEST(VerseValue, FactoriesLeaveEveryOtherFieldEmpty) {
     const Value s = Value::MakeString("abc");
     EXPECT_EQ(s.kind, ValueKind::String);
-    EXPECT_EQ(s.intValue, 0);
-    EXPECT_EQ(s.floatValue, 0.0);
-    EXPECT_FALSE(s.logicValue);
+    EXPECT_EQ(s.Text(), "abc");
     EXPECT_EQ(s.items, nullptr);
     EXPECT_EQ(s.classIndex, 0u);
     EXPECT_EQ(Value{}.kind, ValueKind::Void);
@@ -81,8 +79,8 @@ TEST(VerseValue, StorageIsSharedAndComparedByIdentity) {
     // Strings are values: a copy owns its text.
     Value s = Value::MakeString("x");
     Value t = s;
-    t.stringValue += "y";
-    EXPECT_EQ(s.stringValue, "x");
+    t.AppendText("y");
+    EXPECT_EQ(s.Text(), "x");
 }
 
 // Int, Float and Logic share their bytes and a text is shared by its copies:
@@ -106,7 +104,7 @@ TEST(VerseValue, EveryKindSurvivesCopiesAndAssignmentsOverEveryOtherKind) {
             case ValueKind::Int: return a.intValue == b.intValue;
             case ValueKind::Float: return std::signbit(a.floatValue) == std::signbit(b.floatValue) && a.floatValue == b.floatValue;
             case ValueKind::Logic: return a.logicValue == b.logicValue;
-            case ValueKind::String: return a.stringValue == b.stringValue;
+            case ValueKind::String: return a.Text() == b.Text();
             default: return true;
         }
     };
@@ -128,6 +126,15 @@ TEST(VerseValue, EveryKindSurvivesCopiesAndAssignmentsOverEveryOtherKind) {
         EXPECT_TRUE(same(moved, v)) << name;
         EXPECT_EQ(v.IsTruthy(), Value(v).IsTruthy()) << name;
     }
+    // A value assigned from inside the storage its old self holds alive.
+    for (const Value& inner : samples) {
+        Value outer = Value::MakeArray({inner});
+        outer = (*outer.items)[0];
+        EXPECT_TRUE(same(outer, inner)) << DescribeValue(inner);
+        Value moving = Value::MakeArray({inner});
+        moving = std::move((*moving.items)[0]);
+        EXPECT_TRUE(same(moving, inner)) << DescribeValue(inner);
+    }
     // Keys of different kinds whose bytes coincide stay apart.
     EXPECT_FALSE(Value::MakeInt(1).Equals(Value::MakeLogic(true)));
     EXPECT_FALSE(Value::MakeLogic(true).Equals(Value::MakeInt(1)));
@@ -143,16 +150,16 @@ TEST(VerseValue, EveryKindSurvivesCopiesAndAssignmentsOverEveryOtherKind) {
 TEST(VerseValue, AppendingToASharedTextLeavesItsOtherHoldersAlone) {
     Value a = Value::MakeString("ab");
     Value b = a;
-    a.stringValue += "c";
-    a.stringValue += "d";  // a holds its text alone now: it grows in place
-    EXPECT_EQ(a.stringValue, "abcd");
-    EXPECT_EQ(b.stringValue, "ab");
+    a.AppendText("c");
+    a.AppendText("d");  // a holds its text alone now: it grows in place
+    EXPECT_EQ(a.Text(), "abcd");
+    EXPECT_EQ(b.Text(), "ab");
     Value self = Value::MakeString("xy");
-    self.stringValue += self.stringValue.str();
-    EXPECT_EQ(self.stringValue, "xyxy");
+    self.AppendText(self.Text());
+    EXPECT_EQ(self.Text(), "xyxy");
     Value empty = Value::MakeString("");
-    empty.stringValue += "";
-    EXPECT_TRUE(empty.stringValue.empty());
+    empty.AppendText("");
+    EXPECT_FALSE(empty.HasText());
     EXPECT_TRUE(empty.Equals(Value::MakeString("")));
 }
 
