@@ -74,8 +74,11 @@ struct Value {
     // A String's text; empty for every other kind.
     const std::string& Text() const { return HasText() ? text->text : EmptyText(); }
     size_t TextSize() const { return HasText() ? text->text.size() : 0; }
-    // Appends to a String's text; values sharing the text keep theirs.
-    void AppendText(std::string_view tail) { text = SharedText::Append(HasText() ? text : nullptr, tail); }
+    // Appends to a String's text; values sharing the text keep theirs. Other
+    // kinds have no text to append to: their payload stays.
+    void AppendText(std::string_view tail) {
+        if (kind == ValueKind::String) text = SharedText::Append(text, tail);
+    }
     // Leaves a String with empty text; other kinds hold none.
     void DropText() noexcept {
         if (HasText()) {
@@ -109,7 +112,11 @@ struct Value {
     static Value MakeObject(uint32_t classIndex, uint32_t fieldCount);
 
     bool IsNumber() const { return kind == ValueKind::Int || kind == ValueKind::Float; }
-    double AsFloat() const { return kind == ValueKind::Float ? floatValue : static_cast<double>(intValue); }
+    // 0 for a value that is no number: its payload is not a number's.
+    double AsFloat() const {
+        if (kind == ValueKind::Float) return floatValue;
+        return kind == ValueKind::Int ? static_cast<double>(intValue) : 0.0;
+    }
     bool IsTruthy() const {
         switch (kind) {
             case ValueKind::Int: return intValue != 0;
@@ -123,6 +130,7 @@ struct Value {
         kind = ValueKind::Logic;
         intValue = v ? 1 : 0;
     }
+    // The text of every value that holds none.
     static const std::string& EmptyText();
     // Eq, Ne and map keys. Two Ints compare exactly; other number pairs as f64.
     bool Equals(const Value& other) const;

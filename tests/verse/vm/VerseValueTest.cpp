@@ -145,6 +145,10 @@ TEST(VerseValue, EveryKindSurvivesCopiesAndAssignmentsOverEveryOtherKind) {
     EXPECT_TRUE(Value::MakeFloat(-0.0).Equals(Value::MakeInt(0)));
     EXPECT_EQ(Value::MakeLogic(true).intValue, 1);  // a Logic's bytes read as 0 or 1
     EXPECT_EQ(Value::MakeLogic(false).intValue, 0);
+    EXPECT_EQ(Value::MakeString("1").AsFloat(), 0.0);  // a text's pointer is no number
+    Value number = Value::MakeInt(7);
+    number.AppendText("x");
+    EXPECT_TRUE(same(number, Value::MakeInt(7)));
 }
 
 TEST(VerseValue, AppendingToASharedTextLeavesItsOtherHoldersAlone) {
