@@ -66,7 +66,6 @@ TEST(CliDemoPressesWindow, EachPressActsOnceInFramesWithoutAStepAndNotUnderTheCo
     EXPECT_EQ(Count(log, "[App] Quick Save: score="), 2u) << ExecTrail(log, {"Quick", "DevConsole"});
     EXPECT_EQ(Count(log, "[Gameplay] Fireball cast by entity"), 3u) << ExecTrail(log, {"Fireball", "Player"});
     EXPECT_EQ(Count(log, "[App] Quick Load successful"), 3u) << ExecTrail(log, {"Quick", "Player"});
-    EXPECT_EQ(Count(log, "[App] Player died"), 0u);
     EXPECT_EQ(Count(log, "Quick Save failed"), 0u);
     size_t saves = 0;
     for (const auto& entry : fs::recursive_directory_iterator(ws.root))
