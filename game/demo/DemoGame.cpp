@@ -56,6 +56,7 @@ bool DemoGame::Initialize(const GameContext& context) {
     // Before the enemies exist: their trees are built at the next step and name the task.
     RegisterEnemyTasks();
     SetupWorld(*context.world, *context.physicsWorld);
+    m_presses.Drop(platform::Input::Instance());  // what was pressed before the game is not its
     if (context.particles) CreateParticleEmitters(*context.world, *context.particles);
     if (context.visualScripts) CreateVisualScriptEntity(*context.world, *context.visualScripts);
     if (context.cloth) CreateClothBanner();
@@ -86,15 +87,14 @@ bool DemoGame::IsDialogueActive() const { return m_dialogueRunner.tree != nullpt
 void DemoGame::Update(double step) {
     core::World* world = m_context.world;
     if (!world) return;
-    const bool firstStepOfFrame = !m_frameStepTaken;
-    m_frameStepTaken = true;
-    const platform::Input& input = platform::Input::Instance();
+    // Each press acts once, at the first step after its frame, however many steps that frame held.
+    m_presses.Take(platform::Input::Instance(), HudInPlay());
 
     m_elapsed += step;
-    UpdateAbilities(*world, step, firstStepOfFrame);
-    UpdateDialogue(*world, firstStepOfFrame);
-    if (firstStepOfFrame && input.IsActionPressed("QuickSave")) (void)QuickSave();
-    if (firstStepOfFrame && input.IsActionPressed("QuickLoad")) (void)QuickLoad();
+    UpdateAbilities(*world, step);
+    UpdateDialogue(*world);
+    if (m_presses.Pressed(DemoPresses::Press::QuickSave)) (void)QuickSave();
+    if (m_presses.Pressed(DemoPresses::Press::QuickLoad)) (void)QuickLoad();
 
     if (Alive(*world, m_player) && world->HasComponent<Transform>(m_player)) {
         if (++m_reportCounter % kReportEvery == 0) {
@@ -107,13 +107,18 @@ void DemoGame::Update(double step) {
     SyncPlayerBody(*world);
 }
 
-void DemoGame::UpdateAbilities(core::World& world, double step, bool firstStepOfFrame) {
+bool DemoGame::HudInPlay() const {
+    const screens::Screen* top = m_context.screens ? m_context.screens->GetTopScreen() : nullptr;
+    return !top || top->id == screens::kHudScreenId;
+}
+
+void DemoGame::UpdateAbilities(core::World& world, double step) {
     if (!IsPlayerAlive()) return;
     const platform::Input& input = platform::Input::Instance();
     m_abilities.Update(m_player, static_cast<float>(step));
     const bool hasTransform = world.HasComponent<Transform>(m_player);
 
-    if (firstStepOfFrame && input.IsActionPressed("Fire") && hasTransform &&
+    if (m_presses.Pressed(DemoPresses::Press::Fire) && hasTransform &&
         m_abilities.TryActivateAbility(kFireballId, m_player)) {
         // An instant ability: done once committed, so only its cooldown holds it back.
         m_abilities.EndAbility(kFireballId, m_player);
@@ -150,14 +155,13 @@ void DemoGame::UpdateAbilities(core::World& world, double step, bool firstStepOf
     }
 }
 
-void DemoGame::UpdateDialogue(core::World& world, bool firstStepOfFrame) {
+void DemoGame::UpdateDialogue(core::World& world) {
     if (!IsPlayerAlive() || !Alive(world, m_guide) || !world.HasComponent<Transform>(m_player) ||
         !world.HasComponent<Transform>(m_guide))
         return;
-    const platform::Input& input = platform::Input::Instance();
     const float d =
         glm::distance(world.GetComponent<Transform>(m_player).position, world.GetComponent<Transform>(m_guide).position);
-    if (firstStepOfFrame && input.IsActionPressed("Interact") && d < kTalkReach) {
+    if (m_presses.Pressed(DemoPresses::Press::Interact) && d < kTalkReach) {
         if (!IsDialogueActive()) {
             m_dialogueRunner.Start(m_dialogue);
             Log<"App">(LogLevel::Info, "Dialogue started with Guide NPC");
@@ -169,17 +173,11 @@ void DemoGame::UpdateDialogue(core::World& world, bool firstStepOfFrame) {
     if (!IsDialogueActive()) return;
     const gameplay::DialogueNode* node = m_dialogueRunner.GetCurrentNode();
     if (!node || node->choices.empty()) return;
-    static constexpr KeyCode kChoiceKeys[3] = {KeyCode::Num1, KeyCode::Num2, KeyCode::Num3};
-    const size_t count = std::min<size_t>(node->choices.size(), 3);
-    for (size_t i = 0; i < count; ++i) {
-        const bool held = input.IsKeyDown(kChoiceKeys[i]);
-        const bool edge = held && !m_choiceKeysHeld[i];
-        m_choiceKeysHeld[i] = held;
-        if (!edge) continue;
-        m_dialogueRunner.Choose(static_cast<uint32_t>(i));
-        if (!IsDialogueActive()) Log<"App">(LogLevel::Info, "Dialogue ended (goodbye)");
-        break;
-    }
+    const int32_t choice = m_presses.Choice();
+    if (choice < 0 || static_cast<size_t>(choice) >= std::min<size_t>(node->choices.size(), DemoPresses::kChoiceCount))
+        return;
+    m_dialogueRunner.Choose(static_cast<uint32_t>(choice));
+    if (!IsDialogueActive()) Log<"App">(LogLevel::Info, "Dialogue ended (goodbye)");
 }
 
 void DemoGame::SyncPlayerBody(core::World& world) {
@@ -266,8 +264,14 @@ void DemoGame::NoteFireballHit(EntityID enemy) { m_pendingHits.push_back(enemy);
 void DemoGame::NotePlayerDamaged() { m_pendingDamageFlash = true; }
 
 void DemoGame::DrawHud() {
-    // Once per frame, after the frame's fixed steps: the next step starts a new frame.
-    m_frameStepTaken = false;
+    // Once per frame, after its fixed steps. A frame without a step still sees
+    // its choice keys; one that opened or closed a menu gives its presses to the menu.
+    const bool inPlay = HudInPlay();
+    if (inPlay && m_hudWasInPlay)
+        m_presses.NoteKeys(platform::Input::Instance());
+    else
+        m_presses.Drop(platform::Input::Instance());
+    m_hudWasInPlay = inPlay;
     core::World* world = m_context.world;
     if (!m_context.screens || !world) {
         m_pendingHits.clear();

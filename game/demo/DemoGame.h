@@ -14,6 +14,7 @@
 #include "ai/NavMesh.h"
 #include "core/FixedNameSet.h"
 #include "game/GameModule.h"
+#include "game/demo/DemoPresses.h"
 #include "game/demo/DemoWeatherSchedule.h"
 #include "gameplay/AbilityManager.h"
 #include "gameplay/DamageSystem.h"
@@ -118,8 +119,10 @@ private:
     // After a quick load: the entities found again by name get the demo's own components back.
     void RebindLoadedWorld(core::World& world);
 
-    void UpdateAbilities(core::World& world, double step, bool firstStepOfFrame);
-    void UpdateDialogue(core::World& world, bool firstStepOfFrame);
+    void UpdateAbilities(core::World& world, double step);
+    void UpdateDialogue(core::World& world);
+    // Nothing over the HUD: no screens at all, or the HUD on top.
+    bool HudInPlay() const;
     void SyncPlayerBody(core::World& world);
     void FillHud(core::World& world, screens::HUDScreen& hud);
 
@@ -136,11 +139,10 @@ private:
     DemoWeatherSchedule m_weather;
 
     // Per instance rather than shared statics: a second module must not see the first one's keys.
-    bool m_choiceKeysHeld[3] = {false, false, false};
+    DemoPresses m_presses;
+    bool m_hudWasInPlay = true;  // at the last DrawHud
     uint64_t m_reportCounter = 0;
     double m_bobClock = 0.0;
-    // Actions are edges of a frame: only the frame's first fixed step acts on them.
-    bool m_frameStepTaken = false;
 
     // What Shutdown removes from the world again.
     core::FixedNameSet m_systemNames;

@@ -1,0 +1,42 @@
+#pragma once
+// What the player pressed since the demo's last fixed step, each press once.
+// A frame's input state says "pressed" to each of its steps and to none when
+// it holds no step; the demo takes its presses from the input's per-action
+// counts and its own per-frame look at the choice keys instead.
+
+#include <array>
+#include <cstdint>
+
+namespace zorv::platform {
+class Input;
+}
+
+namespace zorv::game {
+
+class DemoPresses {
+public:
+    enum class Press : uint32_t { Fire, Interact, QuickSave, QuickLoad, Choice1, Choice2, Choice3 };
+    static constexpr uint32_t kActionCount = 4;  // Fire .. QuickLoad, read by action name
+    static constexpr uint32_t kChoiceCount = 3;  // Num1 .. Num3
+
+    // Once a frame and at each step: a choice key that went down since the
+    // last look is kept for the next take. Looks inside one frame see one state.
+    void NoteKeys(const platform::Input& input);
+    // At each fixed step: what was pressed since the last take. Out of play
+    // (a menu or the game-over card over the HUD) the presses were the menu's
+    // and are dropped.
+    void Take(const platform::Input& input, bool inPlay);
+    void Drop(const platform::Input& input) { Take(input, false); }
+
+    bool Pressed(Press press) const { return ((m_pressed >> static_cast<uint32_t>(press)) & 1u) != 0; }
+    // The lowest choice pressed, 0 .. 2, or -1: presses of one frame make one choice.
+    int32_t Choice() const;
+
+private:
+    std::array<uint64_t, kActionCount> m_counts{};
+    std::array<bool, kChoiceCount> m_choiceHeld{};
+    uint32_t m_pendingChoices = 0;
+    uint32_t m_pressed = 0;
+};
+
+}  // namespace zorv::game
