@@ -229,8 +229,9 @@ TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEd
 // aims at is under the cursor: the folder tree's right-click menu on the
 // project's folder (60, 584) with New Folder right under it (127, 601), and a
 // Details section's gear (1231, 608 for the crate's Mesh) with Remove Component
-// at its foot (1190, 699). A box pushed up from the window's bottom had other
-// rows, or nothing, there.
+// at its foot (1190, 699), and the Content Browser's create button (219, 489)
+// with New Folder heading its rows. A box pushed up from the window's bottom had
+// other rows, or nothing, there.
 TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
     struct Row {
         const char* name;
@@ -242,6 +243,11 @@ TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
     const Row rows[] = {
         {"the folder tree's menu", "input.mouse 60 584;wait 1;input.mouse 60 584 right down;wait 1;input.mouse 60 584 right up;",
          "New Folder", "127 601",
+         [](const Workspace& ws, const std::vector<std::string>& log) {
+             EXPECT_TRUE(fs::is_directory(ws.root / "projects" / "Sample" / "NewFolder")) << ExecTrail(log);
+         }},
+        // Its rows do not fit below the button: it stands on the window's bottom edge, New Folder first.
+        {"the Content Browser's create menu", "input.mouse 219 489;wait 1;" + Click("219 489"), "New Folder", "286 458",
          [](const Workspace& ws, const std::vector<std::string>& log) {
              EXPECT_TRUE(fs::is_directory(ws.root / "projects" / "Sample" / "NewFolder")) << ExecTrail(log);
          }},
