@@ -137,8 +137,8 @@ TEST(EditorAsDrawn, TheUnsavedChangesBoxIsFirstDrawnAtItsSizeAndAClickInThatFram
 }
 
 // Each popup opened by hand ends one row below the middle of its last row
-// rather than at a fixed height: the view combo's list and the viewport's
-// right-click menu.
+// rather than at a fixed height: the view combo's list, the viewport's
+// right-click menu and the Sound Cue editor's palette from its "+ Node".
 TEST(EditorAsDrawn, PopupsEndBelowTheirLastRow) {
     struct Row {
         const char* name;
@@ -150,6 +150,8 @@ TEST(EditorAsDrawn, PopupsEndBelowTheirLastRow) {
         {"the view combo", Click("890 118"), "Right", 940, 233},
         {"the viewport menu", "input.mouse 600 150;wait 1;input.mouse 600 150 right down;input.mouse 600 150 right up;",
          "Select All", 715, 310},
+        {"the Sound Cue editor's node palette", "editor.soundcue open;wait 3;input.mouse 631 16;wait 1;" + Click("631 16"),
+         "DistanceCrossfade", 700, 252},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
