@@ -116,7 +116,8 @@ void BlueprintEditor::DrawMyBlueprintPanel(ui::Gui& gui, const ui::Rect& rect) {
 
 void BlueprintEditor::DrawNodePalette(ui::Gui& gui) {
     gui.OpenPopup("##BPNodePalette");
-    if (!gui.BeginPopup("##BPNodePalette")) {
+    // Sized to its rows, so it opens at the cursor rather than as a tall box pushed up from the bottom.
+    if (!gui.BeginPopup("##BPNodePalette", 1)) {
         // Shown before and closed now (Escape, a click outside): the request ends
         // with it rather than reopening the palette under the mouse.
         if (m_paletteShown) m_canvas.contextMenuRequested = false;

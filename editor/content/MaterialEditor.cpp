@@ -357,14 +357,9 @@ void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
 
 void MaterialEditor::DrawNodePalette(ui::Gui& gui) {
     // Popups open at the next frame start: until this one has been seen open it is still coming.
-    if (!m_paletteShown) {
-        gui.OpenPopup(kPaletteId);
-        // Tall enough for the search field and all ten rows.
-        ui::Rect& place = gui.popupState[gui.GetId(kPaletteId)];
-        place.w = 200.0f;
-        place.h = 16.0f + (gui.style.frameHeight + gui.style.itemSpacingY) * static_cast<float>(std::size(kPalette) + 2);
-    }
-    if (!gui.BeginPopup(kPaletteId)) {
+    if (!m_paletteShown) gui.OpenPopup(kPaletteId);
+    // Sized to the rows the search leaves, so it opens at the cursor rather than as a tall box pushed up from the bottom.
+    if (!gui.BeginPopup(kPaletteId, 1)) {
         if (m_paletteShown || !gui.pendingPopups.count(gui.GetId(kPaletteId))) {
             m_canvas.contextMenuRequested = false;
             m_paletteShown = false;

@@ -155,6 +155,9 @@ bool Gui::Selectable(std::string_view label, bool selected, int flags, Vec2 size
     const std::string_view shown = VisibleLabel(label);
     const float fs = style.fontSize;
     const float height = std::max(size.y > 0.0f ? size.y : style.frameHeight, fs);
+    // A menu sized to its rows is as wide as its longest label, not cut at a guessed width.
+    if (size.x <= 0.0f && font && font->loaded)
+        RaiseMenuWidth(CurrentWindow().indent + CalcTextSize(shown, fs).x + 2.0f * (style.framePaddingX + style.windowPaddingX));
     const Rect r = NextItemRect(size.x, height);
     const bool hovered = ItemHoverable(id, r);
     ItemPress(id, r);
@@ -189,6 +192,8 @@ void Gui::EmitTextItem(std::string_view text, const Color& color) {
     }
     // A line that does not fit after the item before it starts the next line; one wider than the
     // window wraps at its edge. A table cell or a given width keeps it to that place instead.
+    if (cellOverride == 0 && nextItemWidth == 0.0f && font && font->loaded && !CurrentWindow().sameLine)
+        RaiseMenuWidth(CurrentWindow().indent + t.x + 2.0f * style.windowPaddingX);
     if (cellOverride == 0 && nextItemWidth == 0.0f && font && font->loaded && FitsLinesToWidth()) {
         BreakLineBefore(t.x);
         const WindowFrame& w = CurrentWindow();

@@ -172,13 +172,9 @@ void BehaviorTreeEditor::DrawPalette(ui::Gui& gui) {
     if (!m_paletteShown) {
         m_paletteShown = true;
         gui.OpenPopup("##BTPalette");
-        // Tall enough for the search field and every row: the default popup height cuts the list.
-        const float rows = static_cast<float>(std::size(kPalette)) + 2.0f;
-        ui::Rect& size = gui.popupState[id];
-        size.w = 200.0f;
-        size.h = rows * (gui.style.frameHeight + gui.style.itemSpacingY) + 16.0f;
     }
-    if (!gui.BeginPopup("##BTPalette")) {
+    // Sized to the rows the search leaves, so it opens at the cursor rather than as a tall box pushed up from the bottom.
+    if (!gui.BeginPopup("##BTPalette", 1)) {
         // Dismissed, unless it only opens on the next frame.
         if (!gui.pendingPopups.count(id)) m_canvas.contextMenuRequested = m_paletteShown = false;
         return;

@@ -826,12 +826,6 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     gui.SameLine();
     if (gui.IconButton("##Create", 9, kIcon)) gui.OpenPopup("##CreateAssetPopup");
     if (gui.IsItemHovered()) gui.SetTooltip("Create Asset");
-    if (gui.BeginPopup("##CreateAssetPopup")) {
-        if (gui.MenuItem("New Folder")) (void)CreateFolderHere();
-        gui.Separator();
-        DrawCreateItems(gui, [this](int index) { m_createKindIndex = index; });
-        gui.EndPopup();
-    }
     gui.SameLine();
     if (gui.IconButton("##SaveAll", 24, kIcon)) m_saveAllRequested = true;
     if (gui.IsItemHovered()) gui.SetTooltip("Save All");
@@ -864,6 +858,14 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     if (gui.IsItemHovered())
         gui.SetTooltip("Free models, sounds and motion capture in Zorvdeck (ZorvEngine > Assets).\n"
                        "Add to project puts a pack in this project's Packs folder.");
+    // After the row, which it would otherwise break onto a second line while open; sized to its rows, as the
+    // browser's right-click menus, so it opens at the button rather than as a tall box pushed up from the bottom.
+    if (gui.BeginPopup("##CreateAssetPopup", 1)) {
+        if (gui.MenuItem("New Folder")) (void)CreateFolderHere();
+        gui.Separator();
+        DrawCreateItems(gui, [this](int index) { m_createKindIndex = index; });
+        gui.EndPopup();
+    }
     gui.Separator();
 }
 
@@ -1044,7 +1046,7 @@ void ContentBrowser::DrawPackBar(ui::Gui& gui) {
         gui.SetTooltip("Open Zorvdeck's Assets at " + (pack.launcherIds.empty() ? std::string("every pack") : pack.launcherIds));
     gui.SameLine();
     gui.TextDisabled(LicenceDisplayName(pack.licence) + (pack.author.empty() ? "" : "  -  by " + pack.author));
-    if (gui.BeginPopup("##PackCreditsPopup")) {
+    if (gui.BeginPopup("##PackCreditsPopup", 1)) {
         gui.Text(pack.title + " (" + pack.id + ")");
         gui.TextDisabled("Licence: " + LicenceDisplayName(pack.licence));
         gui.Separator();

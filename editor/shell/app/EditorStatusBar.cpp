@@ -29,8 +29,8 @@ void EditorStatusBar::Draw(ui::Gui& gui, float width, float height, float barHei
     gui.PopStyleColor();
     // The status text, the project's name at 40% of the bar, then a row of the frame rate, the windows' items (as
     // wide as last frame) and the version that ends by the bar's right edge. The row leaves the status text up to
-    // 40% of the bar: a narrow bar gives up the project's name first, then the frame rate, the windows' items and
-    // the status text's end; the version goes last.
+    // 40% of the bar: a narrow bar gives up the project's name first, then the frame rate and the status text's end,
+    // which makes room for the windows' items (the update notice); the items and then the version go last.
     const float pad = gui.style.windowPaddingX, gap = gui.style.sameLineSpacing, fontSize = gui.style.fontSize;
     const auto measure = [&gui, fontSize](std::string_view text) { return gui.CalcTextSize(text, fontSize).x; };
     std::string version = std::string("ZorvEngine ") + core::BuildInfo::GetVersion() + " " + core::BuildInfo::GetPlatform();
@@ -48,7 +48,7 @@ void EditorStatusBar::Draw(ui::Gui& gui, float width, float height, float barHei
     };
     const float least = pad + std::min(measure(status), 0.4f * width - pad) + gap;
     if (!fps.empty() && rowStart() < least) fps.clear();
-    const bool items = itemsWidth <= 0.0f || rowStart() >= least;
+    const bool items = itemsWidth <= 0.0f || rowStart() >= pad;
     if (!items) itemsWidth = 0.0f;
     const float rowX = std::max(pad, std::min(std::max(0.0f, width - 350.0f), rowStart()));
     ProjectManager& project = ProjectManager::Get();

@@ -140,7 +140,8 @@ void AudioGraphEditorScreen<Model>::DrawPalette(ui::Gui& gui) {
         m_paletteAsked = false;
         return;  // open from the next frame
     }
-    if (!gui.BeginPopup(m_names.palette)) {
+    // Sized to its rows, so it opens at the cursor rather than as a tall box pushed up from the bottom.
+    if (!gui.BeginPopup(m_names.palette, 1)) {
         m_paletteOpen = false;
         return;
     }

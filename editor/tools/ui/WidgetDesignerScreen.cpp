@@ -376,7 +376,8 @@ void WidgetDesignerScreen::DrawAddChildPopup(ui::Gui& gui) {
         m_addChildAsked = false;
         return;  // open from the next frame
     }
-    if (!gui.BeginPopup("##WidgetAddChild")) {
+    // Sized to its rows, so it opens where it was asked for rather than as a tall box pushed up from the bottom.
+    if (!gui.BeginPopup("##WidgetAddChild", 1)) {
         m_addChildPending = false;
         return;
     }

@@ -2,10 +2,12 @@
 // "--exec": a tree file opens, a node is selected and a property edited, the
 // save is read back by a second open; huge, deep and broken files are
 // reported, shown as a new tree and never saved over. A tree and a blackboard
-// made in the editor, saved and reopened, drive an agent in play-in-editor.
+// made in the editor, saved and reopened, drive an agent in play-in-editor. The
+// node palette opens at the click, as tall as the rows its search leaves.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/CliImage.h"
 
 namespace {
 
@@ -90,6 +93,34 @@ TEST(CliBehaviorTreeEditor, ANodesPropertyIsEditedSavedAndReadBackAndHostileTree
     EXPECT_DOUBLE_EQ(saved["nodes"][1]["params"]["waitDuration"].get<double>(), 4.5);
     EXPECT_EQ(saved["links"].size(), 2u);
     for (const auto& [name, text] : hostile) EXPECT_EQ(ReadAll(ws.root / name), text) << name << " is left whole";
+}
+
+// The node palette opened with a right click on the empty canvas (500, 150) stands at the
+// click; "Wait" typed into its search (560, 165) leaves one row, and the palette ends below it.
+TEST(CliBehaviorTreeEditor, TheNodePaletteOpensAtTheClickAsTallAsTheRowsItsSearchLeaves) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ReopenWorkspaceProject(ws);
+    std::ofstream(ws.root / "guard.zorvbt") << R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1, "pos": [40, 40]}]})";
+    const fs::path shot = ws.root / "palette.png";
+    const std::string exec = "wait 2;editor.open guard.zorvbt;wait 2;input.mouse 500 150;wait 1;input.mouse 500 150 right down;wait 1;"
+                             "input.mouse 500 150 right up;wait 2;input.mouse 560 165;wait 1;input.mouse 560 165 left down;wait 1;"
+                             "input.mouse 560 165 left up;wait 1;input.text Wait;wait 3;editor.drawn Log Message;editor.drawn Wait";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=20", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(ExecReply(log, "editor.drawn Log Message"), "no drawn text contains Log Message") << ExecTrail(log, {"BT", "Behavior"});
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Wait"), "Wait"));
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    const auto red = [&image](int x, int y) { return static_cast<int>(image.rgba[static_cast<size_t>(y * image.width + x) * 4]); };
+    const int inside = red(600, 205);  // the Wait row, right of its word
+    EXPECT_GT(std::abs(red(502, 146) - inside), 3) << "the canvas just above the click";
+    EXPECT_EQ(red(502, 153), inside) << "the palette from the click down";
+    int below = 0;
+    while (205 + below + 1 < image.height && red(600, 205 + below + 1) == inside) ++below;
+    EXPECT_GE(below, 6);
+    EXPECT_LE(below, 24) << "the palette goes on below its last row";
 }
 
 TEST(CliBehaviorTreeEditor, ATreeAndABlackboardMadeInTheEditorDriveAnAgentInPlayInEditor) {

@@ -4,7 +4,7 @@
 // popups end below their last row, a console entry of several lines takes all
 // its rows, a double-click on a folder enters it once, a data table cell
 // keeps Ctrl+Z to its own text until a click outside ends its edit, each
-// column shows the name of its type, and a menu opens at what opened it.
+// column shows the name of its type, and a menu or popup opens at what opened it.
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,8 @@ TEST(EditorAsDrawn, TheUnsavedChangesBoxIsFirstDrawnAtItsSizeAndAClickInThatFram
 }
 
 // Each popup opened by hand ends one row below the middle of its last row
-// rather than at a fixed height: the view combo's list and the viewport's
-// right-click menu.
+// rather than at a fixed height: the view combo's list, the viewport's
+// right-click menu and the Sound Cue editor's palette from its "+ Node".
 TEST(EditorAsDrawn, PopupsEndBelowTheirLastRow) {
     struct Row {
         const char* name;
@@ -150,6 +150,8 @@ TEST(EditorAsDrawn, PopupsEndBelowTheirLastRow) {
         {"the view combo", Click("890 118"), "Right", 940, 233},
         {"the viewport menu", "input.mouse 600 150;wait 1;input.mouse 600 150 right down;input.mouse 600 150 right up;",
          "Select All", 715, 310},
+        {"the Sound Cue editor's node palette", "editor.soundcue open;wait 3;input.mouse 631 16;wait 1;" + Click("631 16"),
+         "DistanceCrossfade", 700, 252},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -229,8 +231,9 @@ TEST(EditorAsDrawn, ADataTableCellKeepsCtrlZToItsTextUntilAClickOutsideEndsItsEd
 // aims at is under the cursor: the folder tree's right-click menu on the
 // project's folder (60, 584) with New Folder right under it (127, 601), and a
 // Details section's gear (1231, 608 for the crate's Mesh) with Remove Component
-// at its foot (1190, 699). A box pushed up from the window's bottom had other
-// rows, or nothing, there.
+// at its foot (1190, 699), and the Content Browser's create button (219, 489)
+// with New Folder heading its rows. A box pushed up from the window's bottom had
+// other rows, or nothing, there.
 TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
     struct Row {
         const char* name;
@@ -242,6 +245,11 @@ TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
     const Row rows[] = {
         {"the folder tree's menu", "input.mouse 60 584;wait 1;input.mouse 60 584 right down;wait 1;input.mouse 60 584 right up;",
          "New Folder", "127 601",
+         [](const Workspace& ws, const std::vector<std::string>& log) {
+             EXPECT_TRUE(fs::is_directory(ws.root / "projects" / "Sample" / "NewFolder")) << ExecTrail(log);
+         }},
+        // Its rows do not fit below the button: it stands on the window's bottom edge, New Folder first.
+        {"the Content Browser's create menu", "input.mouse 219 489;wait 1;" + Click("219 489"), "New Folder", "286 458",
          [](const Workspace& ws, const std::vector<std::string>& log) {
              EXPECT_TRUE(fs::is_directory(ws.root / "projects" / "Sample" / "NewFolder")) << ExecTrail(log);
          }},
@@ -262,6 +270,38 @@ TEST(EditorAsDrawn, AMenuOpensAtWhatOpenedItWithTheRowAimedAtUnderTheCursor) {
         EXPECT_EQ(ExecReply(log, drawn), row.entry) << ExecTrail(log);
         row.acted(ws, log);
     }
+}
+
+// A pack's Credits button (250, 577) in the Content Browser: its popup opens at the
+// click, as wide as its longest line (to x = 740) and as tall as its rows, down to
+// the window's foot. A box of a guessed size was 200 wide and pushed up over the bar.
+TEST(EditorAsDrawn, APacksCreditsOpenAtTheButtonAsWideAsTheirLines) {
+    Workspace ws;
+    const fs::path pack = ws.root / "projects" / "Sample" / "Packs" / "Rocks";
+    fs::create_directories(pack);
+    std::ofstream(pack / "pack.json") << R"({"format": 1, "id": "rock-pack", "title": "Rock Pack", "version": "1.2.0",)"
+                                         R"( "kind": "props", "license": "cc-by-4.0",)"
+                                         R"( "credits": [{"files": "Meshes/*", "author": "Ann Vale", "license": "cc-by-4.0"}]})";
+    const fs::path shot = ws.root / "credits.png";
+    const std::vector<std::string> log =
+        RunSample(ws, {"--frames=14", "--screenshot=" + shot.string(),
+                       "--exec=wait 3;editor.content.folders open Packs/Rocks;wait 3;input.mouse 250 577;wait 1;" + Click("250 577") +
+                           "wait 4;editor.drawn it is part of your project;editor.textclash"});
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn it is part of your project"),
+                         "You can change this pack's files: it is part of your project now."))
+        << "on one line\n" << ExecTrail(log);
+    EXPECT_EQ(ExecReply(log, "editor.textclash"), "no text clashes");
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    const std::array<int, 3> inside = Pixel(image, 254, 625);  // its left margin, between two rows
+    const auto at = [&image](int x, int y) {
+        const std::array<int, 3> p = Pixel(image, x, y);
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    };
+    EXPECT_TRUE(Near(Pixel(image, 735, 625), inside, 3)) << "as wide as its lines: " << at(735, 625) << " vs " << at(254, 625);
+    EXPECT_TRUE(Near(Pixel(image, 254, 581), inside, 3)) << "its top row at the click: " << at(254, 581);
+    EXPECT_FALSE(Near(Pixel(image, 298, 573), inside, 3)) << "the M of More like this, above it, shows: " << at(298, 573);
 }
 
 // A hand-edited table: each column's type is drawn by name, one the editor

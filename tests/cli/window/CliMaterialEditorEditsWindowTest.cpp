@@ -4,11 +4,13 @@
 // kept when Tab or a click on the graph moves on, Delete removes the node the
 // graph has selected, and Browse... without a desktop file dialog says so on
 // screen and leaves the path field to type in. Tiling typed across Tab keeps
-// both values, and the node palette's search takes the letters typed as it opens.
+// both values, and the node palette's search takes the letters typed as it opens,
+// the palette standing at the click as tall as the rows the search leaves.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -140,6 +142,28 @@ TEST_F(CliMaterialEditorEdits, TheNodePalettesSearchTakesTheLettersTypedAsItOpen
     EXPECT_EQ(ExecReply(log, "editor.drawn Fresnel"), "Fresnel") << ExecTrail(log, {"Material"});
     EXPECT_EQ(ExecReply(log, "editor.drawn Multiply"), "no drawn text contains Multiply") << "the typed letters did not reach the search";
     EXPECT_TRUE(ExecReply(log, "editor.viewport state").starts_with("gizmo translate,")) << ExecReply(log, "editor.viewport state");
+}
+
+// The palette opened at (600, 450) near the window's foot, "fres" typed: it stands at the click
+// and ends below its one row left, rather than as a box of every row pushed up from the bottom.
+TEST_F(CliMaterialEditorEdits, TheNodePaletteOpensAtTheClickAsTallAsTheRowsItsSearchLeaves) {
+    const fs::path shot = ws.root / "palette.png";
+    const std::string right = "input.mouse 600 450;wait;input.mouse 600 450 right down;wait;input.mouse 600 450 right up;wait 2;";
+    const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;wait 2;" + right + Type("fres") + "wait 2;editor.drawn Fresnel";
+    const std::vector<std::string> log =
+        RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=26", "--screenshot=" + shot.string(), "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    ASSERT_EQ(ExecReply(log, "editor.drawn Fresnel"), "Fresnel") << ExecTrail(log, {"Material"});
+    Image image;
+    ASSERT_TRUE(LoadImage(shot, image)) << shot;
+    const auto red = [&image](int x, int y) { return static_cast<int>(image.rgba[static_cast<size_t>(y * image.width + x) * 4]); };
+    const int inside = red(700, 505);  // the Fresnel row, right of its word
+    EXPECT_GT(std::abs(red(602, 446) - inside), 3) << "the canvas just above the click";
+    EXPECT_EQ(red(602, 453), inside) << "the palette from the click down";
+    int below = 0;
+    while (505 + below + 1 < image.height && red(700, 505 + below + 1) == inside) ++below;
+    EXPECT_GE(below, 6);
+    EXPECT_LE(below, 24) << "the palette goes on below its last row";
 }
 
 TEST_F(CliMaterialEditorEdits, TypedValuesAreKeptWhenTabOrAClickOnTheGraphMovesOnAndDeleteRemovesTheSelectedNode) {

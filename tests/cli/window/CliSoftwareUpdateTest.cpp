@@ -341,3 +341,25 @@ TEST_F(CliSoftwareUpdate, ASkippedReleaseIsNotOfferedAgainWhileARequiredOneIsAnd
 }
 
 }  // namespace
+
+// The status bar's notice of an offered release, as drawn at 800 and 1280 wide: the other
+// items (the project's name, the status text's end) make room for it, and no text of the bar
+// runs over another.
+TEST_F(CliSoftwareUpdate, TheStatusBarDrawsTheUpdateNoticeAt800And1280Wide) {
+    const std::string sha = Sha256Hex(Installer());
+    m_feed = json{{"version", "99.0.0"}, {"url", m_server->Url("/setup.bin")}, {"sha256", sha},
+                  {"signature", m_signer.Sign(SignatureText("99.0.0", sha))}}
+                 .dump();
+    for (const char* window : {"--window=0,0,800,450", "--window=0,0,1280,720"}) {
+        SCOPED_TRACE(window);
+        Workspace ws;
+        const fs::path program = Prepare(ws, m_server->Url("/feed.json"));
+        const std::vector<std::string> log =
+            Run(ws, program, "wait 3;editor.updates;editor.update wait 60;wait 2;editor.update press Later;wait 3;"
+                             "editor.drawn Update available;editor.textclash", window);
+        ASSERT_FALSE(log.empty());
+        EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Update available"), "Update available: ZorvEngine 99.0.0"))
+            << ExecTrail(log, {"Update"});
+        EXPECT_EQ(ExecReply(log, "editor.textclash"), "no text clashes");
+    }
+}
