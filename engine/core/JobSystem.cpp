@@ -293,6 +293,9 @@ uint32_t JobSystem::Wake(uint32_t count) {
         if (parking.state.load(std::memory_order_relaxed) != asleep ||
             !parking.state.compare_exchange_strong(asleep, Parking::kSignalled, std::memory_order_seq_cst))
             continue;
+        // Counted out here, not when it runs: until a signalled worker gets a
+        // core, every job taken would otherwise look for sleepers to wake.
+        m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
         Signal(parking);
         ++signalled;
     }
@@ -534,8 +537,10 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
     // under the locks below then catches any job whose submit left it to us.
     EndSubmitWake();
     Parking& parking = *m_parking[workerIndex];
-    parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
+    // Counted before it can be signalled, so the signaller's count-out never
+    // comes first.
     m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
     const Queued queued = LookUnderLocks();
     if (queued != Queued::kRunnable) {
         std::unique_lock lock(parking.mutex);
@@ -552,8 +557,10 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
             parking.wake.wait(lock, woken);
         }
     }
+    // A signalled worker was counted out by its signaller.
+    if (parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled) return true;
     m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
-    return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
+    return false;
 }
 
 void JobSystem::StartChildWorkers(uint32_t workerIndex) {
