@@ -32,6 +32,8 @@ constexpr int kRelaxSpins = 32;
 constexpr uint32_t kWakeFanOut = 2;
 // Jobs a stream of submits to one queue queues per signal to a sleeper.
 constexpr size_t kSubmitsPerWake = 16;
+// Sleepers a ParallelFor's caller signals itself.
+constexpr uint32_t kParallelForWakes = 6;
 // ParallelFor chunks queued under one lock.
 constexpr uint32_t kChunksPerLock = 32;
 // Jobs a waiting thread takes from its own deep queue under one lock.
@@ -293,6 +295,9 @@ uint32_t JobSystem::Wake(uint32_t count) {
         if (parking.state.load(std::memory_order_relaxed) != asleep ||
             !parking.state.compare_exchange_strong(asleep, Parking::kSignalled, std::memory_order_seq_cst))
             continue;
+        // Counted out here, not when it runs: until a signalled worker gets a
+        // core, every job taken would otherwise look for sleepers to wake.
+        m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
         Signal(parking);
         ++signalled;
     }
@@ -390,8 +395,12 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
         return;
     }
 
-    // Chunk g goes to queue (g + 1) mod m. Every chunk holds a handle to the
-    // counter and the dependency, all added before the first is queued.
+    // Each queue gets one block of consecutive chunks, block q queue
+    // (q + 1) mod m, as even as the count allows: a thread then runs
+    // neighbouring chunks and its stores stream through memory, where chunks
+    // dealt out in turn leave every thread a gap at each chunk. Every chunk
+    // holds a handle to the counter and the dependency, all added before the
+    // first is queued.
     const uint32_t m = m_workerCount + 1;
     counter.AddHandles(chunks);
     dependency.AddHandles(chunks);
@@ -401,32 +410,45 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
         return Job{makeChunk(first, last), JobCounterRef::Adopt(counter.get()),
                    JobCounterRef::Adopt(dependency.get())};
     };
-    // The first chunk of every queue goes out on its own, so the workers
-    // woken here find work at once. Every sleeper a chunk can keep busy is
-    // woken at the first: woken two by two, each hop costs a wake-up's
-    // latency, and a loop of light chunks is over before the last ones arrive.
-    uint32_t g = 0;
-    for (; g < chunks && g < m; ++g) {
-        Job job = chunkJob(g);
-        Push((g + 1) % m, std::move(job.work), std::move(job.counter), std::move(job.dependency));
-        if (g == 0) Wake(std::min(chunks, m_workerCount));
+    // Rounded up, so fewer chunks than queues go to the workers from worker 1 on.
+    const auto blockStart = [&](uint32_t q) { return static_cast<uint32_t>((uint64_t(chunks) * q + m - 1) / m); };
+    // The last chunk of every block goes out on its own, so the workers
+    // woken here find work at once. A few sleepers are woken at the first,
+    // and each wakes more as it takes its chunk: woken only two by two, each
+    // hop costs a wake-up's latency and a loop of light chunks is over before
+    // the last ones arrive, while every signal costs this thread several
+    // microseconds of the work it shares.
+    for (uint32_t q = 0; q < m; ++q) {
+        const uint32_t first = blockStart(q);
+        const uint32_t last = blockStart(q + 1);
+        if (first == last) continue;
+        Job job = chunkJob(last - 1);
+        Push((q + 1) % m, std::move(job.work), std::move(job.counter), std::move(job.dependency));
+        if (first == 0) Wake(std::min({chunks, m_workerCount, kParallelForWakes}));
     }
-    // The rest go out in rounds of up to kChunksPerLock chunks per queue, one
-    // lock each: a lock per chunk would keep the queues' owners and this
+    // The rest of each block goes out from its end down, so its owner, taking
+    // the newest first, walks up the block while thieves take from its far
+    // end. Up to kChunksPerLock chunks per queue go under one lock, in rounds
+    // over the queues: a lock per chunk would keep the queues' owners and this
     // thread taking turns, and a preempted caller would leave the workers
-    // without chunks for its whole time slice. Each queue still receives its
-    // chunks in increasing order.
+    // without chunks for its whole time slice.
+    std::vector<uint32_t> next(m);  // one past the block's next chunk down
+    for (uint32_t q = 0; q < m; ++q) {
+        const uint32_t first = blockStart(q), last = blockStart(q + 1);
+        next[q] = last > first ? last - 1 : first;
+    }
     std::vector<Job> batch;
     batch.reserve(kChunksPerLock);
-    while (g < chunks) {
-        const uint32_t roundEnd =
-            static_cast<uint32_t>(std::min<uint64_t>(chunks, uint64_t(g) + uint64_t(m) * kChunksPerLock));
-        for (uint32_t q = 0; q < m && g + q < roundEnd; ++q) {
-            for (uint32_t h = g + q; h < roundEnd; h += m) batch.push_back(chunkJob(h));
-            PushAll((g + q + 1) % m, batch);
+    for (bool more = true; more;) {
+        more = false;
+        for (uint32_t q = 0; q < m; ++q) {
+            const uint32_t stop = blockStart(q);
+            while (next[q] > stop && batch.size() < kChunksPerLock) batch.push_back(chunkJob(--next[q]));
+            if (batch.empty()) continue;
+            PushAll((q + 1) % m, batch);
             batch.clear();
+            more = more || next[q] > stop;
         }
-        g = roundEnd;
     }
     // The workers woken for the first chunk may have run out of work and gone
     // back to sleep before a later chunk was queued (this thread preempted in
@@ -534,8 +556,10 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
     // under the locks below then catches any job whose submit left it to us.
     EndSubmitWake();
     Parking& parking = *m_parking[workerIndex];
-    parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
+    // Counted before it can be signalled, so the signaller's count-out never
+    // comes first.
     m_sleepers.fetch_add(1, std::memory_order_seq_cst);
+    parking.state.store(Parking::kAsleep, std::memory_order_seq_cst);
     const Queued queued = LookUnderLocks();
     if (queued != Queued::kRunnable) {
         std::unique_lock lock(parking.mutex);
@@ -552,8 +576,10 @@ bool JobSystem::Sleep(uint32_t workerIndex) {
             parking.wake.wait(lock, woken);
         }
     }
+    // A signalled worker was counted out by its signaller.
+    if (parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled) return true;
     m_sleepers.fetch_sub(1, std::memory_order_seq_cst);
-    return parking.state.exchange(Parking::kAwake, std::memory_order_seq_cst) == Parking::kSignalled;
+    return false;
 }
 
 void JobSystem::StartChildWorkers(uint32_t workerIndex) {

@@ -211,7 +211,8 @@ public:
     bool TryRunOne(uint32_t queueIndex);
     void WorkerLoop(uint32_t workerIndex);
 
-    // Jobs waiting in one queue, and workers asleep now, for diagnostics.
+    // Jobs waiting in one queue, and workers asleep now and not yet signalled,
+    // for diagnostics.
     size_t PendingJobs(uint32_t queueIndex) const;
     uint32_t SleepingWorkers() const { return m_sleepers.load(); }
 
@@ -275,7 +276,8 @@ private:
     bool m_started = false;
     // One per worker, index 0 unused.
     std::vector<std::unique_ptr<Parking>> m_parking;
-    // Workers asleep: a push with nobody asleep costs one load. Both counts
+    // Workers asleep and not yet signalled: a push with nobody left to wake
+    // costs one load. Both counts
     // change often, so each has a cache line of its own, away from the
     // members every search reads.
     alignas(64) std::atomic<uint32_t> m_sleepers{0};

@@ -153,7 +153,7 @@ TEST_F(JobSystemTest, StartShutdownLifecycle) {
     EXPECT_EQ(ran, 1) << "a restarted system runs jobs on fresh queues";
 }
 
-TEST_F(JobSystemTest, ParallelForPlacesChunksRoundRobinFromWorkerOne) {
+TEST_F(JobSystemTest, ParallelForPlacesOneBlockPerQueueFromWorkerOne) {
     struct Case {
         uint32_t workers, begin, end, chunk;
         std::vector<size_t> perQueue;  // queue 0 first
@@ -186,6 +186,24 @@ TEST_F(JobSystemTest, ParallelForPlacesChunksRoundRobinFromWorkerOne) {
         EXPECT_TRUE(JobSystem::IsDone(done));
         for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(visits[i].load(), 1) << "index " << c.begin + i;
     }
+}
+
+TEST_F(JobSystemTest, ParallelForOwnersWalkUpTheirBlockAndThievesTakeFromItsEnd) {
+    // Worker 1 is kept busy, so the caller runs every chunk: its own block
+    // [3, 5) first and upwards, then worker 1's block [0, 3) from its end.
+    ASSERT_TRUE(jobs.Start(1));
+    std::atomic<bool> started{false}, release{false};
+    JobCounterRef blocker = jobs.Submit([&] {
+        started = true;
+        while (!release) std::this_thread::yield();
+    });
+    while (!started) std::this_thread::yield();
+    std::vector<uint32_t> order;
+    JobCounterRef done = jobs.ParallelFor(0, 5, 1, [&](uint32_t i) { order.push_back(i); });
+    jobs.Wait(done);
+    release = true;
+    jobs.Wait(blocker);
+    EXPECT_EQ(order, (std::vector<uint32_t>{3, 4, 2, 1, 0}));
 }
 
 TEST_F(JobSystemTest, ParallelForChunksKeepTheCounterAndBodyUntilTheLastIsGone) {
