@@ -136,11 +136,10 @@ void ProjectBrowser::UpdatePlacement(ui::Gui& gui) {
     const float mx = gui.input.mouseX, my = gui.input.mouseY;
     Rect& r = m_rect;
     if (!m_placed) {
-        // Never larger than a display smaller than its minimum: centred, its buttons stay on screen.
-        r.w = std::min(std::min(std::max(W - kFirstMargin, kMinWidth), kFirstMaxWidth), std::max(W, 1.0f));
-        r.h = std::min(std::min(std::max(H - kFirstMargin, kMinHeight), kFirstMaxHeight), std::max(H, 1.0f));
-        r.x = std::max(0.0f, std::floor((W - r.w) / 2.0f));
-        r.y = std::max(0.0f, std::floor((H - r.h) / 2.0f));
+        r.w = std::min(std::max(W - kFirstMargin, kMinWidth), kFirstMaxWidth);
+        r.h = std::min(std::max(H - kFirstMargin, kMinHeight), kFirstMaxHeight);
+        r.x = std::floor((W - r.w) / 2.0f);
+        r.y = std::floor((H - r.h) / 2.0f);
         m_placed = true;
     }
     if (m_dragMode != 0) {
@@ -168,8 +167,8 @@ void ProjectBrowser::UpdatePlacement(ui::Gui& gui) {
             (void)EditEditorPrefs([&r](nlohmann::json& prefs) { prefs["launcherRect"] = {r.x, r.y, r.w, r.h}; });
         }
     }
-    r.w = std::min(r.w, std::max(W, 1.0f));
-    r.h = std::min(r.h, std::max(H, 1.0f));
+    r.w = std::min(r.w, std::max(W, kMinWidth));
+    r.h = std::min(r.h, std::max(H, kMinHeight));
     r.x = std::floor(std::clamp(r.x, kKeepVisible - r.w, std::max(W - kKeepVisible, 0.0f)));
     r.y = std::floor(std::clamp(r.y, 0.0f, std::max(H - kTitleBar, 0.0f)));
 
@@ -205,14 +204,13 @@ void ProjectBrowser::Draw(EditorContext& context, ui::Gui& gui) {
     gui.Text("ZorvEngine");
     gui.SameLine();
     gui.TextDisabled(std::string("Version ") + core::BuildInfo::GetVersion());
-    // At their places, or after the title where a narrow window leaves it longer than that.
-    gui.SameLineAtOrAfter(r.w - 450.0f);
+    gui.SameLine(r.w - 450.0f);
     if (gui.Checkbox("Show at startup", &m_showAtStartup)) {
         const bool show = m_showAtStartup;
         if (!EditEditorPrefs([show](nlohmann::json& prefs) { prefs["showLauncherOnStartup"] = show; }))
             m_status = "Could not save the startup preference";
     }
-    gui.SameLineAtOrAfter(r.w - 260.0f);
+    gui.SameLine(r.w - 260.0f);
     if (gui.SizedButton(m_noProject ? "Continue without a project" : "Back to Editor", {236.0f, 26.0f})) Close();
     gui.Separator();
     if (!m_status.empty()) gui.TextColored(kStatusColor, m_status);
