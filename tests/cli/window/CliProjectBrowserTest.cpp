@@ -118,6 +118,28 @@ TEST_F(CliProjectBrowser, ADeletedLastProjectOrTheDefaultPreferenceShowsTheBrows
     }
 }
 
+// A fresh editor, before any input, draws no text over other text, cut or past the window, at the
+// sizes the browser's minimum fits and in the workspace with the sample.
+TEST_F(CliProjectBrowser, AFreshEditorDrawsNoTextClashAtTheUsualWindowSizes) {
+    fs::create_directories(ws.root / "projects");
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
+    struct Case {
+        const char* window;
+        bool project;
+    };
+    for (const Case& c :
+         {Case{"800,600", false}, Case{"1280,720", false}, Case{"800,600", true}, Case{"1280,720", true}}) {
+        SCOPED_TRACE(std::string(c.window) + (c.project ? " with the sample" : " without a project"));
+        std::vector<std::string> args = {"--window=0,0," + std::string(c.window), "--frames=8", "--exec=wait 4;editor.textclash"};
+        if (c.project) args.push_back("--project=projects/Sample/Sample.zorvproj");
+        const RunResult r = RunProgram(program, args, ws, ws.root, std::chrono::seconds(240));
+        ASSERT_FALSE(r.timedOut);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_EQ(ExecReply(ws.LogMessages(ws.EngineLog()), "editor.textclash"), "no text clashes");
+        fs::remove(ws.EngineLog());
+    }
+}
+
 TEST_F(CliProjectBrowser, ASampleChosenThroughTheBrowserOpensInTheEditorTheNextFrame) {
     fs::create_directories(ws.root / "projects");
     fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);

@@ -344,6 +344,8 @@ TEST_F(ContentBrowserWindow, ThePackBarNamesThePackAndItsCreditsPopupListsThem) 
     EXPECT_NE(FindText("CC0 (public domain)  -  by Ann Vale"), nullptr);
     EXPECT_NE(FindText("  boulder.mesh"), nullptr) << "a file row of the table";
     ASSERT_TRUE(ClickText("Credits"));
+    // A popup sized to its rows is measured unseen in its first frame.
+    Step();
     Step();
     for (const char* line : {"Rock Pack (rock-pack)", "Licence: CC0 (public domain)", "Meshes/*: Ann Vale - CC0 (public domain)",
                              "Packaged games list these credits in THIRD_PARTY_NOTICES.md.",
