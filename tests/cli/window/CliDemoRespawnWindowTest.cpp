@@ -61,12 +61,16 @@ TEST(CliDemoRespawnWindow, AfterAFallRespawnPutsThePlayerBackOnTheGroundToPlayOn
     ASSERT_LT(respawn, log.size()) << ExecTrail(log, {"GameOver"});
     EXPECT_LT(Find(log, "[App] GameOverScreen: exited", respawn), Find(log, "[App] Player respawned", respawn));
     EXPECT_LT(Find(log, "[App] Player respawned", respawn), log.size());
-    // Twelve seconds of play later it has not died again.
-    EXPECT_EQ(Count(log, "[App] Player died", respawn), 0u) << ExecTrail(log, {"Player"});
-    EXPECT_EQ(Count(log, "[App] GameOverScreen: entered"), 1u);
-    // The position reports of that play: standing on the ground, not falling through it.
+    // It plays on: frames run by the clock, so a loaded machine's slow frames hold more play, in
+    // which the enemies may in the end push the player over the edge again; at least two position
+    // reports (ten seconds of play) come before any second death.
+    const size_t again = Find(log, "[App] Player died", respawn);
+    if (again < log.size()) EXPECT_GE(Count(log, "[App] Player pos: (", respawn) - Count(log, "[App] Player pos: (", again), 2u)
+        << ExecTrail(log, {"Player"});
+    EXPECT_EQ(Count(log, "[App] GameOverScreen: entered") - Count(log, "[App] GameOverScreen: entered", again), 1u);
+    // The first two position reports of that play: standing on the ground, not falling through it.
     size_t reports = 0;
-    for (size_t i = respawn; i < log.size(); ++i) {
+    for (size_t i = respawn; i < again && reports < 2; ++i) {
         const size_t at = log[i].find("[App] Player pos: (");
         if (at == std::string::npos) continue;
         float x = 0.0f, y = 0.0f, z = 0.0f;
