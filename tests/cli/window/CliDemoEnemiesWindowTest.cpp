@@ -10,27 +10,19 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/DemoWindowRun.h"
 
 namespace {
 
 using namespace zorv::test;
 
-// Index of the first line at or after `from` that holds `text`; lines.size() when none.
-size_t Find(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return i;
-    return lines.size();
-}
-
 TEST(CliDemoEnemiesWindow, AnEnemyPatrolsChasesLosesAndForgetsThePlayer) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "DemoGame";
-    fs::create_directories(folder);
-    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path project = InstallDemoProject(ws);
     const RunResult r = RunProgram(program,
                                    {"--game", "--window=0,0,640,360", "--frames=300",
-                                    "--project=" + (folder / "DemoGame.zorvproj").string(),
+                                    "--project=" + project.string(),
                                     "--exec=t.maxfps 20;wait 2;input.key W down"},
                                    ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
@@ -38,27 +30,27 @@ TEST(CliDemoEnemiesWindow, AnEnemyPatrolsChasesLosesAndForgetsThePlayer) {
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
 
     // 17 m away and facing away, Enemy_1 patrols in its first step with the four others.
-    const size_t firstPatrol = Find(log, "] patrolling");
+    const size_t firstPatrol = FindLine(log, "] patrolling");
     ASSERT_LT(firstPatrol, log.size());
     // Walking past it the player is heard or seen: either way it had been unaware.
-    const size_t noticed = Find(log, "[AI] Perception: Enemy_1 is now ");
+    const size_t noticed = FindLine(log, "[AI] Perception: Enemy_1 is now ");
     ASSERT_LT(noticed, log.size());
     EXPECT_NE(log[noticed].find("(was Unaware)"), std::string::npos) << log[noticed];
     EXPECT_LT(firstPatrol, noticed);
     // Losing the player starts the search in the same step: that line names its tree's entity.
-    const size_t lost = Find(log, "[AI] Perception: Enemy_1 is now Lost (was Detected)", noticed);
+    const size_t lost = FindLine(log, "[AI] Perception: Enemy_1 is now Lost (was Detected)", noticed);
     ASSERT_LT(lost + 1, log.size());
     const std::string prefix = "[AI] [BT entity ";
     const std::string& search = log[lost + 1];
     const std::string entity = search.substr(0, search.find(']', prefix.size()) + 1);
     EXPECT_EQ(log[lost + 1], entity + " lost the player; searching where it was");
     ASSERT_EQ(entity.rfind(prefix, 0), 0u) << entity;
-    const size_t chase = Find(log, entity + " chasing the player", noticed);
+    const size_t chase = FindLine(log, entity + " chasing the player", noticed);
     EXPECT_LT(chase, lost);
-    EXPECT_LT(Find(log, entity + " patrolling"), noticed);
-    const size_t forgot = Find(log, "[AI] Perception: Enemy_1 is now Unaware (was Lost)", lost);
+    EXPECT_LT(FindLine(log, entity + " patrolling"), noticed);
+    const size_t forgot = FindLine(log, "[AI] Perception: Enemy_1 is now Unaware (was Lost)", lost);
     ASSERT_LT(forgot, log.size());
-    EXPECT_LT(Find(log, entity + " patrolling", forgot), log.size());
+    EXPECT_LT(FindLine(log, entity + " patrolling", forgot), log.size());
 }
 
 }  // namespace

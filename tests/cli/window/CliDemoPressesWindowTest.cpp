@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/DemoWindowRun.h"
 
 namespace {
 
@@ -20,32 +21,19 @@ using namespace zorv::test;
 
 std::string Tap(const std::string& key) { return "input.key " + key + " down;wait 1;input.key " + key + " up;"; }
 
-std::string Click(int x, int y) {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;";
-}
-
-size_t Count(const std::vector<std::string>& lines, const std::string& text) {
-    size_t n = 0;
-    for (const std::string& line : lines) n += line.find(text) != std::string::npos;
-    return n;
-}
-
 TEST(CliDemoPressesWindow, EachPressActsOnceInFramesWithoutAStepAndNotUnderTheConsole) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "DemoGame";
-    fs::create_directories(folder);
-    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path project = InstallDemoProject(ws);
     // Twelve frames are at least 0.6 s: each press has its steps before the next.
     std::string exec = "wait 5;" + Tap("F5") + "wait 12;";
-    for (int i = 0; i < 2; ++i) exec += Click(160, 120) + "wait 12;" + Tap("F9") + "wait 12;";
-    exec += "lua zorv.setPaused(true);wait 2;" + Tap("F5") + "wait 2;" + Click(160, 120) +
+    for (int i = 0; i < 2; ++i) exec += DemoClick(160, 120) + "wait 12;" + Tap("F9") + "wait 12;";
+    exec += "lua zorv.setPaused(true);wait 2;" + Tap("F5") + "wait 2;" + DemoClick(160, 120) +
             "wait 2;lua zorv.setPaused(false);wait 12;" + Tap("F9") + "wait 12;";
     exec += Tap("Grave") + "wait 3;" + Tap("F5") + "wait 12;" + Tap("Grave") + "wait 12;quit";
     const RunResult r = RunProgram(program,
                                    {"--game", "--window=0,0,320,240", "--max-fps=20", "--frames=900",
-                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec},
+                                    "--project=" + project.string(), "--exec=" + exec},
                                    ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
@@ -63,10 +51,10 @@ TEST(CliDemoPressesWindow, EachPressActsOnceInFramesWithoutAStepAndNotUnderTheCo
                                  "[App] DevConsoleScreen: exited"},
                                 &missing))
         << missing << "\n" << ExecTrail(log, {"Quick", "Fireball", "DevConsole"});
-    EXPECT_EQ(Count(log, "[App] Quick Save: score="), 2u) << ExecTrail(log, {"Quick", "DevConsole"});
-    EXPECT_EQ(Count(log, "[Gameplay] Fireball cast by entity"), 3u) << ExecTrail(log, {"Fireball", "Player"});
-    EXPECT_EQ(Count(log, "[App] Quick Load successful"), 3u) << ExecTrail(log, {"Quick", "Player"});
-    EXPECT_EQ(Count(log, "Quick Save failed"), 0u);
+    EXPECT_EQ(CountLines(log, "[App] Quick Save: score="), 2u) << ExecTrail(log, {"Quick", "DevConsole"});
+    EXPECT_EQ(CountLines(log, "[Gameplay] Fireball cast by entity"), 3u) << ExecTrail(log, {"Fireball", "Player"});
+    EXPECT_EQ(CountLines(log, "[App] Quick Load successful"), 3u) << ExecTrail(log, {"Quick", "Player"});
+    EXPECT_EQ(CountLines(log, "Quick Save failed"), 0u);
     size_t saves = 0;
     for (const auto& entry : fs::recursive_directory_iterator(ws.root))
         saves += entry.path().filename() == "quicksave.json" && fs::file_size(entry.path()) > 0;

@@ -12,62 +12,44 @@
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/window/DemoWindowRun.h"
 
 namespace {
 
 using namespace zorv::test;
 
-std::string Click(int x, int y) {
-    const std::string at = std::to_string(x) + " " + std::to_string(y);
-    return "input.mouse " + at + ";wait 1;input.mouse " + at + " left down;wait 1;input.mouse " + at + " left up;wait 2";
-}
-
-size_t Find(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
-    for (size_t i = from; i < lines.size(); ++i)
-        if (lines[i].find(text) != std::string::npos) return i;
-    return lines.size();
-}
-
-size_t Count(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
-    size_t n = 0;
-    for (size_t i = from; i < lines.size(); ++i) n += lines[i].find(text) != std::string::npos;
-    return n;
-}
-
 TEST(CliDemoRespawnWindow, AfterAFallRespawnPutsThePlayerBackOnTheGroundToPlayOn) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "DemoGame";
-    fs::create_directories(folder);
-    fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path project = InstallDemoProject(ws);
     // Walking off the 50 m edge takes about 60 frames at 10 a second; the fall 20 more.
-    const std::string exec = "wait 3;input.key W down;wait 150;input.key W up;wait 3;" + Click(320, 237) + ";" +
-                             Click(320, 208) + ";wait 60;input.key S down;wait 5;input.key S up;wait 60;quit";
+    const std::string exec = "wait 3;input.key W down;wait 150;input.key W up;wait 3;" + DemoClick(320, 237) + "wait 2;" +
+                             DemoClick(320, 208) + "wait 2;wait 60;input.key S down;wait 5;input.key S up;wait 60;quit";
     const RunResult r = RunProgram(program,
                                    {"--game", "--window=0,0,640,360", "--max-fps=10", "--frames=600",
-                                    "--project=" + (folder / "DemoGame.zorvproj").string(), "--exec=" + exec},
+                                    "--project=" + project.string(), "--exec=" + exec},
                                    ws, ws.root, kSlowDeviceRun);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
 
-    const size_t fell = Find(log, "[App] Player died (fell off the world)");
+    const size_t fell = FindLine(log, "[App] Player died (fell off the world)");
     ASSERT_LT(fell, log.size()) << ExecTrail(log, {"Player"});
     // Nothing saved: the card stays and says so.
-    const size_t load = Find(log, "[App] GameOver: Load Last Save clicked", fell);
+    const size_t load = FindLine(log, "[App] GameOver: Load Last Save clicked", fell);
     ASSERT_LT(load, log.size()) << ExecTrail(log, {"GameOver"});
-    EXPECT_LT(Find(log, "[App] Game over card: There is no save to load yet: F5 saves while you play.", load), log.size());
-    const size_t respawn = Find(log, "[App] GameOver: Respawn clicked", load);
+    EXPECT_LT(FindLine(log, "[App] Game over card: There is no save to load yet: F5 saves while you play.", load), log.size());
+    const size_t respawn = FindLine(log, "[App] GameOver: Respawn clicked", load);
     ASSERT_LT(respawn, log.size()) << ExecTrail(log, {"GameOver"});
-    EXPECT_LT(Find(log, "[App] GameOverScreen: exited", respawn), Find(log, "[App] Player respawned", respawn));
-    EXPECT_LT(Find(log, "[App] Player respawned", respawn), log.size());
+    EXPECT_LT(FindLine(log, "[App] GameOverScreen: exited", respawn), FindLine(log, "[App] Player respawned", respawn));
+    EXPECT_LT(FindLine(log, "[App] Player respawned", respawn), log.size());
     // It plays on: frames run by the clock, so a loaded machine's slow frames hold more play, in
     // which the enemies may in the end push the player over the edge again; at least two position
     // reports (ten seconds of play) come before any second death.
-    const size_t again = Find(log, "[App] Player died", respawn);
-    if (again < log.size()) EXPECT_GE(Count(log, "[App] Player pos: (", respawn) - Count(log, "[App] Player pos: (", again), 2u)
+    const size_t again = FindLine(log, "[App] Player died", respawn);
+    if (again < log.size()) EXPECT_GE(CountLines(log, "[App] Player pos: (", respawn) - CountLines(log, "[App] Player pos: (", again), 2u)
         << ExecTrail(log, {"Player"});
-    EXPECT_EQ(Count(log, "[App] GameOverScreen: entered") - Count(log, "[App] GameOverScreen: entered", again), 1u);
+    EXPECT_EQ(CountLines(log, "[App] GameOverScreen: entered") - CountLines(log, "[App] GameOverScreen: entered", again), 1u);
     // The first two position reports of that play: standing on the ground, not falling through it.
     size_t reports = 0;
     for (size_t i = respawn; i < again && reports < 2; ++i) {
