@@ -7,14 +7,12 @@
 namespace zorv::game {
 namespace {
 
-// In the order of DemoPresses::Press.
-constexpr const char* kActions[] = {"Fire", "Interact", "QuickSave", "QuickLoad"};
 constexpr platform::KeyCode kChoiceKeys[] = {platform::KeyCode::Num1, platform::KeyCode::Num2, platform::KeyCode::Num3};
 
 }  // namespace
 
 void DemoPresses::NoteKeys(const platform::Input& input) {
-    static_assert(std::size(kActions) == kActionCount && std::size(kChoiceKeys) == kChoiceCount);
+    static_assert(std::size(kChoiceKeys) == kChoiceCount);
     for (uint32_t i = 0; i < kChoiceCount; ++i) {
         const bool held = input.IsKeyDown(kChoiceKeys[i]);
         if (held && !m_choiceHeld[i]) m_pendingChoices |= 1u << i;
@@ -24,12 +22,7 @@ void DemoPresses::NoteKeys(const platform::Input& input) {
 
 void DemoPresses::Take(const platform::Input& input, bool inPlay) {
     NoteKeys(input);
-    m_pressed = 0;
-    for (uint32_t i = 0; i < kActionCount; ++i) {
-        const uint64_t count = input.ActionPressCount(kActions[i]);
-        if (count != m_counts[i]) m_pressed |= 1u << i;
-        m_counts[i] = count;
-    }
+    m_pressed = m_actions.Take(input);
     m_pressed |= m_pendingChoices << static_cast<uint32_t>(Press::Choice1);
     m_pendingChoices = 0;
     if (!inPlay) m_pressed = 0;

@@ -7,16 +7,13 @@
 #include <array>
 #include <cstdint>
 
-namespace zorv::platform {
-class Input;
-}
+#include "platform/ActionPresses.h"
 
 namespace zorv::game {
 
 class DemoPresses {
 public:
     enum class Press : uint32_t { Fire, Interact, QuickSave, QuickLoad, Choice1, Choice2, Choice3 };
-    static constexpr uint32_t kActionCount = 4;  // Fire .. QuickLoad, read by action name
     static constexpr uint32_t kChoiceCount = 3;  // Num1 .. Num3
 
     // Once a frame and at each step: a choice key that went down since the
@@ -33,7 +30,8 @@ public:
     int32_t Choice() const;
 
 private:
-    std::array<uint64_t, kActionCount> m_counts{};
+    // In the order of Press.
+    platform::ActionPresses m_actions{{"Fire", "Interact", "QuickSave", "QuickLoad"}};
     std::array<bool, kChoiceCount> m_choiceHeld{};
     uint32_t m_pendingChoices = 0;
     uint32_t m_pressed = 0;

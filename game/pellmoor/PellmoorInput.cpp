@@ -15,8 +15,6 @@ using platform::BindingKind;
 using platform::InputBinding;
 using platform::KeyCode;
 
-// In the order of PellmoorSlice::Press.
-constexpr const char* kPressActions[] = {"EnterExit", "Jump", "Radio", "Weather", "Weapon1", "Weapon2", "Weapon3"};
 
 InputBinding Key(KeyCode key, float scale = 1.0f) {
     InputBinding b;
@@ -68,16 +66,7 @@ void PellmoorSlice::InstallInputBindings() {
 
 // A frame's state says "pressed" to each of its fixed steps, and to none when
 // it holds no step: the counts make a press act once, at the first step after it.
-void PellmoorSlice::TakePresses() {
-    static_assert(std::size(kPressActions) == kPressCount);
-    const platform::Input& input = platform::Input::Instance();
-    m_pressed = 0;
-    for (size_t i = 0; i < kPressCount; ++i) {
-        const uint64_t count = input.ActionPressCount(kPressActions[i]);
-        if (count != m_pressCounts[i]) m_pressed |= 1u << i;
-        m_pressCounts[i] = count;
-    }
-}
+void PellmoorSlice::TakePresses() { m_pressed = m_pressTaker.Take(platform::Input::Instance()); }
 
 void PellmoorSlice::RemoveInputBindings() {
     if (m_inputContextAdded) platform::Input::Instance().RemoveMappingContext(kInputContextName);

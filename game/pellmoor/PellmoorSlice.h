@@ -33,6 +33,7 @@
 #include "game/pellmoor/PlayerMotion.h"
 #include "game/pellmoor/PropImport.h"
 #include "physics/VehicleDescription.h"
+#include "platform/ActionPresses.h"
 #include "physics/VehicleManager.h"
 #include "rhi/assets/RuntimeLODGroup.h"
 #include "world/EntityID.h"
@@ -208,7 +209,6 @@ private:
     void RemoveInputBindings();
     // The actions that act once a press, in the order of the game's press table.
     enum class Press : uint8_t { EnterExit, Jump, Radio, Weather, Weapon1, Weapon2, Weapon3 };
-    static constexpr size_t kPressCount = 7;
     // The presses since the last step, taken at each step and frame end (Update, DrawHud).
     void TakePresses();
     bool Pressed(Press action) const { return ((m_pressed >> static_cast<uint32_t>(action)) & 1u) != 0; }
@@ -302,7 +302,7 @@ private:
 
     GameContext m_context;
     bool m_inputContextAdded = false;
-    std::array<uint64_t, kPressCount> m_pressCounts{};
+    platform::ActionPresses m_pressTaker{{"EnterExit", "Jump", "Radio", "Weather", "Weapon1", "Weapon2", "Weapon3"}};
     uint32_t m_pressed = 0;
     bool m_profileHeldBack = false;
 
