@@ -258,9 +258,24 @@ void FuseStepsWithTests(DispatchPlan& plan) {
         if (!IsPairTest(next)) continue;
         step.follow = EntryIndex(next);
         const IntRun& test = plan.runs[step.follow];
-        const auto fused = static_cast<uint8_t>(kPlanStepTest + 2 * (test.loads[1].operation - kRunLt) +
-                                                test.loads[1].isConstant);
-        entry = (entry & ~PlanEntry{0xff}) | fused;
+        const auto shape = static_cast<uint8_t>(2 * (test.loads[1].operation - kRunLt) + test.loads[1].isConstant);
+        const uint32_t counter = step.loads[0].offset;
+        if (counter == step.operand * sizeof(Value) && counter == test.loads[0].offset) {
+            // The test's part goes into the step's own record, and the entry
+            // carries where the test goes on, as NoteRunEnds gives the others.
+            step.testInstructions = test.instructions;
+            step.loads[2] = test.loads[1];
+            const uint32_t testEnd = test.endPc;
+            step.follow = test.operand;
+            if (step.loads[1].operation == kRunSub) {
+                step.loads[1].constant = WrapNeg(step.loads[1].constant);
+                step.loads[1].operation = kRunAdd;
+            }
+            entry = (entry & ((PlanEntry{1} << kEntryNextShift) - 1) & ~PlanEntry{0xff}) |
+                    PlanEntry{testEnd} << kEntryNextShift | static_cast<uint8_t>(kPlanCounterTest + shape);
+            continue;
+        }
+        entry = (entry & ~PlanEntry{0xff}) | static_cast<uint8_t>(kPlanStepTest + shape);
     }
 }
 

@@ -52,6 +52,10 @@ enum : uint8_t {
     kPlanPairCall = 216,
     // Add, Sub or Mul, then Return: kPlanArithReturn + 0, 1 or 2.
     kPlanArithReturn = 224,
+    // A kPlanStepTest whose step reads and stores the local its test reads
+    // first (set i = i + k, then i < bound): the same numbering, and its run
+    // holds the test as well (see IntRun), so it reads one record.
+    kPlanCounterTest = 227,
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop
@@ -96,6 +100,10 @@ struct IntRun {
     bool logic = false;         // its value is a comparison
     uint8_t instructions = 0;   // steps of budget it takes
     uint16_t operand = 0;       // slot stored, or branch target
+    // For kPlanCounterTest, the test's steps of budget; its branch target is
+    // in follow, its second load in loads[2], and the step's constant is
+    // added (a minus is planned as its wrapped negation).
+    uint8_t testInstructions = 0;
     uint32_t endPc = 0;         // offset after the last instruction it covers
     uint32_t follow = 0;        // for kPlanStepTest, the run of the test it goes on to
     RunLoad loads[kMaxRunLoads] = {};

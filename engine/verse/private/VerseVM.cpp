@@ -261,7 +261,7 @@ static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind a
     return kinds == 0;
 }
 
-inline bool IsScalar(const Value& v) { return !v.items && !v.HasText(); }
+[[gnu::always_inline]] inline bool IsScalar(const Value& v) { return !v.items && !v.HasText(); }
 
 // An Int into a local; one that holds an Int already keeps its other members clear.
 [[gnu::always_inline]] inline void StoreInt(Value& dst, int64_t v) {
@@ -583,10 +583,12 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         VM_PAIR_TABLE(pair), VM_PAIR_TABLE(pairk),
         // a counter's step going on into its loop's test by comparison and
         // second load, 208 to 215; pairs going on into a call, 216 to 223;
-        // arithmetic and return, 224 to 226, then 227 to 239
+        // arithmetic and return, 224 to 226; a counter's step going on into
+        // its own test, 227 to 234, then 235 to 239
         &&step_0, &&step_1, &&step_2, &&step_3, &&step_4, &&step_5, &&step_6, &&step_7,
         &&pcall_0, &&pcall_1, &&pcall_2, &&pcall_3, &&pcall_4, &&pcall_5, &&pcall_6, &&pcall_7,
-        &&aret_0, &&aret_1, &&aret_2, VM_R8(&&op_Unknown), VM_R4(&&op_Unknown), &&op_Unknown,
+        &&aret_0, &&aret_1, &&aret_2, &&counter_0, &&counter_1, &&counter_2, &&counter_3, &&counter_4,
+        &&counter_5, &&counter_6, &&counter_7, VM_R4(&&op_Unknown), &&op_Unknown,
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
@@ -596,6 +598,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
                       detail::kPlanPairCall == 216 && detail::kPlanArithReturn == 224 &&
+                      detail::kPlanCounterTest == 227 &&
                       detail::kPlanIntRun == 240 &&
                       detail::kPlanEnd == 248 && detail::kPlanCall == 251 &&
                       detail::kPlanReturnField == 252,
@@ -1407,6 +1410,53 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_STEP_TEST(7, true, a >= b)
 #undef VM_STEP_TEST
 #undef VM_STEP_LABEL
+            // The same for a counter that its test reads: the stored value is
+            // the test's first, an Int, so only the bound is read and checked.
+#if ZORV_VERSE_THREADED
+#define VM_COUNTER_LABEL(n) counter_##n:
+#else
+#define VM_COUNTER_LABEL(n)
+#endif
+#define VM_COUNTER_TEST(n, second_constant, compare)                                                     \
+    case detail::kPlanCounterTest + (n):                                                                  \
+    VM_COUNTER_LABEL(n) {                                                                                 \
+        const detail::IntRun& run = runs[detail::EntryIndex(entry)];                                      \
+        Value& counter = *reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) + run.loads[0].offset); \
+        if (budget - steps < run.instructions - 1u || counter.kind != ValueKind::Int || counter.items) {  \
+            VM_PLAIN();                                                                                   \
+        }                                                                                                 \
+        const int64_t a = WrapAdd(counter.intValue, run.loads[1].constant);                               \
+        counter.intValue = a;                                                                             \
+        steps += run.instructions - 1u;                                                                   \
+        int64_t b = 0;                                                                                    \
+        uint8_t kinds = 0;                                                                                \
+        if (second_constant) {                                                                            \
+            b = run.loads[2].constant;                                                                    \
+        } else {                                                                                          \
+            const Value& z = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +      \
+                                                             run.loads[2].offset);                        \
+            kinds = static_cast<uint8_t>(z.kind);                                                         \
+            b = z.intValue;                                                                               \
+        }                                                                                                 \
+        /* the test and the next dispatch */                                                              \
+        if (budget - steps <= run.testInstructions || kinds != 0) {                                       \
+            pc = run.endPc;                                                                               \
+            VM_NEXT();                                                                                    \
+        }                                                                                                 \
+        steps += run.testInstructions;                                                                    \
+        pc = (compare) ? detail::EntryNext(entry) : run.follow;                                           \
+        VM_NEXT_COUNTED();                                                                                \
+    }
+            VM_COUNTER_TEST(0, false, a < b)
+            VM_COUNTER_TEST(1, true, a < b)
+            VM_COUNTER_TEST(2, false, a > b)
+            VM_COUNTER_TEST(3, true, a > b)
+            VM_COUNTER_TEST(4, false, a <= b)
+            VM_COUNTER_TEST(5, true, a <= b)
+            VM_COUNTER_TEST(6, false, a >= b)
+            VM_COUNTER_TEST(7, true, a >= b)
+#undef VM_COUNTER_TEST
+#undef VM_COUNTER_LABEL
             VM_FUSED(kPlanIntRun) : {
                 const detail::IntRun& run = runs[detail::EntryIndex(entry)];
                 int64_t value = 0;

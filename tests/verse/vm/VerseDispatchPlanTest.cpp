@@ -856,6 +856,7 @@ TEST(VerseVMPlan, ACounterStepAndItsLoopTestCountAsTheirInstructions) {
         int64_t by;
         int rounds;
         Value expected;
+        bool boundFirst = false;  // the test reads the bound before the counter
     };
     const Case cases[] = {
         {"lt k", Value::MakeInt(0), Value::MakeInt(3), OpCode::Lt, true, OpCode::Add, 1, 3, Value::MakeInt(3)},
@@ -875,6 +876,13 @@ TEST(VerseVMPlan, ACounterStepAndItsLoopTestCountAsTheirInstructions) {
          Value::MakeInt(3)},
         {"float counter", Value::MakeFloat(0.5), Value::MakeInt(3), OpCode::Lt, true, OpCode::Add, 1, 3,
          Value::MakeFloat(3.5)},
+        // The test's first load is not the counter: the step reads it apart.
+        {"bound first, gt", Value::MakeInt(0), Value::MakeInt(3), OpCode::Gt, false, OpCode::Add, 1, 3,
+         Value::MakeInt(3), true},
+        {"bound first, le", Value::MakeInt(4), Value::MakeInt(0), OpCode::Le, false, OpCode::Sub, 2, 3,
+         Value::MakeInt(-2), true},
+        {"float bound first", Value::MakeInt(0), Value::MakeFloat(2.5), OpCode::Gt, false, OpCode::Add, 1, 3,
+         Value::MakeInt(3), true},
     };
     for (const Case& c : cases) {
         Chunk loop;
@@ -883,9 +891,13 @@ TEST(VerseVMPlan, ACounterStepAndItsLoopTestCountAsTheirInstructions) {
         size_t exit = 0;
         {
             Assembler a(loop);
-            a.Op(OpCode::LoadLocal, 0);
-            if (c.boundConstant) a.Const(c.bound);
-            else a.Op(OpCode::LoadLocal, 1);
+            if (c.boundFirst) {
+                a.Op(OpCode::LoadLocal, 1).Op(OpCode::LoadLocal, 0);
+            } else {
+                a.Op(OpCode::LoadLocal, 0);
+                if (c.boundConstant) a.Const(c.bound);
+                else a.Op(OpCode::LoadLocal, 1);
+            }
             a.Op(c.compare);
             const size_t leave = a.Jump(OpCode::JumpIfFalse);
             a.Op(OpCode::LoadLocal, 0).Int(c.by).Op(c.step).Op(OpCode::StoreLocal, 0);
