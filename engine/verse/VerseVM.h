@@ -64,11 +64,7 @@ private:
     // Offsets on the value stack are in bytes, so a call and a return find
     // their slots without multiplying or dividing by a value's size.
     struct FrameState {
-        const Chunk* chunk;
-        const uint8_t* code;
-        size_t size;
-        const Value* constants;
-        detail::DispatchPlan* plan;
+        detail::DispatchPlan* plan;  // and through it the chunk, its code and constants
         size_t base;        // the frame's first operand slot on the value stack
         size_t localsAt;    // its first local's slot there; kEntryLocals: the locals vector handed to Execute
         size_t localCount;

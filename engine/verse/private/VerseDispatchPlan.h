@@ -147,6 +147,19 @@ struct DispatchPlan {
     std::vector<CallSite> calls;
     // The Int constants its runs carry as values: pool index and value.
     std::vector<std::pair<uint16_t, int64_t>> intConstants;
+    // The chunk a frame running it runs, with its code and constants; set
+    // whenever the plan is found current, so a call need not copy them.
+    const Chunk* chunk = nullptr;
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    const Value* constants = nullptr;
+
+    void Bind(const Chunk& running) {
+        chunk = &running;
+        bytes = running.code.data();
+        size = running.code.size();
+        constants = running.constants.data();
+    }
 
     bool Fits(const Chunk& chunk, size_t locals) const {
         if (locals < localBound || constantCount != chunk.constants.size() || code != chunk.code) return false;

@@ -335,6 +335,7 @@ detail::DispatchPlan* VM::PlanOf(size_t slot, const Chunk& chunk, size_t locals)
         for (detail::CallSite& site : plan->calls) site = {};
     }
     plan->checkedRun = planRun_;
+    plan->Bind(chunk);
     return plan.get();
 }
 
@@ -389,8 +390,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     // This execution's own frame, and the last one that may still call.
     FrameState* const entryFrame = cur;
     const FrameState* const lastCaller = &frames_[kMaxCallDepth - 1].state;
-    *cur = FrameState{&entryChunk, entryChunk.code.data(), entryChunk.code.size(), entryChunk.constants.data(),
-                      nullptr,     stack.size() * sizeof(Value), kEntryLocals, entryLocals.size()};
+    *cur = FrameState{nullptr, stack.size() * sizeof(Value), kEntryLocals, entryLocals.size()};
     if (program) {
         const Chunk* functions = program->functions.data();
         if (&entryChunk == &program->main) {
@@ -403,6 +403,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     if (!cur->plan) {
         ownPlan = std::make_unique<detail::DispatchPlan>();
         detail::BuildDispatchPlan(entryChunk, std::min<size_t>(entryChunk.localCount, entryLocals.size()), *ownPlan);
+        ownPlan->Bind(entryChunk);
         cur->plan = ownPlan.get();
     }
 
@@ -457,7 +458,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     do {                                                                    \
         if (!cold) stack.SetSize(static_cast<size_t>(sp - stack.data()));  \
         stepsExecuted = steps;                                              \
-        return ErrorAt(*cur->chunk, pc, __VA_ARGS__);                            \
+        return ErrorAt(*cur->plan->chunk, pc, __VA_ARGS__);                            \
     } while (0)
 #define VM_IN()                                 \
     do {                                        \
@@ -523,31 +524,31 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         --sp;                        \
         ValueStack::Release(*sp);    \
     } while (0)
-#define VM_U16_AT(at) static_cast<uint16_t>(cur->code[at] | (cur->code[(at) + 1] << 8))
+#define VM_U16_AT(at) static_cast<uint16_t>(cur->plan->bytes[at] | (cur->plan->bytes[(at) + 1] << 8))
     // A target past the end is the end.
 #define VM_JUMP(target)                                 \
     do {                                                \
         const size_t to = (target);                     \
-        pc = to < cur->size ? to : cur->size;                     \
+        pc = to < cur->plan->size ? to : cur->plan->size;                     \
     } while (0)
     // Operands are decoded by each handler, which knows its shape.
 #define VM_U16()                                             \
     do {                                                     \
-        if (pc + 2 > cur->size) {                                 \
-            pc = cur->size;                                       \
+        if (pc + 2 > cur->plan->size) {                                 \
+            pc = cur->plan->size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(cur->code[pc] | (cur->code[pc + 1] << 8)); \
+        operand = static_cast<uint16_t>(cur->plan->bytes[pc] | (cur->plan->bytes[pc + 1] << 8)); \
         pc += 2;                                             \
     } while (0)
 #define VM_U16_U8()                                          \
     do {                                                     \
-        if (pc + 3 > cur->size) {                                 \
-            pc = cur->size;                                       \
+        if (pc + 3 > cur->plan->size) {                                 \
+            pc = cur->plan->size;                                       \
             VM_FAIL("truncated instruction");                \
         }                                                    \
-        operand = static_cast<uint16_t>(cur->code[pc] | (cur->code[pc + 1] << 8)); \
-        argCount = cur->code[pc + 2];                             \
+        operand = static_cast<uint16_t>(cur->plan->bytes[pc] | (cur->plan->bytes[pc + 1] << 8)); \
+        argCount = cur->plan->bytes[pc + 2];                             \
         pc += 3;                                             \
     } while (0)
 
@@ -672,20 +673,20 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #endif
             VM_CASE(PushConst) : {
                 VM_U16();
-                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad constant index");
-                const Value& c = cur->chunk->constants[operand];
+                if (operand >= cur->plan->chunk->constants.size()) VM_FAIL("bad constant index");
+                const Value& c = cur->plan->chunk->constants[operand];
                 // PushConst k with an Int operation on an Int top: run both at once.
-                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < cur->size &&
+                if (c.kind == ValueKind::Int && sp != bottom && sp[-1].kind == ValueKind::Int && pc < cur->plan->size &&
                     budget - steps > StringWork(c)) {
                     Value& top = sp[-1];
                     int64_t r = 0;
                     bool order = false;
-                    if (IntBinary(cur->code[pc], top.intValue, c.intValue, r)) {
+                    if (IntBinary(cur->plan->bytes[pc], top.intValue, c.intValue, r)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         top.intValue = r;
                         // ...and the StoreLocal after it.
-                        if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                        if (pc + 3 <= cur->plan->size && cur->plan->bytes[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
                             steps < budget && VM_U16_AT(pc + 1) < cur->localCount) {
                             ++steps;
                             Value& dst = locals[VM_U16_AT(pc + 1)];
@@ -695,11 +696,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                         }
                         VM_NEXT();
                     }
-                    if (IntOrder(cur->code[pc], top.intValue, c.intValue, order)) {
+                    if (IntOrder(cur->plan->bytes[pc], top.intValue, c.intValue, order)) {
                         steps += StringWork(c) + 1;
                         ++pc;
                         // ...and the JumpIfFalse after it.
-                        if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                        if (pc + 3 <= cur->plan->size && cur->plan->bytes[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                             steps < budget) {
                             ++steps;
                             const uint16_t target = VM_U16_AT(pc + 1);
@@ -733,25 +734,25 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 // LoadLocal, then LoadLocal or PushConst, then an Int operation
                 // (and the StoreLocal or JumpIfFalse after it): run at once when
                 // the budget covers all of them and nothing in them can fail.
-                if (lhs.kind == ValueKind::Int && pc + 4 <= cur->size) {
-                    const uint8_t second = cur->code[pc];
+                if (lhs.kind == ValueKind::Int && pc + 4 <= cur->plan->size) {
+                    const uint8_t second = cur->plan->bytes[pc];
                     const uint16_t k = VM_U16_AT(pc + 1);
                     const Value* rhs = nullptr;
                     if (second == static_cast<uint8_t>(OpCode::PushConst)) {
-                        if (k < cur->chunk->constants.size()) rhs = &cur->chunk->constants[k];
+                        if (k < cur->plan->chunk->constants.size()) rhs = &cur->plan->chunk->constants[k];
                     } else if (second == static_cast<uint8_t>(OpCode::LoadLocal)) {
                         if (k < cur->localCount) rhs = &locals[k];
                     }
                     if (rhs && rhs->kind == ValueKind::Int) {
                         const uint64_t work = StringWork(lhs) + StringWork(*rhs);
-                        const uint8_t third = cur->code[pc + 3];
+                        const uint8_t third = cur->plan->bytes[pc + 3];
                         int64_t r = 0;
                         bool order = false;
                         if (budget - steps >= work + 2) {
                             if (IntBinary(third, lhs.intValue, rhs->intValue, r)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
+                                if (pc + 3 <= cur->plan->size && cur->plan->bytes[pc] == static_cast<uint8_t>(OpCode::StoreLocal) &&
                                     steps < budget && VM_U16_AT(pc + 1) < cur->localCount) {
                                     Value& dst = locals[VM_U16_AT(pc + 1)];
                                     ++steps;
@@ -766,7 +767,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             if (IntOrder(third, lhs.intValue, rhs->intValue, order)) {
                                 steps += work + 2;
                                 pc += 4;
-                                if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
+                                if (pc + 3 <= cur->plan->size && cur->plan->bytes[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) &&
                                     steps < budget) {
                                     ++steps;
                                     const uint16_t target = VM_U16_AT(pc + 1);
@@ -859,7 +860,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const bool r = Order(static_cast<OpCode>(VM_BYTE), left, right);
                 VM_POP();
                 // A JumpIfFalse right after takes the result without a push.
-                if (pc + 3 <= cur->size && cur->code[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
+                if (pc + 3 <= cur->plan->size && cur->plan->bytes[pc] == static_cast<uint8_t>(OpCode::JumpIfFalse) && steps < budget) {
                     ++steps;
                     const uint16_t target = VM_U16_AT(pc + 1);
                     pc += 3;
@@ -901,9 +902,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(GetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur->plan->chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() == 0) VM_FAIL("stack underflow on GetField");
-                const std::string& name = ConstantName(*cur->chunk, operand);
+                const std::string& name = ConstantName(*cur->plan->chunk, operand);
                 Value& target = stack.back();
                 if (target.kind == ValueKind::Array && target.items) {
                     if (name != "Length") VM_FAIL("arrays have no field", &name);
@@ -936,9 +937,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_CASE(SetField) : {
                 VM_U16();
                 VM_COLD();
-                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad field-name constant");
+                if (operand >= cur->plan->chunk->constants.size()) VM_FAIL("bad field-name constant");
                 if (coldHeight() < 2) VM_FAIL("stack underflow on SetField");
-                const std::string& name = ConstantName(*cur->chunk, operand);
+                const std::string& name = ConstantName(*cur->plan->chunk, operand);
                 Value& value = stack.back();
                 const Value& target = stack[stack.size() - 2];
                 if (target.kind != ValueKind::Object || !target.items) {
@@ -1095,7 +1096,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                             Value result = fn(args);
                             stack.push_back(std::move(result));
                         } catch (const NativeError& e) {
-                            return ErrorAt(*cur->chunk, pc, e.what());
+                            return ErrorAt(*cur->plan->chunk, pc, e.what());
                         }
                         VM_REFRESH_LOCALS();
                         steps += StringWork(stack.back());
@@ -1106,9 +1107,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_CASE(CallMethod) : {
                 VM_U16_U8();
-                if (operand >= cur->chunk->constants.size()) VM_FAIL("bad method-name constant");
+                if (operand >= cur->plan->chunk->constants.size()) VM_FAIL("bad method-name constant");
                 if (height() < size_t{argCount} + 1) VM_FAIL("stack underflow on CallMethod");
-                const std::string& name = ConstantName(*cur->chunk, operand);
+                const std::string& name = ConstantName(*cur->plan->chunk, operand);
                 const Value& receiver = sp[-static_cast<std::ptrdiff_t>(argCount) - 1];
                 if (receiver.kind != ValueKind::Object) VM_FAIL("method call on a non-object value");
                 const MethodInfo* method = nullptr;
@@ -1200,21 +1201,21 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 // Offsets from pc: the second load at 2, GetField at 5, the
                 // value at 8, the operation at 11, SetField at 12, Pop at 15.
                 const Value& object = VM_FIRST_LOCAL();
-                const Value& value = cur->code[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
+                const Value& value = cur->plan->bytes[pc + 8] == static_cast<uint8_t>(OpCode::LoadLocal)
                                          ? VM_SECOND_LOCAL()
-                                         : cur->constants[VM_U16_AT(pc + 9)];
+                                         : cur->plan->constants[VM_U16_AT(pc + 9)];
                 if (object.kind == ValueKind::Object && object.items && value.kind == ValueKind::Int &&
                     budget - steps >= 6) {
                     detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 6)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->plan->chunk, VM_U16_AT(pc + 6)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
                         Value& field = (*object.items)[site.index];
                         if (field.kind == ValueKind::Int) {
                             int64_t r = 0;
-                            IntBinary(cur->code[pc + 11], field.intValue, value.intValue, r);
+                            IntBinary(cur->plan->bytes[pc + 11], field.intValue, value.intValue, r);
                             field.intValue = r;
                             steps += 6;
                             pc += 16;
@@ -1484,7 +1485,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 if (object.kind == ValueKind::Object && object.items && steps < budget) {
                     detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (site.classIndex != object.classIndex) {
-                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 3)));
+                        const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->plan->chunk, VM_U16_AT(pc + 3)));
                         if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (site.classIndex == object.classIndex && site.index < object.items->size()) {
@@ -1509,7 +1510,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                 if (site.classIndex != object.classIndex) {
-                    const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc + 3)));
+                    const int32_t slot = FieldSlot(object.classIndex, ConstantName(*cur->plan->chunk, VM_U16_AT(pc + 3)));
                     if (slot >= 0) site = {object.classIndex, static_cast<uint32_t>(slot)};
                 }
                 if (site.classIndex != object.classIndex || site.index >= object.items->size()) goto local_get_field;
@@ -1540,7 +1541,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     const Value& target = sp[-2];
                     detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (target.kind == ValueKind::Object && target.items && site.classIndex != target.classIndex) {
-                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur->chunk, VM_U16_AT(pc)));
+                        const int32_t slot = FieldSlot(target.classIndex, ConstantName(*cur->plan->chunk, VM_U16_AT(pc)));
                         if (slot >= 0) site = {target.classIndex, static_cast<uint32_t>(slot)};
                     }
                     if (target.kind == ValueKind::Object && target.items && site.classIndex == target.classIndex &&
@@ -1563,7 +1564,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     size_t count = container.items->size();
                     if (container.kind == ValueKind::Map) count /= 2;
                     bool order = false;
-                    IntOrder(cur->code[pc + 6], index.intValue, static_cast<int64_t>(count), order);
+                    IntOrder(cur->plan->bytes[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
                     pc = order ? pc + 10 : detail::EntryIndex(entry);
                     VM_NEXT();
@@ -1597,7 +1598,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 const Value& right = VM_FIRST_LOCAL();
                 if (sp != bottom && sp[-1].kind == ValueKind::Int && right.kind == ValueKind::Int && steps < budget) {
                     int64_t r = 0;
-                    IntBinary(cur->code[pc + 2], sp[-1].intValue, right.intValue, r);
+                    IntBinary(cur->plan->bytes[pc + 2], sp[-1].intValue, right.intValue, r);
                     sp[-1].intValue = r;
                     ++steps;
                     pc += 3;
@@ -1628,13 +1629,13 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 goto leave_frame;
             }
             VM_FUSED(kPlanCallMethod) : {
-                const size_t args = cur->code[pc + 2];
+                const size_t args = cur->plan->bytes[pc + 2];
                 if (program && height() >= args + 1 && cur < lastCaller) {
                     const Value& receiver = sp[-static_cast<std::ptrdiff_t>(args) - 1];
                     detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(entry)];
                     if (receiver.kind == ValueKind::Object && site.classIndex != receiver.classIndex &&
                         receiver.classIndex < program->classes.size()) {
-                        const std::string& name = ConstantName(*cur->chunk, VM_U16_AT(pc));
+                        const std::string& name = ConstantName(*cur->plan->chunk, VM_U16_AT(pc));
                         for (const MethodInfo& m : program->classes[receiver.classIndex].methods) {
                             if (SameName(m.name, name)) {
                                 if (m.functionIndex < program->functions.size()) {
@@ -1766,9 +1767,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         saved.pc = pc;
         saved.resume = ops[pc];
         cur = &(&saved + 1)->state;
-        cur->chunk = callee;
-        cur->code = cur->chunk->code.data();
-        cur->size = cur->chunk->code.size();
         pc = 0;
         cur->localsAt = static_cast<size_t>(reinterpret_cast<char*>(calleeLocals) - reinterpret_cast<char*>(stack.data()));
         cur->base = static_cast<size_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(stack.data()));
@@ -1778,7 +1776,6 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         cur->plan = calleePlan;
         ops = calleePlan->entries.data();
         runs = calleePlan->runs.data();
-        cur->constants = cur->chunk->constants.data();
         VM_NEXT();
     }
     } catch (const std::bad_alloc&) {
