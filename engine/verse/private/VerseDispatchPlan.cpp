@@ -217,7 +217,9 @@ private:
         run.logic = logic;
         for (const uint16_t k : constants) plan_.intConstants.emplace_back(k, chunk_.constants[k].intValue);
         // Pairs start with a local; a constant first takes the general handler.
-        uint8_t handler = kPlanIntRun;
+        uint8_t handler = run.ending == IntRun::kStore    ? kPlanIntRunStore
+                          : run.ending == IntRun::kBranch ? kPlanIntRunBranch
+                                                          : kPlanIntRun;
         if (run.loadCount == 2 && !run.loads[0].isConstant) {
             const uint8_t first = run.loads[1].isConstant ? kPlanPairConstant : kPlanPair;
             handler = static_cast<uint8_t>(first + 3 * run.loads[1].operation + run.ending);
@@ -296,7 +298,8 @@ void FusePairsWithCalls(DispatchPlan& plan) {
 bool IsRunHandler(uint8_t handler) {
     return (handler >= kPlanPair && handler < kPlanPairConstant + 24) ||
            (handler >= kPlanStepTest && handler < kPlanStepTest + 8) ||
-           (handler >= kPlanPairCall && handler < kPlanPairCall + 8) || handler == kPlanIntRun;
+           (handler >= kPlanPairCall && handler < kPlanPairCall + 8) || handler == kPlanIntRun ||
+           handler == kPlanIntRunStore || handler == kPlanIntRunBranch;
 }
 
 // Each run's entry carries the offset its handler goes on at.

@@ -69,6 +69,8 @@ enum : uint8_t {
     kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
     kPlanCall,              // Call f n, with the callee and its plan remembered for the run
     kPlanReturnField,       // LoadLocal o, GetField k, Return
+    kPlanIntRunStore,       // a kPlanIntRun ending in a store, whose handler tests no ending
+    kPlanIntRunBranch,      // a kPlanIntRun ending in a branch, the same
 };
 
 // An Int run is a chain: its first load starts the value, and each later load

@@ -265,8 +265,8 @@ static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind a
 
 // An Int into a local; one that holds an Int already keeps its other members clear.
 [[gnu::always_inline]] inline void StoreInt(Value& dst, int64_t v) {
-    if (!IsScalar(dst)) dst = Value::MakeInt(v);
-    else if (dst.kind == ValueKind::Int) dst.intValue = v;
+    if (dst.kind == ValueKind::Int && !dst.items) dst.intValue = v;  // an Int holds no text
+    else if (!IsScalar(dst)) dst = Value::MakeInt(v);
     else SetScalar(dst, ValueKind::Int, v, false);
 }
 
@@ -594,7 +594,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
         &&fused_kPlanEnd, &&fused_kPlanLoadTwo, &&fused_kPlanFieldUpdate,
-        &&fused_kPlanCall, &&fused_kPlanReturnField, VM_R2(&&op_Unknown), &&op_Unknown,
+        &&fused_kPlanCall, &&fused_kPlanReturnField, &&fused_kPlanIntRunStore, &&fused_kPlanIntRunBranch,
+        &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
@@ -602,7 +603,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                       detail::kPlanCounterTest == 227 &&
                       detail::kPlanIntRun == 240 &&
                       detail::kPlanEnd == 248 && detail::kPlanCall == 251 &&
-                      detail::kPlanReturnField == 252,
+                      detail::kPlanReturnField == 252 && detail::kPlanIntRunBranch == 254,
                   "the handler table lists every plan");
 #undef VM_PAIR_TABLE
 #define VM_CASE(name) \
@@ -1458,6 +1459,24 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_COUNTER_TEST(7, true, a >= b)
 #undef VM_COUNTER_TEST
 #undef VM_COUNTER_LABEL
+            VM_FUSED(kPlanIntRunStore) : {
+                const detail::IntRun& run = runs[detail::EntryIndex(entry)];
+                int64_t value = 0;
+                // The run and the next dispatch.
+                if (budget - steps < run.instructions || !EvalIntRun(run, locals, value)) VM_PLAIN();
+                steps += run.instructions - 1;
+                pc = detail::EntryNext(entry);
+                StoreInt(locals[run.operand], value);
+                VM_NEXT_COUNTED();
+            }
+            VM_FUSED(kPlanIntRunBranch) : {
+                const detail::IntRun& run = runs[detail::EntryIndex(entry)];
+                int64_t value = 0;
+                if (budget - steps < run.instructions || !EvalIntRun(run, locals, value)) VM_PLAIN();
+                steps += run.instructions - 1;
+                pc = value ? detail::EntryNext(entry) : run.operand;
+                VM_NEXT_COUNTED();
+            }
             VM_FUSED(kPlanIntRun) : {
                 const detail::IntRun& run = runs[detail::EntryIndex(entry)];
                 int64_t value = 0;

@@ -957,6 +957,71 @@ TEST(VerseVMPlan, ACounterStepAndItsLoopTestCountAsTheirInstructions) {
     EXPECT_EQ(vm.stepsExecuted, 1u + 5 + 3);
 }
 
+// while (i * 2 CMP bound) { set i = i + 1 }; return i: a test of three loads
+// that branches counts, stops and falls back as its instructions one by one.
+TEST(VerseVMPlan, ALongerLoopTestCountsAndFallsBackAsItsInstructions) {
+    struct Case {
+        const char* name;
+        Value start;
+        Value bound;
+        OpCode compare;
+        int rounds;
+        Value expected;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"lt", Value::MakeInt(0), Value::MakeInt(6), OpCode::Lt, 3, Value::MakeInt(3), ""},
+        {"ge", Value::MakeInt(-2), Value::MakeInt(-3), OpCode::Ge, 0, Value::MakeInt(-2), ""},
+        {"float bound", Value::MakeInt(0), Value::MakeFloat(5.5), OpCode::Le, 3, Value::MakeInt(3), ""},
+        {"float counter", Value::MakeFloat(0.5), Value::MakeInt(4), OpCode::Lt, 2, Value::MakeFloat(2.5), ""},
+        {"logic bound", Value::MakeInt(0), Value::MakeLogic(true), OpCode::Lt, 0, {},
+         "[<main>@11] comparison on non-numeric value"},
+    };
+    for (const Case& c : cases) {
+        Chunk loop;
+        loop.name = "<main>";
+        loop.localCount = 2;  // i, bound
+        size_t exit = 0;
+        {
+            Assembler a(loop);
+            a.Op(OpCode::LoadLocal, 0).Int(2).Op(OpCode::Mul).Op(OpCode::LoadLocal, 1).Op(c.compare);
+            const size_t leave = a.Jump(OpCode::JumpIfFalse);
+            a.Op(OpCode::LoadLocal, 0).Int(1).Op(OpCode::Add).Op(OpCode::StoreLocal, 0);
+            a.Op(OpCode::Jump, 0);
+            exit = a.Here();
+            a.Patch(leave);
+            a.Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        }
+        Program program;
+        program.main = loop;
+        VM vm(&program, nullptr);
+        std::vector<Value> locals = {c.start, c.bound};
+        const ExecResult r = vm.Execute(program.main, locals);
+        if (*c.error) {
+            EXPECT_EQ(r.error, c.error) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error;
+        EXPECT_TRUE(r.value.Equals(c.expected)) << c.name << ": " << DescribeValue(r.value);
+
+        std::vector<size_t> trace;
+        for (int round = 0; round < c.rounds; ++round) {
+            for (size_t o : Walk(loop, 0, exit)) trace.push_back(o);
+        }
+        for (size_t o : Walk(loop, 0, 14)) trace.push_back(o);  // the test that leaves
+        for (size_t o : Walk(loop, exit, loop.code.size())) trace.push_back(o);
+        EXPECT_EQ(vm.stepsExecuted, trace.size()) << c.name;
+        for (size_t budget = 0; budget < trace.size(); ++budget) {
+            VM limited(&program, nullptr, budget);
+            std::vector<Value> fresh = {c.start, c.bound};
+            EXPECT_EQ(limited.Execute(program.main, fresh).error,
+                      "[<main>@" + std::to_string(trace[budget]) + "] execution step budget exceeded")
+                << c.name << ", budget " << budget;
+            EXPECT_EQ(limited.stepsExecuted, budget + 1) << c.name << ", budget " << budget;
+        }
+    }
+}
+
 // Nested frames keep their locals on the value stack: pushes of a frame's
 // text locals and calls that need fresh slots grow it at every depth up to
 // the limit, and each frame still reads and returns its own values.
