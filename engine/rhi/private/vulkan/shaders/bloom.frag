@@ -19,11 +19,18 @@ layout(push_constant) uniform PushData {
     int pad2;
 } pc;
 
+// The modes a pipeline draws, one bit each: the down pipeline's 0 and 1, the
+// up pipeline's 2. A variant draws only its own side, so a driver that runs
+// both sides of a uniform branch takes only the taps of its mode. The default
+// draws all three.
+layout(constant_id = 0) const uint kModes = 7u;
+bool UpSample() { return (kModes & 3u) == 0u || ((kModes & 4u) != 0u && pc.mode == 2); }
+
 vec3 Tap(vec2 offset) { return textureLod(uSource, fragUV + offset * pc.invSourceSize, 0.0).rgb; }
 
 void main() {
     vec3 result;
-    if (pc.mode == 2) {
+    if (UpSample()) {
         // The sum would be exactly zero and the blend would add nothing.
         ivec2 texel = ivec2(fragUV * vec2(textureSize(uSource, 0)));
         if (texelFetch(uTiles, min(texel / 8, textureSize(uTiles, 0) - 1), 0).r == 0.0) discard;
