@@ -51,7 +51,9 @@ bool BloomPass::CreatePipelines(RendererCore& r) {
         Destroy(r);
         return false;
     }
+    desc.fragmentConstants = {kBloomDownModes};
     if (setLayout) downPipeline = r.device->CreateGraphicsPipeline(desc);
+    desc.fragmentConstants = {kBloomUpModes};
     desc.blendEnable = true;
     desc.srcColorBlend = desc.dstColorBlend = BlendFactor::One;
     desc.srcAlphaBlend = desc.dstAlphaBlend = BlendFactor::One;

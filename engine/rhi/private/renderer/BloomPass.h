@@ -26,6 +26,11 @@ struct BloomPC {
 };
 static_assert(sizeof(BloomPC) == 32);
 
+// The modes each pipeline draws (the shader's kModes, a bit per mode): each
+// is built with only its own side of the filter.
+inline constexpr uint32_t kBloomDownModes = (1u << 0) | (1u << 1);
+inline constexpr uint32_t kBloomUpModes = 1u << 2;
+
 class BloomPass {
 public:
     // Shaders, layout, pipelines and sampler; false (logged) leaves bloom off.

@@ -19,17 +19,30 @@ layout(push_constant) uniform PushData {
     int pad2;
 } pc;
 
+// The modes a pipeline draws, one bit each: the down pipeline's 0 and 1, the
+// up pipeline's 2. A variant draws only its own side, so a driver that runs
+// both sides of a uniform branch takes only the taps of its mode. The default
+// draws all three.
+layout(constant_id = 0) const uint kModes = 7u;
+bool UpSample() { return (kModes & 3u) == 0u || ((kModes & 4u) != 0u && pc.mode == 2); }
+
+// A zero tile starts the loops over the taps' rows past their end: a driver
+// that runs both sides of a branch for a group of pixels leaves a loop once
+// none of them is left in it, after one row.
 vec3 Tap(vec2 offset) { return textureLod(uSource, fragUV + offset * pc.invSourceSize, 0.0).rgb; }
 
 void main() {
     vec3 result;
-    if (pc.mode == 2) {
+    if (UpSample()) {
         // The sum would be exactly zero and the blend would add nothing.
         ivec2 texel = ivec2(fragUV * vec2(textureSize(uSource, 0)));
-        if (texelFetch(uTiles, min(texel / 8, textureSize(uTiles, 0) - 1), 0).r == 0.0) discard;
-        result = (Tap(vec2(-1, -1)) + 2.0 * Tap(vec2(0, -1)) + Tap(vec2(1, -1)) +
-                  2.0 * Tap(vec2(-1, 0)) + 4.0 * Tap(vec2(0, 0)) + 2.0 * Tap(vec2(1, 0)) +
-                  Tap(vec2(-1, 1)) + 2.0 * Tap(vec2(0, 1)) + Tap(vec2(1, 1))) / 16.0 * pc.intensity;
+        bool lit = texelFetch(uTiles, min(texel / 8, textureSize(uTiles, 0) - 1), 0).r != 0.0;
+        if (!lit) discard;
+        vec3 sum = vec3(0.0);
+        for (int y = lit ? -1 : 2; y <= 1; ++y) {
+            sum += (y == 0 ? 2.0 : 1.0) * (Tap(vec2(-1, y)) + 2.0 * Tap(vec2(0, y)) + Tap(vec2(1, y)));
+        }
+        result = sum / 16.0 * pc.intensity;
     } else {
         // Mode 0: the tile bounds every texel the taps read; mode 1 reads
         // half-size texels within four of twice its pixel, each of them zero
@@ -49,18 +62,20 @@ void main() {
                 zero = zero && texelFetch(uTiles, ivec2(x, y), 0).r <= pc.threshold;
             }
         }
-        if (zero) {
-            outColor = vec4(0.0, 0.0, 0.0, 1.0);
-            return;
+        // The taps as two sums: rows -2, 0 and 2 weighted 1 2 1 / 2 4 2 / 1 2 1
+        // (the four overlapping boxes of the outer taps), and the inner box of
+        // rows -1 and 1. Each pass takes an inner row and the outer one above.
+        vec3 outer = vec3(0.0), inner = vec3(0.0);
+        for (int y = zero ? 3 : -1; y <= 1; y += 2) {
+            outer += (y == 1 ? 2.0 : 1.0) * (Tap(vec2(-2, y - 1)) + 2.0 * Tap(vec2(0, y - 1)) + Tap(vec2(2, y - 1)));
+            inner += Tap(vec2(-1, y)) + Tap(vec2(1, y));
         }
-        vec3 a = Tap(vec2(-2, -2)), b = Tap(vec2(0, -2)), c = Tap(vec2(2, -2));
-        vec3 d = Tap(vec2(-1, -1)), e = Tap(vec2(1, -1));
-        vec3 f = Tap(vec2(-2, 0)), g = Tap(vec2(0, 0)), h = Tap(vec2(2, 0));
-        vec3 i = Tap(vec2(-1, 1)), j = Tap(vec2(1, 1));
-        vec3 k = Tap(vec2(-2, 2)), l = Tap(vec2(0, 2)), m = Tap(vec2(2, 2));
-        result = 0.03125 * ((a + b + f + g) + (b + c + g + h) + (f + g + k + l) + (g + h + l + m)) +
-                 0.125 * (d + e + i + j);
-        if (pc.mode == 0) result = max(result - vec3(pc.threshold), vec3(0.0));
+        result = vec3(0.0);
+        if (!zero) {
+            outer += Tap(vec2(-2, 2)) + 2.0 * Tap(vec2(0, 2)) + Tap(vec2(2, 2));
+            result = 0.03125 * outer + 0.125 * inner;
+            if (pc.mode == 0) result = max(result - vec3(pc.threshold), vec3(0.0));
+        }
     }
     outColor = vec4(result, 1.0);
 }

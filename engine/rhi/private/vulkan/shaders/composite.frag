@@ -447,15 +447,19 @@ void main() {
         color.r = Scene(uv + delta * o).r;
         color.b = Scene(uv - delta * o).b;
     }
-    if (Path(kPathLensFlare) && pc.lensFlareIntensity > 0.0 && StreakReaches(uv)) {
+    if (Path(kPathLensFlare) && pc.lensFlareIntensity > 0.0) {
         const float weights[8] = float[8](0.197, 0.175, 0.121, 0.066, 0.028, 0.0093, 0.0024, 0.0005);
         vec3 streak = vec3(0.0);
-        for (int i = -7; i <= 7; ++i) {
+        // Where the streak cannot reach, the loop starts past its end: a
+        // driver that runs a branch for all of a group's pixels leaves a loop
+        // once none of them is left in it.
+        bool reaches = StreakReaches(uv);
+        for (int i = reaches ? -7 : 8; i <= 7; ++i) {
             // An explicit level: the branch around the taps is not uniform (the image has one level).
             vec3 s = textureLod(hdrScene, uv + vec2(8.0 * float(i) * texel.x, 0.0), 0.0).rgb;
             streak += max(s - 1.5 * pc.bloomThreshold, vec3(0.0)) * weights[abs(i)];
         }
-        color += streak * vec3(0.75, 0.85, 1.05) * pc.lensFlareIntensity;
+        if (reaches) color += streak * vec3(0.75, 0.85, 1.05) * pc.lensFlareIntensity;
     }
     if (pc.exposureStops != 0.0) color *= exp2(pc.exposureStops);
     if (pc.vignetteIntensity > 0.0) {
