@@ -126,22 +126,31 @@ vec3 FXAA(vec2 uv, vec2 texel) {
     float mx = max(max(max(N, S), max(W, E)), M);
     float mn = min(min(min(N, S), min(W, E)), M);
     float range = mx - mn;
-    if (range < max(0.0312, 0.125 * mx)) return centre;
-    float NW = Luma(Scene(uv + vec2(-texel.x, -texel.y)));
-    float NE = Luma(Scene(uv + vec2(texel.x, -texel.y)));
-    float SW = Luma(Scene(uv + vec2(-texel.x, texel.y)));
-    float SE = Luma(Scene(uv + vec2(texel.x, texel.y)));
-    float edgeH = abs(NW + SW - 2.0 * W) + 2.0 * abs(N + S - 2.0 * M) + abs(NE + SE - 2.0 * E);
-    float edgeV = abs(NW + NE - 2.0 * N) + 2.0 * abs(W + E - 2.0 * M) + abs(SW + SE - 2.0 * S);
-    bool horizontal = edgeH >= edgeV;
-    float blend = clamp(0.5 - 0.25 * M / range, 0.0, 0.5);
-    vec2 offset;
-    if (horizontal) {
-        offset = vec2(0.0, texel.y) * (abs(N - M) >= abs(S - M) ? 1.0 : -1.0);
-    } else {
-        offset = vec2(texel.x, 0.0) * (abs(W - M) >= abs(E - M) ? 1.0 : -1.0);
+    // A low-contrast pixel keeps its centre. It starts the taps' loop past
+    // its end: a driver that runs both sides of a branch leaves a loop once
+    // none of a group's pixels is left in it. Taps 0-3 are NW, NE, SW and SE,
+    // tap 4 the point the edge moves the sample to.
+    bool edge = range >= max(0.0312, 0.125 * mx);
+    vec4 diagonal = vec4(0.0);
+    vec3 moved = centre;
+    for (int i = edge ? 0 : 5; i < 5; ++i) {
+        vec2 at = vec2((i & 1) == 0 ? -texel.x : texel.x, i < 2 ? -texel.y : texel.y);
+        if (i == 4) {
+            float NW = diagonal.x, NE = diagonal.y, SW = diagonal.z, SE = diagonal.w;
+            float edgeH = abs(NW + SW - 2.0 * W) + 2.0 * abs(N + S - 2.0 * M) + abs(NE + SE - 2.0 * E);
+            float edgeV = abs(NW + NE - 2.0 * N) + 2.0 * abs(W + E - 2.0 * M) + abs(SW + SE - 2.0 * S);
+            bool horizontal = edgeH >= edgeV;
+            float blend = clamp(0.5 - 0.25 * M / range, 0.0, 0.5);
+            vec2 offset = horizontal ? vec2(0.0, texel.y) * (abs(N - M) >= abs(S - M) ? 1.0 : -1.0)
+                                     : vec2(texel.x, 0.0) * (abs(W - M) >= abs(E - M) ? 1.0 : -1.0);
+            at = offset * blend;
+        }
+        // An explicit level: the loop is not uniform (the image has one level).
+        vec3 s = textureLod(hdrScene, uv + at, 0.0).rgb;
+        diagonal = mix(diagonal, vec4(Luma(s)), equal(ivec4(i), ivec4(0, 1, 2, 3)));
+        if (i == 4) moved = s;
     }
-    return Scene(uv + offset * blend);
+    return moved;
 }
 
 vec3 FsrEasuLite(vec2 uv) {
@@ -217,25 +226,31 @@ float ContactShadow(vec2 uv) {
 }
 
 vec3 ScreenSpaceReflection(vec3 color, vec2 uv, Surface surface) {
-    if (surface.z >= 1.0) return color;
     float L = surface.L;
     vec3 normal = surface.normal;
     vec3 R = reflect(normalize(vec3(uv * 2.0 - 1.0, 1.0)), normal);
     vec2 p = uv;
     float marchDepth = L;
-    for (int i = 0; i < 32; ++i) {
+    bool hit = false;
+    // The sky starts the march past its end, and a hit leaves it before its
+    // colour is read: a driver that runs both sides of a branch would read
+    // it at every step.
+    for (int i = surface.z < 1.0 ? 0 : 32; i < 32; ++i) {
         p += R.xy * 0.01;
         marchDepth += R.z * pc.ssrMaxDistance / 32.0;
         if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0) break;
         float sampleDepth = LinearizeDepth(DepthAt(p));
         float diff = marchDepth - sampleDepth;
         if (diff > 0.0 && diff < 0.5) {
-            float edge = 1.0 - smoothstep(0.8, 1.0, max(abs(2.0 * p.x - 1.0), abs(2.0 * p.y - 1.0)));
-            float facing = pow(1.0 - abs(normal.z), 3.0);
-            return mix(color, Scene(p), edge * facing * 0.5);
+            hit = true;
+            break;
         }
     }
-    return color;
+    if (!hit) return color;
+    float edge = 1.0 - smoothstep(0.8, 1.0, max(abs(2.0 * p.x - 1.0), abs(2.0 * p.y - 1.0)));
+    float facing = pow(1.0 - abs(normal.z), 3.0);
+    // An explicit level: the branch is not uniform (the image has one level).
+    return mix(color, textureLod(hdrScene, p, 0.0).rgb, edge * facing * 0.5);
 }
 
 vec3 Fog(vec3 color, vec2 uv) {
