@@ -131,6 +131,8 @@ vec3 FXAA(vec2 uv, vec2 texel) {
     // none of a group's pixels is left in it. Taps 0-3 are NW, NE, SW and SE,
     // tap 4 the point the edge moves the sample to.
     bool edge = range >= max(0.0312, 0.125 * mx);
+    // Drivers that do branch still skip a group of low-contrast pixels here.
+    if (!edge) return centre;
     vec4 diagonal = vec4(0.0);
     vec3 moved = centre;
     for (int i = edge ? 0 : 5; i < 5; ++i) {
@@ -226,6 +228,7 @@ float ContactShadow(vec2 uv) {
 }
 
 vec3 ScreenSpaceReflection(vec3 color, vec2 uv, Surface surface) {
+    if (surface.z >= 1.0) return color;
     float L = surface.L;
     vec3 normal = surface.normal;
     vec3 R = reflect(normalize(vec3(uv * 2.0 - 1.0, 1.0)), normal);
