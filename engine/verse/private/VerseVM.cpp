@@ -1290,9 +1290,14 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         pc = detail::EntryNext(entry);                               \
         VM_NEXT_COUNTED();                                           \
     }
+    // Each way has its own dispatch, which then goes to one handler only.
 #define VM_PAIR_BRANCH                        \
     {                                         \
-        pc = r ? detail::EntryNext(entry) : run.operand; \
+        if (r) {                              \
+            pc = detail::EntryNext(entry);    \
+            VM_NEXT_COUNTED();                \
+        }                                     \
+        pc = run.operand;                     \
         VM_NEXT_COUNTED();                    \
     }
 #define VM_PAIR_PUSH(kind)                                                     \
