@@ -77,6 +77,7 @@ private:
         FrameState state;
         size_t pc;
         uint64_t resume;  // the entry at pc, which the return dispatches at once
+        const void* resumeHandler;  // its handler, where a threaded dispatch jumps
     };
 
     // The plan of a program chunk ([0] main, [1 + i] function i) for a frame

@@ -1738,6 +1738,11 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             entry = caller.resume;
             ++pc;
             if (++steps > budget) goto out_of_budget;
+#if ZORV_VERSE_THREADED
+            // Its handler was found at the call as well, so a mispredicted
+            // jump here waits on one load less.
+            goto* caller.resumeHandler;
+#endif
         }
         VM_DISPATCH();
 
@@ -1790,6 +1795,9 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         Frame& saved = *reinterpret_cast<Frame*>(cur);
         saved.pc = pc;
         saved.resume = ops[pc];
+#if ZORV_VERSE_THREADED
+        saved.resumeHandler = kHandlers[saved.resume & 0xff];
+#endif
         cur = &(&saved + 1)->state;
         pc = 0;
         cur->localsAt = static_cast<size_t>(reinterpret_cast<char*>(calleeLocals) - reinterpret_cast<char*>(stack.data()));
