@@ -175,6 +175,13 @@ void RenderModule::Render(Engine& engine) {
     const bool thumbnail = ui && ui->EditorThumbnailPending();
     if (screenshot || thumbnail) m_renderer->RequestFrameCapture();
 
+    // The editor lays its panels out while its UI is drawn, which follows the scene. Its first frame draws
+    // the UI first, so the scene is drawn at the viewport's size at once, not at the whole window's and
+    // thrown away (on a software device that costs several frames' time).
+    const bool layoutFirst = m_overlayStep && ui && ui->HasEditor() && !m_editorLaidOut;
+    if (layoutFirst) m_overlayStep(*m_renderer);
+    m_editorLaidOut = m_editorLaidOut || (m_overlayStep && ui && ui->HasEditor());
+
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
     // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
     const rhi::MeshPreviewRequest* preview = world && m_meshPreviewSource ? m_meshPreviewSource() : nullptr;
@@ -229,7 +236,7 @@ void RenderModule::Render(Engine& engine) {
         engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     }
     if (world) m_renderer->DrawScene(m_frameView);
-    if (m_overlayStep) m_overlayStep(*m_renderer);
+    if (m_overlayStep && !layoutFirst) m_overlayStep(*m_renderer);
     m_renderer->EndFrame();
 
     if (screenshot) {

@@ -117,6 +117,8 @@ private:
     DigitalHumanDemoFace m_demoFace;  // r.mh.demo, while there is a renderer
     SpotLightTestScene m_spotLightTest;
     bool m_sceneContentChecked = false;
+    // The editor has drawn its panels once, so its viewport's rectangle is known.
+    bool m_editorLaidOut = false;
     std::string m_assetWatchFolder;  // empty while no project folder is watched
     // The window pixel size the renderer was last sized for.
     int32_t m_windowWidth = 0;

@@ -2,7 +2,8 @@
 // command chose: the visibility buffer is made on every device (with or
 // without the meshlet path that draws into it) and again at a new render
 // scale, r.async reports the plan of the frame's pass graph whatever queues
-// the device has, and the Radiant lines name what was built.
+// the device has, and the Radiant lines name what was built. A second start
+// reads the BRDF table the first kept in the user's cache folder.
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,48 @@ TEST(CliRendererStartUp, VisibilityBufferAsyncPlanAndRadiantLinesOnThisDevice) {
     EXPECT_FALSE(ContainsAny(log, "could not be made"));
     EXPECT_FALSE(ContainsAny(log, "first clear failed"));
     EXPECT_FALSE(ContainsAny(log, "Composite debug inputs"));
+}
+
+// Without a folder named for it the BRDF table is kept in the user's cache
+// folder: the next start reads that file (a cut one is computed over and
+// written whole again), so a user's second start skips the integration.
+TEST(CliRendererStartUp, ASecondStartReadsTheBrdfTableTheFirstKeptInTheUsersCache) {
+    Workspace ws;
+    ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
+    ws.extraEnv["ZORV_RENDER_CACHE_DIR"] = "";
+    const fs::path program = ws.Install(ZORV_ENGINE_EXE);
+    const fs::path folder = ws.root / "home" / ".cache" / "ZorvEngine" / "RenderCache";
+    auto start = [&] {
+        fs::remove(ws.EngineLog());
+        const RunResult result = RunProgram(program, {"--window=0,0,320,240", "--frames=2"}, ws, ws.root);
+        EXPECT_FALSE(result.timedOut) << result.out;
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        return ws.LogMessages(ws.EngineLog());
+    };
+    auto tables = [&] {
+        std::vector<fs::path> files;
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
+        return files;
+    };
+
+    std::vector<std::string> log = start();
+    EXPECT_TRUE(ContainsAny(log, "[Rendering] BRDF integration LUT ready (512x512 RG16F)"));
+    std::vector<fs::path> files = tables();
+    ASSERT_EQ(files.size(), 1u) << "no table kept under " << folder;
+    const uintmax_t whole = fs::file_size(files[0]);
+    EXPECT_EQ(whole, 512u * 512u * 4u);
+
+    fs::resize_file(files[0], whole / 2);
+    log = start();
+    EXPECT_TRUE(ContainsAny(log, "BRDF table: '" + files[0].string() + "' not read: not 1048576 bytes; computing it"))
+        << ExecTrail(log, {"BRDF"});
+    EXPECT_EQ(fs::file_size(files[0]), whole);
+
+    log = start();
+    EXPECT_FALSE(ContainsAny(log, "BRDF table:")) << ExecTrail(log, {"BRDF"});
+    EXPECT_TRUE(ContainsAny(log, "[Rendering] BRDF integration LUT ready (512x512 RG16F)"));
+    EXPECT_EQ(tables().size(), 1u);
 }
 
 }  // namespace

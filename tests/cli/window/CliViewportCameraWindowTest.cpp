@@ -6,7 +6,7 @@
 // the crate is picked where it is drawn and its gizmo is drawn on it. The scene
 // is drawn in the viewport panel at the panel's size and aspect: the Front
 // view's crate stands at the panel's middle and the first picture shows the
-// crate; the statistics lines carry the renderer's figures; Frame Selection
+// crate, from the editor's first frame on; the statistics lines carry the renderer's figures; Frame Selection
 // frames a tall mesh by its own bounds; the gizmo follows a dragged crate;
 // motion before a right press is no look, and a press that flew the camera opens no menu; a held press on an
 // Outliner row shows it selected in the press's frame, and moving it drags the row. An editor in the background
@@ -324,6 +324,20 @@ TEST_F(ViewportOnTheSample, TheFirstPictureShowsTheCrateAndTheFrontViewDrawsItAt
     // A metre tall, 16.5 m ahead of a camera at the ground: its top a little above the panel's middle.
     EXPECT_GT(top, panel.y + panel.h / 3);
     EXPECT_LT(top, panel.y + panel.h / 2);
+}
+
+// The editor's first frame already draws the scene at the panel's size: the
+// scene part of its picture is that of a settled frame, not a window-sized
+// scene squeezed under the panels, and no frame renders at the window's size.
+TEST_F(ViewportOnTheSample, TheFirstFrameDrawsTheSceneAtThePanelsSize) {
+    std::vector<std::string> firstLog, settledLog;
+    const Image first = Run("frame-1", "", firstLog, {}, 1);
+    const Image settled = Run("frame-8", "", settledLog, {}, 8);
+    if (HasFailure()) return;
+    const std::string size = SceneTargetSize(firstLog);
+    EXPECT_NE(size, "1280x720") << ExecTrail(firstLog, {"HDR"});
+    EXPECT_EQ(size, SceneTargetSize(settledLog));
+    EXPECT_LT(SceneChange(first, settled), 0.05) << "the first frame's scene is not the settled one";
 }
 
 TEST_F(ViewportOnTheSample, TheStatisticsLinesCarryTheRenderersFiguresAndASlowRateIsRed) {

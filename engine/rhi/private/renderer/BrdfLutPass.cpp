@@ -26,12 +26,22 @@ constexpr uint32_t kGroup = 8;
 constexpr uint32_t kRun = 8;
 constexpr uint64_t kBrdfLutBytes = uint64_t(kBrdfLutSize) * kBrdfLutSize * 4;
 
+// The folder tables are kept in: ZORV_RENDER_CACHE_DIR, else the user's cache
+// folder's, so a user's second start copies what the first computed. Empty
+// without either.
+std::string BrdfLutCacheFolder() {
+    const std::optional<std::string> named = platform::GetEnvironmentVariable("ZORV_RENDER_CACHE_DIR");
+    if (named && !named->empty()) return *named;
+    const std::string cache = platform::GetUserCacheDirectory();
+    return cache.empty() ? std::string() : cache + "/ZorvEngine/RenderCache";
+}
+
 // The file a table is kept in, named after everything its texels depend on:
 // the device, its driver build, the shader's code and the table's size. Empty
 // without a folder or with a shader that hot reload replaced.
 std::string BrdfLutCachePath(const RendererCore& r) {
-    const std::optional<std::string> folder = platform::GetEnvironmentVariable("ZORV_RENDER_CACHE_DIR");
-    if (!folder || folder->empty()) return {};
+    const std::string folder = BrdfLutCacheFolder();
+    if (folder.empty()) return {};
     const ShaderWords words = GetBuiltinShader(BuiltinShader::BrdfLut);
     if (!words.words) return {};
     const ShaderLibrary& library = ShaderLibrary::Instance();
@@ -43,7 +53,7 @@ std::string BrdfLutCachePath(const RendererCore& r) {
                       std::to_string(props.deviceID) + " " + std::to_string(props.driverVersion) + " ";
     key.append(reinterpret_cast<const char*>(props.pipelineCacheUUID), VK_UUID_SIZE);
     key.append(reinterpret_cast<const char*>(words.words), words.sizeBytes);
-    return *folder + "/brdf-lut-" + core::Sha256::ToHex(core::Sha256::Hash(key)) + ".bin";
+    return folder + "/brdf-lut-" + core::Sha256::ToHex(core::Sha256::Hash(key)) + ".bin";
 }
 }  // namespace
 

@@ -2,8 +2,9 @@
 // The split-sum BRDF table: scale (R) and bias (G) on F0 by N.V (x) and
 // roughness (y), computed once on the GPU at start-up and published at
 // binding 2 of the lighting set. Never rebuilt: it depends on nothing else.
-// Where ZORV_RENDER_CACHE_DIR names a folder, the table is kept there for the
-// next start on the same device, driver and shader, which copies it instead.
+// The table is kept in the folder ZORV_RENDER_CACHE_DIR names, else in the
+// user's cache folder, for the next start on the same device, driver and
+// shader, which copies it instead.
 
 #include <cstdint>
 #include <memory>
