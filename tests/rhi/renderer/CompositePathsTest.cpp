@@ -3,6 +3,7 @@
 // pipeline with every path draws, and that toggling settings builds a bounded
 // number of variants.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,9 @@ using namespace zorv;
 using namespace zorv::test;
 
 namespace {
+
+constexpr uint32_t kEveryCurve = rhi::kCompositePathTonemapReinhard | rhi::kCompositePathTonemapAgx |
+                                 rhi::kCompositePathTonemapNeutral | rhi::kCompositePathTonemapLinear;
 
 TEST(CompositePaths, FollowTheTestsTheShaderMakes) {
     struct Case {
@@ -55,6 +59,26 @@ TEST(CompositePaths, FollowTheTestsTheShaderMakes) {
              pc.ssaoEnabled = pc.ssrEnabled = pc.dofEnabled = pc.rtAOVizEnabled = 1.0f;
          },
          rhi::kCompositePathSsao | rhi::kCompositePathSsr | rhi::kCompositePathDof | rhi::kCompositePathRtAOView},
+        {"exposure", [](rhi::CompositePC& pc) { pc.exposureStops = -0.5f; }, rhi::kCompositePathExposure},
+        {"vignette", [](rhi::CompositePC& pc) { pc.vignetteIntensity = 0.4f; }, rhi::kCompositePathVignette},
+        {"saturation", [](rhi::CompositePC& pc) { pc.colorSaturation = 1.2f; }, rhi::kCompositePathGrade},
+        {"contrast", [](rhi::CompositePC& pc) { pc.colorContrast = 0.9f; }, rhi::kCompositePathGrade},
+        {"encoding in the shader", [](rhi::CompositePC& pc) { pc.radiantCameraPos.w = 1.0f; },
+         rhi::kCompositePathEncode},
+        {"dither", [](rhi::CompositePC& pc) { pc.ditherStrength = 1.0f / 255.0f; }, rhi::kCompositePathDither},
+        // The shader takes int() of the selector: ACES for 0 and every value past 4.
+        {"aces", [](rhi::CompositePC& pc) { pc.tonemapMode = 0.0f; }, 0u},
+        {"reinhard", [](rhi::CompositePC& pc) { pc.tonemapMode = 1.0f; }, rhi::kCompositePathTonemapReinhard},
+        {"reinhard by truncation", [](rhi::CompositePC& pc) { pc.tonemapMode = 1.7f; },
+         rhi::kCompositePathTonemapReinhard},
+        {"agx", [](rhi::CompositePC& pc) { pc.tonemapMode = 2.0f; }, rhi::kCompositePathTonemapAgx},
+        {"pbr neutral", [](rhi::CompositePC& pc) { pc.tonemapMode = 3.0f; }, rhi::kCompositePathTonemapNeutral},
+        {"linear", [](rhi::CompositePC& pc) { pc.tonemapMode = 4.0f; }, rhi::kCompositePathTonemapLinear},
+        {"a curve past the last", [](rhi::CompositePC& pc) { pc.tonemapMode = 7.0f; }, 0u},
+        {"a negative fraction truncated to aces", [](rhi::CompositePC& pc) { pc.tonemapMode = -0.5f; }, 0u},
+        // int() of these is undefined: every curve stays.
+        {"a selector beyond int", [](rhi::CompositePC& pc) { pc.tonemapMode = 1e30f; }, kEveryCurve},
+        {"a selector that is no number", [](rhi::CompositePC& pc) { pc.tonemapMode = std::nanf(""); }, kEveryCurve},
     };
     for (const Case& c : cases) {
         rhi::CompositePC pc;
@@ -129,6 +153,57 @@ TEST_F(CompositeVariantsTest, AVariantDrawsWhatTheFullPipelineDrawsAndTogglingKe
     // The two pipelines may round differently in the last bit.
     EXPECT_LT(MeanDifference(byEveryPath, byVariant), 0.02);
     EXPECT_GT(MeanDifference(first, byVariant), 0.05);
+}
+
+// Each tone curve, the grading with exposure, and the picture without vignette
+// and dither: the variant built for them draws what the pipeline with every
+// path draws, and the setting shows.
+TEST_F(CompositeVariantsTest, TheCurvesAndTheGradingDrawAsWithEveryPath) {
+    ASSERT_TRUE(Start());
+    const Image aces = Render(world, kEye, kTarget);
+    ASSERT_FALSE(aces.rgba.empty());
+    struct Case {
+        const char* name;
+        void (*set)(rhi::RendererSettings&);
+    };
+    const Case cases[] = {
+        {"reinhard", [](rhi::RendererSettings& s) { s.tonemapMode = 1.0f; }},
+        {"agx", [](rhi::RendererSettings& s) { s.tonemapMode = 2.0f; }},
+        {"pbr neutral", [](rhi::RendererSettings& s) { s.tonemapMode = 3.0f; }},
+        {"linear", [](rhi::RendererSettings& s) { s.tonemapMode = 4.0f; }},
+        {"grading and exposure",
+         [](rhi::RendererSettings& s) {
+             s.gradeSaturation = 1.4f;
+             s.gradeContrast = 1.2f;
+             s.exposure = 0.7f;
+         }},
+        {"no vignette and no dither",
+         [](rhi::RendererSettings& s) {
+             s.vignette = 0.0f;
+             s.dither = 0.0f;
+         }},
+    };
+    const rhi::RendererSettings defaults = renderer->settings;
+    for (const Case& c : cases) {
+        // Filled to the bound with variants of no real effect set, the pass
+        // draws the case's settings with the pipeline of every path.
+        renderer->settings = defaults;
+        renderer->device->WaitIdle();
+        ASSERT_TRUE(renderer->composite->CreatePipeline(*renderer)) << c.name;
+        for (uint32_t i = 0; i < rhi::kMaxCompositeVariants; ++i) {
+            renderer->composite->variants.emplace_back(0x80000000u | i, nullptr);
+        }
+        c.set(renderer->settings);
+        const Image byEveryPath = Render(world, kEye, kTarget);
+        ASSERT_EQ(renderer->composite->variants.back().first, rhi::kCompositeAllPaths) << c.name;
+        // Made again, the pipeline is the variant of these settings.
+        renderer->device->WaitIdle();
+        ASSERT_TRUE(renderer->composite->CreatePipeline(*renderer)) << c.name;
+        const Image byVariant = Render(world, kEye, kTarget);
+        EXPECT_LT(MeanDifference(byEveryPath, byVariant), 0.02) << c.name;
+        EXPECT_GT(MeanDifference(aces, byVariant), 0.05) << c.name;
+    }
+    renderer->settings = defaults;
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ using vulkan::RenderGraph;
 using vulkan::RGAccess;
 
 uint32_t CompositePaths(const CompositePC& pc) {
+    // The shader's int() of the selector; a value it cannot hold keeps every curve.
+    const float selector = pc.tonemapMode;
+    const bool representable = selector > -2147483648.0f && selector < 2147483648.0f;
+    const int curve = representable ? static_cast<int>(selector) : 0;
     // The same tests the shader makes of the same values, so a variant never
     // drops a path the parameters would take.
     const std::pair<bool, uint32_t> paths[] = {
@@ -43,6 +47,15 @@ uint32_t CompositePaths(const CompositePC& pc) {
         {pc.vsmDebugEnabled > 0.5f, kCompositePathVsmDebug},
         {pc.radiantSDFVizMesh > 0.5f, kCompositePathSdfViews},
         {pc.rtAOVizEnabled > 0.5f, kCompositePathRtAOView},
+        {pc.exposureStops != 0.0f, kCompositePathExposure},
+        {pc.vignetteIntensity > 0.0f, kCompositePathVignette},
+        {pc.colorSaturation != 1.0f || pc.colorContrast != 1.0f, kCompositePathGrade},
+        {pc.radiantCameraPos.w > 0.5f, kCompositePathEncode},
+        {pc.ditherStrength > 0.0f, kCompositePathDither},
+        {!representable || curve == 1, kCompositePathTonemapReinhard},
+        {!representable || curve == 2, kCompositePathTonemapAgx},
+        {!representable || curve == 3, kCompositePathTonemapNeutral},
+        {!representable || curve == 4, kCompositePathTonemapLinear},
     };
     uint32_t bits = 0;
     for (const auto& [on, bit] : paths) bits |= on ? bit : 0u;

@@ -38,6 +38,15 @@ inline constexpr uint32_t kCompositePathEasu = 1u << 11;
 inline constexpr uint32_t kCompositePathVsmDebug = 1u << 12;
 inline constexpr uint32_t kCompositePathSdfViews = 1u << 13;
 inline constexpr uint32_t kCompositePathRtAOView = 1u << 14;
+inline constexpr uint32_t kCompositePathExposure = 1u << 15;
+inline constexpr uint32_t kCompositePathVignette = 1u << 16;
+inline constexpr uint32_t kCompositePathGrade = 1u << 17;
+inline constexpr uint32_t kCompositePathEncode = 1u << 18;
+inline constexpr uint32_t kCompositePathDither = 1u << 19;
+inline constexpr uint32_t kCompositePathTonemapReinhard = 1u << 20;
+inline constexpr uint32_t kCompositePathTonemapAgx = 1u << 21;
+inline constexpr uint32_t kCompositePathTonemapNeutral = 1u << 22;
+inline constexpr uint32_t kCompositePathTonemapLinear = 1u << 23;
 inline constexpr uint32_t kCompositeAllPaths = 0xFFFFFFFFu;
 // Variants kept beside the first pipeline before one with every path serves the rest.
 inline constexpr size_t kMaxCompositeVariants = 16;

@@ -91,6 +91,16 @@ const uint kPathEasu = 1u << 11;
 const uint kPathVsmDebug = 1u << 12;
 const uint kPathSdfViews = 1u << 13;
 const uint kPathRtAOView = 1u << 14;
+const uint kPathExposure = 1u << 15;
+const uint kPathVignette = 1u << 16;
+const uint kPathGrade = 1u << 17;
+const uint kPathEncode = 1u << 18;
+const uint kPathDither = 1u << 19;
+// The tone curves besides ACES, which every variant keeps for the values outside 1 to 4.
+const uint kPathTonemapReinhard = 1u << 20;
+const uint kPathTonemapAgx = 1u << 21;
+const uint kPathTonemapNeutral = 1u << 22;
+const uint kPathTonemapLinear = 1u << 23;
 bool Path(uint bit) { return (kPaths & bit) != 0u; }
 
 layout(location = 0) in vec2 fragUV;
@@ -314,8 +324,8 @@ bool StreakReaches(vec2 uv) {
 
 vec3 Tonemap(vec3 c) {
     int m = int(pc.tonemapMode);
-    if (m == 1) return c / (1.0 + c);
-    if (m == 2) {
+    if (Path(kPathTonemapReinhard) && m == 1) return c / (1.0 + c);
+    if (Path(kPathTonemapAgx) && m == 2) {
         mat3 inset = mat3(vec3(0.842479, 0.0423282, 0.0423757), vec3(0.0784336, 0.878469, 0.0784336),
                           vec3(0.0792237, 0.0791661, 0.879143));
         vec3 x = inset * c;
@@ -324,7 +334,7 @@ vec3 Tonemap(vec3 c) {
         vec3 r = 15.5 * x4 * x2 - 40.14 * x4 * x + 31.96 * x4 - 6.868 * x2 * x + 0.4298 * x2 + 0.1191 * x - 0.00232;
         return clamp(r, 0.0, 1.0);
     }
-    if (m == 3) {
+    if (Path(kPathTonemapNeutral) && m == 3) {
         const float startCompression = 0.8 - 0.04;
         const float desaturation = 0.15;
         float x = min(c.r, min(c.g, c.b));
@@ -340,7 +350,7 @@ vec3 Tonemap(vec3 c) {
         }
         return clamp(c, 0.0, 1.0);
     }
-    if (m == 4) return clamp(c, 0.0, 1.0);
+    if (Path(kPathTonemapLinear) && m == 4) return clamp(c, 0.0, 1.0);
     return clamp(c * (2.51 * c + 0.03) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
 }
 
@@ -352,7 +362,7 @@ vec3 EncodeSrgb(vec3 c) {
 }
 
 // Debug colours go through the same encoding as the picture.
-vec3 Encoded(vec3 c) { return pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(c) : c; }
+vec3 Encoded(vec3 c) { return Path(kPathEncode) && pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(c) : c; }
 
 vec2 SkyViewUV(vec3 d) {
     float lon = atan(d.z, d.x);
@@ -479,21 +489,21 @@ void main() {
         }
         if (reaches) color += streak * vec3(0.75, 0.85, 1.05) * pc.lensFlareIntensity;
     }
-    if (pc.exposureStops != 0.0) color *= exp2(pc.exposureStops);
-    if (pc.vignetteIntensity > 0.0) {
+    if (Path(kPathExposure) && pc.exposureStops != 0.0) color *= exp2(pc.exposureStops);
+    if (Path(kPathVignette) && pc.vignetteIntensity > 0.0) {
         vec2 d = uv - 0.5;
         color *= 1.0 - pc.vignetteIntensity * smoothstep(0.4, 1.6, 4.0 * dot(d, d));
     }
     color = Tonemap(color);
-    if (pc.colorSaturation != 1.0 || pc.colorContrast != 1.0) {
+    if (Path(kPathGrade) && (pc.colorSaturation != 1.0 || pc.colorContrast != 1.0)) {
         color = pow(max(color, vec3(0.0)) / 0.18, vec3(pc.colorContrast)) * 0.18;
         color = mix(vec3(Luma(color)), color, pc.colorSaturation);
         color = clamp(color, 0.0, 1.0);
     }
     // Encode exactly once: an _SRGB target encodes on write, so it gets linear
     // values; only a UNORM target needs the encoding done here.
-    if (pc.radiantCameraPos.w > 0.5) color = EncodeSrgb(color);
-    if (pc.ditherStrength > 0.0) {
+    color = Encoded(color);
+    if (Path(kPathDither) && pc.ditherStrength > 0.0) {
         color += (fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5469) - 0.5) * pc.ditherStrength;
     }
     // The virtual shadow map atlas as a thumbnail in the lower right: near
@@ -502,7 +512,7 @@ void main() {
     if (Path(kPathVsmDebug) && pc.vsmDebugEnabled > 0.5 && all(greaterThanEqual(uv, vec2(0.74))) && all(lessThanEqual(uv, vec2(0.99)))) {
         float depth = textureLod(vsmAtlas, (uv - 0.74) / 0.25, 0.0).r;
         vec3 grey = vec3(clamp((depth - 0.45) / 0.55, 0.0, 1.0));
-        color = pc.radiantCameraPos.w > 0.5 ? EncodeSrgb(grey) : grey;
+        color = Encoded(grey);
     }
     float viz = pc.radiantSDFVizMesh;
     if (Path(kPathSdfViews) && viz > 0.5 && all(greaterThanEqual(uv, vec2(0.01, 0.74))) && all(lessThanEqual(uv, vec2(0.26, 0.99)))) {
