@@ -409,7 +409,7 @@ void ReflectionProbePass::RenderFace(RendererCore& r, uint32_t probe, uint32_t f
         vkCmdDraw(cmd, 3, 1, 0, 0);
 
         if (drawGround) {
-            IRHIPipeline* pipeline = r.scenePipeline.get();
+            IRHIPipeline* pipeline = r.ScenePipeline();
             layout = detail::PipelineLayoutHandle(pipeline);
             vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineHandle(pipeline));
             VkDescriptorSet set0 = VK_NULL_HANDLE;

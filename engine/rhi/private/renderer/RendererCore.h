@@ -105,6 +105,16 @@ inline constexpr uint32_t kMaxTimerScopes = 44;
 inline constexpr uint32_t kQueriesPerFrame = 90;
 inline constexpr uint32_t kMaxDebugLinesPerCall = 8192;
 
+// The optional paths of the non-bindless scene shader, one bit each as
+// scene_nonbindless.frag numbers them in its specialisation constant.
+inline constexpr uint32_t kScenePathVirtualShadow = 1u << 0;
+inline constexpr uint32_t kScenePathReflectionProbes = 1u << 1;
+inline constexpr uint32_t kScenePathRadiantIndirect = 1u << 2;
+inline constexpr uint32_t kScenePathPointLights = 1u << 3;
+inline constexpr uint32_t kScenePathSpotLights = 1u << 4;
+inline constexpr uint32_t kSceneAllPaths = kScenePathVirtualShadow | kScenePathReflectionProbes | kScenePathRadiantIndirect |
+                                           kScenePathPointLights | kScenePathSpotLights;
+
 // A plain Vulkan image the renderer creates itself, with what it owns.
 struct GpuImage {
     VkImage image = VK_NULL_HANDLE;
@@ -341,6 +351,9 @@ public:
     bool CreateDescriptorInfrastructure();
     bool CreateSceneBuffers();
     bool CreateScenePipeline();
+    // The scene pipeline for the paths of the scene constants last written;
+    // the one with every path where a variant cannot be built.
+    IRHIPipeline* ScenePipeline();
     bool CreateDepthTarget();
     bool CreateHDRTarget();
     bool CreateNormalGBuffer();
@@ -461,6 +474,12 @@ public:
     std::unique_ptr<IRHIPipeline> scenePipeline;
     std::unique_ptr<IRHIPipeline> wireframePipeline;
     bool sceneBindless = false;
+    // The non-bindless scene pipeline leaves out the paths the frame's scene
+    // constants turn off (kScenePath bits): variants built on first use from
+    // scenePipelineDesc, scenePaths those of the constants last written.
+    GraphicsPipelineDesc scenePipelineDesc;
+    std::vector<std::pair<uint32_t, std::unique_ptr<IRHIPipeline>>> scenePipelineVariants;
+    uint32_t scenePaths = kSceneAllPaths;
 
     // Passes, each with its own pipelines and targets; the frame code runs them in order.
     std::unique_ptr<AtmospherePass> atmosphere;

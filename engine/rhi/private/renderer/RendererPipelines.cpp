@@ -88,9 +88,29 @@ bool RendererCore::CreateScenePipeline() {
     wireframePipeline = device->CreateGraphicsPipeline(wire);
     if (wireframePipeline) core::Log<"Rendering">(LogLevel::Info, "Wireframe debug pipeline created");
     scenePipeline = std::move(pipeline);
+    scenePipelineVariants.clear();
+    scenePipelineDesc = desc;
     sceneVertexShader = std::move(vertexShader);
     sceneFragmentShader = std::move(fragmentShader);
     return true;
+}
+
+IRHIPipeline* RendererCore::ScenePipeline() {
+    // The bindless shaders take no constants: one pipeline serves every frame.
+    if (sceneBindless || scenePaths == kSceneAllPaths || !scenePipeline) return scenePipeline.get();
+    for (const auto& [paths, variant] : scenePipelineVariants) {
+        if (paths == scenePaths) return variant ? variant.get() : scenePipeline.get();
+    }
+    GraphicsPipelineDesc desc = scenePipelineDesc;
+    desc.fragmentConstants = {scenePaths};
+    std::unique_ptr<IRHIPipeline> built = device->CreateGraphicsPipeline(desc);
+    if (!built) {
+        core::Log<"Rendering">(LogLevel::Warning, "Scene pipeline for paths {:#x} not built; drawing with every path",
+                               scenePaths);
+    }
+    IRHIPipeline* chosen = built ? built.get() : scenePipeline.get();
+    scenePipelineVariants.emplace_back(scenePaths, std::move(built));
+    return chosen;
 }
 
 bool RendererCore::RebuildScenePipeline() {
@@ -112,6 +132,7 @@ void RendererCore::DestroyPipelines() {
     shadows->DestroyPipeline();
     sky->Destroy();
     wireframePipeline.reset();
+    scenePipelineVariants.clear();
     scenePipeline.reset();
     sceneFragmentShader.reset();
     sceneVertexShader.reset();

@@ -166,7 +166,7 @@ uint32_t DefaultTextureSlot(const RendererCore& r) {
 // of one texture row (held in textureSlot), each run under that row's set.
 void DrawInstancesWithTextureSets(RendererCore& r, VkCommandBuffer cmd) {
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
-    VkPipelineLayout layout = detail::PipelineLayoutHandle(r.scenePipeline.get());
+    VkPipelineLayout layout = detail::PipelineLayoutHandle(r.ScenePipeline());
     bool megaBound = false;
     for (uint32_t s = 0; s < kMeshSlotCount; ++s) {
         const DrawIndexedIndirectCommand& c = r.scratchCommands[s];
@@ -238,10 +238,11 @@ void RendererCore::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::
     if (!slot.vertexBuffer || !slot.indexBuffer) return;
     IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(scenePipeline.get());
+    IRHIPipeline* pipeline = ScenePipeline();
+    cb->BindPipeline(pipeline);
     cb->BindVertexBuffer(0, slot.vertexBuffer.get(), 0);
     cb->BindIndexBuffer(slot.indexBuffer.get(), 0, false);
-    BindSceneSets(scenePipeline.get());
+    BindSceneSets(pipeline);
     uint32_t row = (textureID >= 0 && static_cast<uint32_t>(textureID) < textureTable.size() &&
                     textureTable[static_cast<uint32_t>(textureID)].texture)
                        ? static_cast<uint32_t>(textureID)
@@ -250,7 +251,7 @@ void RendererCore::DrawMesh(uint32_t meshID, const glm::mat4& model, const glm::
     if (row < textureTable.size() && textureTable[row].bindlessSlot >= 0) {
         textureSlot = static_cast<uint32_t>(textureTable[row].bindlessSlot);
     }
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(scenePipeline.get());
+    const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
     // Without bindless textures the shader samples whatever set 0 holds: the row's own set.
     const bool ownSet = !sceneBindless && row != whiteTextureId && row < textureTable.size() && textureTable[row].set;
     if (ownSet) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &textureTable[row].set, 0, nullptr);
@@ -613,10 +614,11 @@ void RendererCore::DrawScene(const FrameView& view) {
     if (total > 0 && instanceBuffers[frameIndex] && drawIndirectBuffers[frameIndex]) {
         // 13. Static draws: one multi-draw over all slots when everything sits in the megabuffers.
         const uint32_t scope = BeginGPUTimer("StaticDraws");
-        cb->BindPipeline(scenePipeline.get());
-        BindSceneSets(scenePipeline.get());
+        IRHIPipeline* pipeline = ScenePipeline();
+        cb->BindPipeline(pipeline);
+        BindSceneSets(pipeline);
         InstanceData block = MeshBlock(*this, glm::mat4(1.0f), glm::vec4(0.0f, 0.0f, 0.0f, -1.0f), defaultSlot);
-        vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(scenePipeline.get()), kPushStages, 0, sizeof(block), &block);
+        vkCmdPushConstants(cmd, detail::PipelineLayoutHandle(pipeline), kPushStages, 0, sizeof(block), &block);
         VkBuffer indirect = detail::BufferHandle(drawIndirectBuffers[frameIndex].get());
         if (texturedWithoutBindless) {
             DrawInstancesWithTextureSets(*this, cmd);

@@ -165,6 +165,10 @@ void RendererCore::BuildSceneConstants(const glm::mat4& viewProj, const glm::vec
     ubo.meshAmbient = glm::vec4(settings.ambientMeshColor, settings.ambientMeshIntensity);
 
     if (sceneUniformBuffers[f]) sceneUniformBuffers[f]->UpdateData(&ubo, sizeof(ubo), 0);
+    scenePaths = (ubo.vsmConfig.x > 0.5f ? kScenePathVirtualShadow : 0u) |
+                 (ubo.reflectionProbeMode.x > 0.5f ? kScenePathReflectionProbes : 0u) |
+                 (ubo.radiantIndirect.x > 0.5f ? kScenePathRadiantIndirect : 0u) |
+                 (ubo.pointLightCount > 0 ? kScenePathPointLights : 0u) | (ubo.spotLightCount > 0 ? kScenePathSpotLights : 0u);
 }
 
 }  // namespace zorv::rhi

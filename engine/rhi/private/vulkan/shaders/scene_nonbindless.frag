@@ -2,6 +2,12 @@
 // Scene fragment stage of the non-bindless pipeline: one base-colour texture,
 // sun, every point and spot light, harmonics (or Radiant) ambient and sky-view or probe specular.
 
+// The paths the pipeline keeps, a bit each as the renderer numbers them: one
+// the frame's constants turn off is left out, so a driver that runs both sides
+// of a branch does not take it.
+layout(constant_id = 0) const uint kScenePaths = 31u;
+#define SCENE_VIRTUAL_SHADOW_PATH ((kScenePaths & 1u) != 0u)
+
 #include "scene_common.glsl"
 #include "scene_shadows.glsl"
 #include "scene_probes.glsl"
@@ -34,7 +40,7 @@ void main() {
     vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
               scene.sunColor * scene.sunIntensity * shadow;
 
-    for (int i = 0; i < scene.pointLightCount + gBranchOpaque; ++i) {
+    for (int i = 0; (kScenePaths & 8u) != 0u && i < scene.pointLightCount + gBranchOpaque; ++i) {
         PointLightData light = pointLights.lights[i];
         vec3 toLight = light.positionAndRadius.xyz - fragWorldPos;
         float d = length(toLight);
@@ -46,7 +52,7 @@ void main() {
               light.colorAndIntensity.w * att;
     }
 
-    for (int i = 0; i < scene.spotLightCount + gBranchOpaque; ++i) {
+    for (int i = 0; (kScenePaths & 16u) != 0u && i < scene.spotLightCount + gBranchOpaque; ++i) {
         SpotLightData light = spotLights.lights[i];
         vec3 toLight = light.positionAndRange.xyz - fragWorldPos;
         float d = length(toLight);
@@ -64,13 +70,13 @@ void main() {
     vec3 F = FresnelSchlickRoughness(NoV, F0, roughness);
     vec3 kD = (vec3(1.0) - F) * (1.0 - metallic);
     // Radiant's probes (compute only, so also on this pipeline's devices) or the harmonics.
-    vec3 diffuse = scene.radiantIndirect.x + float(gBranchOpaque) > 0.5
+    vec3 diffuse = (kScenePaths & 4u) != 0u && scene.radiantIndirect.x + float(gBranchOpaque) > 0.5
                        ? kD * scene.radiantIndirect.y *
                              texture(uRadiantIndirect, gl_FragCoord.xy / vec2(textureSize(uRadiantIndirect, 0))).rgb * albedo
                        : kD * EvaluateSH(N) * albedo;
 
     vec3 R = ReflectionDir(V, N);
-    vec3 specular = scene.reflectionProbeMode.x + float(gBranchOpaque) > 0.5
+    vec3 specular = (kScenePaths & 2u) != 0u && scene.reflectionProbeMode.x + float(gBranchOpaque) > 0.5
                         ? ProbeSpecular(ProbeRadiance(fragWorldPos, R, roughness), F0, NoV, roughness)
                         : (textureLod(uSkyViewLUT, SkyViewUV(R), 0.0).rgb + scene.iblSpecular.rgb * scene.iblSpecular.w) *
                               F * (1.0 - roughness * roughness);

@@ -19,6 +19,11 @@ const float kShadowNormalOffsetTexels = 0.5;
 const float kShadowDepthBiasTexels = 0.5;
 const float kShadowMaxSlopeTexels = 4.0;
 
+// A stage whose pipeline can leave the virtual map out defines this first.
+#ifndef SCENE_VIRTUAL_SHADOW_PATH
+#define SCENE_VIRTUAL_SHADOW_PATH true
+#endif
+
 layout(set = 2, binding = 4) uniform sampler2D vsmAtlas;
 
 // 1 lit, 0 in shadow, from the virtual shadow map: the first clipmap level
@@ -82,7 +87,7 @@ int ShadowCascadeFor(vec3 worldPos, int count) {
 // fraction of a texel: the shadow meets the foot of its caster. N: the
 // normal of the surface's plane.
 float ComputeShadow(vec3 worldPos, vec3 N) {
-    if (scene.vsmConfig.x + float(gBranchOpaque) > 0.5) return VirtualShadow(worldPos);
+    if (SCENE_VIRTUAL_SHADOW_PATH && scene.vsmConfig.x + float(gBranchOpaque) > 0.5) return VirtualShadow(worldPos);
     int count = scene.shadowCascadeCount + gBranchOpaque;
     if (count <= 0) return 1.0;
     int cascade = ShadowCascadeFor(worldPos, count);
