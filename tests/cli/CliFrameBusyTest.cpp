@@ -42,6 +42,8 @@ TEST(CliFrameBusy, APacedHeadlessRunsBusyLeavesItsSleepOut) {
 }
 
 TEST(CliFrameBusy, TheServersStatusDocumentCountsWorkNotItsPacingSleep) {
+    // As above: the verdict is a frame's share of its step, which only the release build's frames keep small.
+    if (!kProgramsRunAtReleaseSpeed) GTEST_SKIP() << "a frame's share of its step is judged in the release build";
     Workspace ws;
     const fs::path server = ws.Install(ZORV_SERVER_EXE);
     const std::uint16_t healthPort = FreeTcpPort();
