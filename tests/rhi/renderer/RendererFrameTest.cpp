@@ -915,7 +915,7 @@ TEST_F(RendererTest, TemporalAAResolvesAgainstTheHistoryAndFollowsTheRenderSize)
     const Image first = Render(world, kEye, kTarget, 1);
     EXPECT_TRUE(taa.historyValid);
     EXPECT_EQ(taa.index, 1 - sideBefore);
-    EXPECT_TRUE(renderer->motion->recordedThisFrame);
+    EXPECT_FALSE(renderer->motion->recordedThisFrame) << "TAA reprojects from depth: the upscaler alone reads them";
     EXPECT_EQ(renderer->motion->previousViewProj, renderer->unjitteredViewProj);
     EXPECT_EQ(taa.previousViewProj, renderer->unjitteredViewProj);
     EXPECT_EQ(taa.jitterCounter, 1u);

@@ -484,12 +484,15 @@ void RendererCore::EndFrame() {
     // From this frame's depth and normals; the next frame's lighting reads the upsample.
     (void)radiant->Record(*this);
 
-    // The motion vectors feed TAA and the upscaler.
+    // The upscaler is the motion vectors' only reader (TAA reprojects from
+    // depth), so without it the pass would be drawn for nothing.
     const bool upscaling = upscale->IsActive(*this) && motion->IsAvailable();
-    if ((settings.taaEnabled || upscaling) && motion->IsAvailable()) {
+    if (upscaling) {
         const uint32_t t = BeginGPUTimer("MotionVectors");
         motion->Record(*this);
         EndGPUTimer(t);
+    } else {
+        motion->recordedThisFrame = false;
     }
     if (taa->IsActive(*this)) {
         const uint32_t t = BeginGPUTimer("TAA");
