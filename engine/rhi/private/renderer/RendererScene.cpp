@@ -701,10 +701,11 @@ void RendererCore::DrawScene(const FrameView& view) {
         EndGPUTimer(scope);
     }
 
-    // 15. Sky and ground.
+    // 15. Sky and ground. The planes go first: the sky lies at the far plane,
+    // depth-tested and not written, so it then shades only the pixels they
+    // leave, with the same picture as drawn before them.
     {
         const uint32_t scope = BeginGPUTimer("Sky+Ground");
-        sky->DrawSky(*this);
         if (settings.groundPlaneEnabled) {
             DrawMesh(1, glm::scale(glm::mat4(1.0f), glm::vec3(100.0f, 1.0f, 100.0f)), glm::vec4(0.55f, 0.55f, 0.58f, 1.0f),
                      -1);
@@ -714,6 +715,7 @@ void RendererCore::DrawScene(const FrameView& view) {
                                            glm::vec3(50.0f, 1.0f, 50.0f));
             DrawMesh(1, m, glm::vec4(0.75f, 0.78f, 0.82f, 1.0f), -1);
         }
+        sky->DrawSky(*this);
         EndGPUTimer(scope);
     }
 
