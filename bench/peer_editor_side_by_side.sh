@@ -93,8 +93,11 @@ start_display() {
     export DISPLAY=":$n"
 }
 stop_display() {
+    # The editor is not this shell's child: wait until it has gone, so what it
+    # writes as it quits (its preferences) cannot land in the next round's folders.
     kill "$editor_pid" 2>/dev/null || true
-    wait "$editor_pid" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$editor_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$editor_pid" 2>/dev/null || true
     editor_pid=
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
