@@ -314,6 +314,29 @@ void NoteRunEnds(DispatchPlan& plan) {
     }
 }
 
+// A loop test of a collection's length followed by the store of the element
+// at that index goes on into the store; a step that jumps back to such a test
+// goes on into it.
+void FuseForLoops(DispatchPlan& plan) {
+    const size_t size = plan.code.size();
+    for (size_t at = 0; at + 11 < size; ++at) {
+        PlanEntry& test = plan.entries[at];
+        if (static_cast<uint8_t>(test) != kPlanLengthTest) continue;
+        const PlanEntry store = plan.entries[at + 11];
+        if (static_cast<uint8_t>(store) != kPlanIterStore || EntryFirstLocal(test) != EntrySecondLocal(store) ||
+            EntrySecondLocal(test) != EntryFirstLocal(store)) {
+            continue;
+        }
+        test = (test & ~PlanEntry{0xff}) | kPlanLengthIter;
+    }
+    constexpr uint8_t kStep = kPlanPairConstant + 3 * kRunAdd + IntRun::kStore;
+    for (PlanEntry& entry : plan.entries) {
+        if (static_cast<uint8_t>(entry) != kStep) continue;
+        if (static_cast<uint8_t>(plan.entries[EntryNext(entry)]) != kPlanLengthIter) continue;
+        entry = (entry & ~PlanEntry{0xff}) | kPlanForStep;
+    }
+}
+
 }  // namespace
 
 void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan) {
@@ -335,6 +358,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     FuseStepsWithTests(plan);
     FusePairsWithCalls(plan);
     NoteRunEnds(plan);
+    FuseForLoops(plan);
 }
 
 }  // namespace zorv::verse::detail

@@ -56,6 +56,14 @@ enum : uint8_t {
     // first (set i = i + k, then i < bound): the same numbering, and its run
     // holds the test as well (see IntRun), so it reads one record.
     kPlanCounterTest = 227,
+    // A kPlanLengthTest whose loop goes on into the kPlanIterStore right after
+    // it, of the same index and collection: the element is stored in the same
+    // handler when the test holds. Its entry is the test's.
+    kPlanLengthIter = 235,
+    // A pair adding a constant to a local and storing it, whose next entry is
+    // a kPlanLengthIter (a for loop's step and its jump back): it goes on into
+    // that handler without a dispatch of its own.
+    kPlanForStep = 236,
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop

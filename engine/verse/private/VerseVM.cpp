@@ -272,14 +272,17 @@ static_assert(static_cast<uint8_t>(ValueKind::Int) == 0, "runs test every kind a
 
 // Copies src into a slot of the frame; src may live in storage that the slot's
 // old value keeps alive.
-inline void CopyInto(Value& dst, const Value& src) {
+[[gnu::noinline]] void CopyValue(Value& dst, const Value& src) {
+    Value copy = src;
+    MoveValue(dst, copy);
+}
+[[gnu::always_inline]] inline void CopyInto(Value& dst, const Value& src) {
     if (IsScalar(src) && IsScalar(dst)) {
         dst.kind = src.kind;
         dst.intValue = src.intValue;
         dst.classIndex = src.classIndex;
     } else {
-        Value copy = src;
-        MoveValue(dst, copy);
+        CopyValue(dst, src);
     }
 }
 
@@ -589,7 +592,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&step_0, &&step_1, &&step_2, &&step_3, &&step_4, &&step_5, &&step_6, &&step_7,
         &&pcall_0, &&pcall_1, &&pcall_2, &&pcall_3, &&pcall_4, &&pcall_5, &&pcall_6, &&pcall_7,
         &&aret_0, &&aret_1, &&aret_2, &&counter_0, &&counter_1, &&counter_2, &&counter_3, &&counter_4,
-        &&counter_5, &&counter_6, &&counter_7, VM_R4(&&op_Unknown), &&op_Unknown,
+        &&counter_5, &&counter_6, &&counter_7, &&fused_kPlanLengthIter, &&fused_kPlanForStep,
+        VM_R2(&&op_Unknown), &&op_Unknown,
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
@@ -600,7 +604,8 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
                       detail::kPlanPairCall == 216 && detail::kPlanArithReturn == 224 &&
-                      detail::kPlanCounterTest == 227 &&
+                      detail::kPlanCounterTest == 227 && detail::kPlanLengthIter == 235 &&
+                      detail::kPlanForStep == 236 &&
                       detail::kPlanIntRun == 240 &&
                       detail::kPlanEnd == 248 && detail::kPlanCall == 251 &&
                       detail::kPlanReturnField == 252 && detail::kPlanIntRunBranch == 254,
@@ -1591,6 +1596,55 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                     IntOrder(cur->plan->bytes[pc + 6], index.intValue, static_cast<int64_t>(count), order);
                     steps += 4;
                     pc = order ? pc + 10 : detail::EntryIndex(entry);
+                    VM_NEXT();
+                }
+                VM_PLAIN();
+            }
+            VM_FUSED(kPlanForStep) : {
+                // As the pair it was planned from, then its loop's test without a dispatch.
+                const detail::IntRun& run = runs[detail::EntryIndex(entry)];
+                const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +
+                                                                 run.loads[0].offset);
+                if (budget - steps < run.instructions || x.kind != ValueKind::Int) VM_PLAIN();
+                const int64_t r = WrapAdd(x.intValue, run.loads[1].constant);
+                steps += run.instructions;
+                StoreInt(locals[run.operand], r);
+                pc = detail::EntryNext(entry);
+                entry = ops[pc++];
+                goto length_iter;
+            }
+            VM_FUSED(kPlanLengthIter) : {
+            length_iter:
+                // kPlanLengthTest's 5 instructions, then kPlanIterStore's 4 at pc + 10
+                // when the budget covers all of them; the test alone otherwise.
+                const Value& index = VM_FIRST_LOCAL();
+                const Value& container = VM_SECOND_LOCAL();
+                if (index.kind == ValueKind::Int && container.items && budget - steps >= 4 &&
+                    (container.kind == ValueKind::Array || container.kind == ValueKind::Map)) {
+                    const bool isArray = container.kind == ValueKind::Array;
+                    const size_t count = isArray ? container.items->size() : container.items->size() / 2;
+                    bool order = false;
+                    IntOrder(cur->plan->bytes[pc + 6], index.intValue, static_cast<int64_t>(count), order);
+                    if (!order) {
+                        steps += 4;
+                        pc = detail::EntryIndex(entry);
+                        VM_NEXT();
+                    }
+                    if (index.intValue >= 0 && static_cast<uint64_t>(index.intValue) < count) {
+                        const size_t i = static_cast<size_t>(index.intValue);
+                        const Value& element = (*container.items)[isArray ? i : i * 2];
+                        const uint64_t work = StringWork(element);
+                        if (budget - steps >= 8 && budget - steps - 8 >= work) {
+                            steps += 8 + work;
+                            Value& dst = *reinterpret_cast<Value*>(reinterpret_cast<char*>(locals) +
+                                                                   detail::EntryIndex(ops[pc + 10]));
+                            pc += 20;
+                            CopyInto(dst, element);
+                            VM_NEXT();
+                        }
+                    }
+                    steps += 4;
+                    pc += 10;
                     VM_NEXT();
                 }
                 VM_PLAIN();
