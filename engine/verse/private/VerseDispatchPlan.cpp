@@ -337,6 +337,17 @@ void FuseForLoops(DispatchPlan& plan) {
     }
 }
 
+// Two loads before a method call of one argument go on into the call.
+void FuseLoadsWithMethodCalls(DispatchPlan& plan) {
+    const size_t size = plan.code.size();
+    for (size_t at = 0; at + 10 <= size; ++at) {
+        PlanEntry& entry = plan.entries[at];
+        if (static_cast<uint8_t>(entry) != kPlanLoadTwo) continue;
+        if (static_cast<uint8_t>(plan.entries[at + 6]) != kPlanCallMethod || plan.code[at + 9] != 1) continue;
+        entry = (entry & ~PlanEntry{0xff}) | kPlanLoadMethodCall;
+    }
+}
+
 }  // namespace
 
 void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan) {
@@ -359,6 +370,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     FusePairsWithCalls(plan);
     NoteRunEnds(plan);
     FuseForLoops(plan);
+    FuseLoadsWithMethodCalls(plan);
 }
 
 }  // namespace zorv::verse::detail

@@ -64,6 +64,10 @@ enum : uint8_t {
     // a kPlanLengthIter (a for loop's step and its jump back): it goes on into
     // that handler without a dispatch of its own.
     kPlanForStep = 236,
+    // A kPlanLoadTwo whose second load is the one argument of the method call
+    // right after it, planned as kPlanCallMethod: the loads and the call in one
+    // handler once the call's site holds the method. Its entry is the loads'.
+    kPlanLoadMethodCall = 237,
     kPlanIntRun = 240,      // loads, Int constants and + - * < > <= >=, then a store, a branch or the value
     kPlanLocalGetField,     // LoadLocal o, GetField k
     kPlanSetFieldPop,       // SetField k, Pop

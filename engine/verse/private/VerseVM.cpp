@@ -593,7 +593,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&pcall_0, &&pcall_1, &&pcall_2, &&pcall_3, &&pcall_4, &&pcall_5, &&pcall_6, &&pcall_7,
         &&aret_0, &&aret_1, &&aret_2, &&counter_0, &&counter_1, &&counter_2, &&counter_3, &&counter_4,
         &&counter_5, &&counter_6, &&counter_7, &&fused_kPlanLengthIter, &&fused_kPlanForStep,
-        VM_R2(&&op_Unknown), &&op_Unknown,
+        &&fused_kPlanLoadMethodCall, &&op_Unknown, &&op_Unknown,
         // other planned handlers, 240 on
         &&fused_kPlanIntRun, &&fused_kPlanLocalGetField, &&fused_kPlanSetFieldPop, &&fused_kPlanLengthTest,
         &&fused_kPlanIterStore, &&fused_kPlanLocalArith, &&fused_kPlanReturnLocal, &&fused_kPlanCallMethod,
@@ -605,7 +605,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
     static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
                       detail::kPlanPairCall == 216 && detail::kPlanArithReturn == 224 &&
                       detail::kPlanCounterTest == 227 && detail::kPlanLengthIter == 235 &&
-                      detail::kPlanForStep == 236 &&
+                      detail::kPlanForStep == 236 && detail::kPlanLoadMethodCall == 237 &&
                       detail::kPlanIntRun == 240 &&
                       detail::kPlanEnd == 248 && detail::kPlanCall == 251 &&
                       detail::kPlanReturnField == 252 && detail::kPlanIntRunBranch == 254,
@@ -1146,8 +1146,35 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 goto leave_frame;
             }
             VM_CASE(Halt) : goto fell_off;
+            VM_FUSED(kPlanLoadMethodCall) : {
+                // A receiver and one argument loaded for the method call right
+                // after them, whose site already holds the receiver's class and
+                // the method's plan: both loads and the call in one dispatch.
+                VM_ENSURE(2);
+                const Value& receiver = VM_FIRST_LOCAL();
+                const Value& argument = VM_SECOND_LOCAL();
+                const detail::SiteCache& site = cur->plan->sites[detail::EntryIndex(ops[pc + 5])];
+                const uint64_t work = StringWork(argument);
+                if (program && receiver.kind == ValueKind::Object && site.classIndex == receiver.classIndex && site.plan &&
+                    cur < lastCaller && budget - steps >= 2 && budget - steps - 2 >= work) {
+                    steps += 2 + work;
+                    pc += 9;
+                    VM_PUSH(receiver);
+                    VM_PUSH(argument);
+                    callee = &program->functions[site.index];
+                    calleeIndex = site.index;
+                    calleeArgs = 2;
+                    calleeSlots = site.slots;
+                    calleeArgBytes = 2 * sizeof(Value);
+                    calleeSlotBytes = calleeSlots * sizeof(Value);
+                    calleePlan = site.plan;
+                    goto enter_planned;
+                }
+                goto load_two;
+            }
             VM_FUSED(kPlanLoadTwo) : {
                 VM_ENSURE(2);
+            load_two:
                 const Value& first = VM_FIRST_LOCAL();
                 const Value& second = VM_SECOND_LOCAL();
                 const uint64_t work = StringWork(first) + StringWork(second);

@@ -346,11 +346,29 @@ TEST_F(VerseVMObjects, FieldAndMethodErrors) {
 }
 
 TEST_F(VerseVMObjects, MethodRecursionHitsTheDepthLimitToo) {
-    const uint32_t self = AddFunction(program, "Point.again", 1, 1);
-    program.classes[0].methods.push_back(MethodInfo{"again", self});
-    Assembler(program.functions[self]).Op(OpCode::LoadLocal, 0).Method("again", 0).Op(OpCode::Return);
-    const ExecResult r = Run([](Assembler& a) { a.Op(OpCode::LoadLocal, 0).Method("again", 0); });
-    EXPECT_EQ(r.error, "[Point.again@7] call depth limit exceeded (512)");
+    // Without arguments, and with one loaded beside the receiver (the loads
+    // and the call then run as one once the site knows the method).
+    struct Case {
+        uint8_t args;
+        const char* error;
+    };
+    for (const Case& c : {Case{0, "[Point.again@7] call depth limit exceeded (512)"},
+                          Case{1, "[Point.again@10] call depth limit exceeded (512)"}}) {
+        program.functions.clear();
+        program.classes[0].methods.clear();
+        const uint32_t self = AddFunction(program, "Point.again", 1 + c.args, 1 + c.args);
+        program.classes[0].methods.push_back(MethodInfo{"again", self});
+        Assembler body(program.functions[self]);
+        body.Op(OpCode::LoadLocal, 0);
+        if (c.args == 1) body.Op(OpCode::LoadLocal, 1);
+        body.Method("again", c.args).Op(OpCode::Return);
+        const ExecResult r = Run([&c](Assembler& a) {
+            a.Op(OpCode::LoadLocal, 0);
+            if (c.args == 1) a.Int(7);
+            a.Method("again", c.args);
+        });
+        EXPECT_EQ(r.error, c.error) << int{c.args};
+    }
 }
 
 TEST(VerseVM, ArraysMapsAndIndexing) {
