@@ -348,6 +348,41 @@ void FuseLoadsWithMethodCalls(DispatchPlan& plan) {
     }
 }
 
+// Pairs of a local and a small constant that branch or go on into a call
+// carry what they read in the entry itself.
+void CompactPairs(DispatchPlan& plan) {
+    const size_t size = plan.code.size();
+    for (size_t at = 0; at < size; ++at) {
+        PlanEntry& entry = plan.entries[at];
+        const auto handler = static_cast<uint8_t>(entry);
+        const bool branch = handler >= kPlanPairConstant + 3 * kRunLt && handler < kPlanPairConstant + 3 * (kRunGe + 1) &&
+                            (handler - kPlanPairConstant) % 3 == IntRun::kBranch;
+        const bool call = handler >= kPlanPairCall && handler < kPlanPairCall + 8 && (handler - kPlanPairCall) % 2 == 1;
+        if (!branch && !call) continue;
+        const IntRun& run = plan.runs[EntryIndex(entry)];
+        const RunLoad& local = run.loads[0];
+        const RunLoad& constant = run.loads[1];
+        if (run.loadCount != 2 || local.isConstant || !constant.isConstant || local.offset > 0xFFFF) continue;
+        const PlanEntry kept = (entry & 0xff00) | PlanEntry{local.offset} << 16;
+        if (branch) {
+            if (run.instructions != 4 || run.endPc != at + 10 || run.operand > 0xFFFF ||
+                constant.constant != static_cast<int16_t>(constant.constant)) {
+                continue;
+            }
+            entry = kept | PlanEntry{run.operand} << 32 |
+                    PlanEntry{static_cast<uint16_t>(constant.constant)} << 48 |
+                    static_cast<uint8_t>(kPlanCompactBranch + constant.operation - kRunLt);
+        } else {
+            if (run.instructions != 3 || run.endPc != at + 7 ||
+                constant.constant != static_cast<int32_t>(constant.constant)) {
+                continue;
+            }
+            entry = kept | PlanEntry{static_cast<uint32_t>(constant.constant)} << 32 |
+                    static_cast<uint8_t>(kPlanCompactCall + constant.operation);
+        }
+    }
+}
+
 }  // namespace
 
 void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan) {
@@ -371,6 +406,7 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     NoteRunEnds(plan);
     FuseForLoops(plan);
     FuseLoadsWithMethodCalls(plan);
+    CompactPairs(plan);
 }
 
 }  // namespace zorv::verse::detail

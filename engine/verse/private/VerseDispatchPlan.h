@@ -34,9 +34,23 @@ inline constexpr size_t EntryNext(PlanEntry entry) { return static_cast<size_t>(
 inline constexpr size_t kMostEntryOffset = 0xFFFF;
 inline constexpr size_t EntryFirstLocal(PlanEntry entry) { return static_cast<size_t>(entry >> 32) & kMostEntryOffset; }
 inline constexpr size_t EntrySecondLocal(PlanEntry entry) { return static_cast<size_t>(entry >> 48); }
+// A compact entry keeps the byte offset of its local in bits 16-31; a branch
+// keeps its target in bits 32-47 and its constant in 48-63, a call's argument
+// its constant in 32-63. Its handler then reads no run, so it waits on the
+// entry and the local only.
+inline constexpr size_t CompactLocal(PlanEntry entry) { return static_cast<size_t>(entry >> 16) & 0xFFFF; }
+inline constexpr size_t CompactTarget(PlanEntry entry) { return static_cast<size_t>(entry >> 32) & 0xFFFF; }
+inline constexpr int64_t CompactBranchConstant(PlanEntry entry) { return static_cast<int16_t>(entry >> 48); }
+inline constexpr int64_t CompactCallConstant(PlanEntry entry) { return static_cast<int32_t>(entry >> 32); }
 // Handler numbers past the opcodes; an invalid opcode byte plans as kPlanUnknown.
 enum : uint8_t {
     kPlanUnknown = kLastOpCode + 1,
+    // A local compared with a small Int constant and branched on, whose entry
+    // holds all it reads (see CompactEntry): kPlanCompactBranch + comparison - kRunLt.
+    kPlanCompactBranch = 40,
+    // A local and a small Int constant joined and pushed as the argument of
+    // the Call after it, the same way: kPlanCompactCall + operation (kRunAdd to kRunMul).
+    kPlanCompactCall = 44,
     // A run of two loads: kPlanPair + 3 * operation + ending, each its own
     // handler; kPlanPairConstant the same with an Int constant second.
     kPlanPair = 160,

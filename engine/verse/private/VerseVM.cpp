@@ -578,9 +578,10 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&op_NewObject,   &&op_GetField,  &&op_SetField,    &&op_NewArray,  &&op_NewMap,     &&op_Index,
         &&op_SetIndex,    &&op_ArrayLen,  &&op_IterAt,      &&op_Call,      &&op_CallNative, &&op_CallMethod,
         &&op_Return,      &&op_Halt,
-        // 38 to 159
-        VM_R64(&&op_Unknown), VM_R32(&&op_Unknown), VM_R16(&&op_Unknown), VM_R8(&&op_Unknown),
-        VM_R2(&&op_Unknown),
+        // 38 and 39; compact branches, 40 to 43, and calls, 44 to 47; 48 to 159
+        VM_R2(&&op_Unknown), &&cbranch_0, &&cbranch_1, &&cbranch_2, &&cbranch_3,
+        &&ccall_0, &&ccall_1, &&ccall_2, &&ccall_3,
+        VM_R64(&&op_Unknown), VM_R32(&&op_Unknown), VM_R16(&&op_Unknown),
         // runs of two loads, by operation and ending, 160 to 183 with two
         // locals and 184 to 207 with a constant second; the general run
         // stands where a comparison is stored or a sum branched on
@@ -602,7 +603,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         &&op_Unknown,
     };
     static_assert(kLastOpCode == 37, "the handler table lists every opcode");
-    static_assert(detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
+    static_assert(detail::kPlanCompactBranch == 40 && detail::kPlanCompactCall == 44 && detail::kPlanPair == 160 && detail::kPlanPairConstant == 184 && detail::kPlanStepTest == 208 &&
                       detail::kPlanPairCall == 216 && detail::kPlanArithReturn == 224 &&
                       detail::kPlanCounterTest == 227 && detail::kPlanLengthIter == 235 &&
                       detail::kPlanForStep == 236 && detail::kPlanLoadMethodCall == 237 &&
@@ -1767,6 +1768,55 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
                 }
                 VM_PLAIN();
             }
+            // A pair's branch and a pair going on into a call from a compact
+            // entry: 4 and 3 instructions.
+#if ZORV_VERSE_THREADED
+#define VM_COMPACT_LABEL(name, n) name##_##n:
+#else
+#define VM_COMPACT_LABEL(name, n)
+#endif
+#define VM_COMPACT_BRANCH(n, compare)                                                                     \
+    case detail::kPlanCompactBranch + (n):                                                                \
+    VM_COMPACT_LABEL(cbranch, n) {                                                                        \
+        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         detail::CompactLocal(entry));                    \
+        if (budget - steps < 4 || x.kind != ValueKind::Int) VM_PLAIN();                                   \
+        const int64_t a = x.intValue;                                                                     \
+        const int64_t b = detail::CompactBranchConstant(entry);                                           \
+        steps += 3;                                                                                       \
+        if (compare) {                                                                                    \
+            pc += 9;                                                                                      \
+            VM_NEXT_COUNTED();                                                                            \
+        }                                                                                                 \
+        pc = detail::CompactTarget(entry);                                                                \
+        VM_NEXT_COUNTED();                                                                                \
+    }
+            VM_COMPACT_BRANCH(0, a < b)
+            VM_COMPACT_BRANCH(1, a > b)
+            VM_COMPACT_BRANCH(2, a <= b)
+            VM_COMPACT_BRANCH(3, a >= b)
+#undef VM_COMPACT_BRANCH
+#define VM_COMPACT_CALL(n, expr)                                                                          \
+    case detail::kPlanCompactCall + (n):                                                                  \
+    VM_COMPACT_LABEL(ccall, n) {                                                                          \
+        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
+                                                         detail::CompactLocal(entry));                    \
+        if (budget - steps < 3 || x.kind != ValueKind::Int) VM_PLAIN();                                   \
+        const int64_t a = x.intValue;                                                                     \
+        const int64_t b = detail::CompactCallConstant(entry);                                             \
+        const int64_t r = (expr);                                                                         \
+        steps += 3;                                                                                       \
+        pc += 6;                                                                                          \
+        VM_PUSH_SCALAR(ValueKind::Int, r, false);                                                         \
+        entry = ops[pc++];                                                                                \
+        goto planned_call;                                                                                \
+    }
+            VM_COMPACT_CALL(0, WrapAdd(a, b))
+            VM_COMPACT_CALL(1, WrapSub(a, b))
+            VM_COMPACT_CALL(2, WrapSub(b, a))
+            VM_COMPACT_CALL(3, WrapMul(a, b))
+#undef VM_COMPACT_CALL
+#undef VM_COMPACT_LABEL
             default: goto unknown;
         }
 #if ZORV_VERSE_THREADED

@@ -729,6 +729,66 @@ TEST(VerseVMPlan, TestsThatReturnALocalAndArgumentsForCallsCountEveryInstruction
     EXPECT_EQ(exact.stepsExecuted, trace.size());
 }
 
+// if (x op k) 1 else 2, and id(x op k) + 0: constants that fit in a plan
+// entry and ones that do not (the entry keeps 16 bits for a branch's, 32 for
+// an argument's) give the values and step counts the instructions give.
+TEST(VerseVMPlan, PairsOfALocalAndAConstantKeepTheConstantWhole) {
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const struct {
+        OpCode op;
+        int64_t constant;
+        int64_t x;
+    } cases[] = {
+        {OpCode::Lt, 2, 1},          {OpCode::Lt, -32768, -32769},   {OpCode::Lt, 32767, 32766},
+        {OpCode::Lt, 32768, 32767},  {OpCode::Lt, 40000, -25536},    {OpCode::Gt, -1, 0},
+        {OpCode::Ge, 65535, 65535},  {OpCode::Le, kMin, kMin},       {OpCode::Gt, 1LL << 40, 1},
+        {OpCode::Add, 2, 5},         {OpCode::Sub, -2147483648LL, 1}, {OpCode::Mul, 2147483647, 3},
+        {OpCode::Add, 2147483648LL, -1}, {OpCode::Sub, 1LL << 33, 0}, {OpCode::Mul, -3, kMin + 1},
+    };
+    for (const auto& c : cases) {
+        const bool compare = c.op == OpCode::Lt || c.op == OpCode::Gt || c.op == OpCode::Le || c.op == OpCode::Ge;
+        int64_t expected = 0;
+        bool order = false;
+        switch (c.op) {
+            case OpCode::Lt: order = c.x < c.constant; break;
+            case OpCode::Gt: order = c.x > c.constant; break;
+            case OpCode::Le: order = c.x <= c.constant; break;
+            case OpCode::Ge: order = c.x >= c.constant; break;
+            case OpCode::Add: expected = static_cast<int64_t>(static_cast<uint64_t>(c.x) + static_cast<uint64_t>(c.constant)); break;
+            case OpCode::Sub: expected = static_cast<int64_t>(static_cast<uint64_t>(c.x) - static_cast<uint64_t>(c.constant)); break;
+            default: expected = static_cast<int64_t>(static_cast<uint64_t>(c.x) * static_cast<uint64_t>(c.constant)); break;
+        }
+        if (compare) expected = order ? 1 : 2;
+        Program program;
+        const uint32_t id = AddFunction(program, "id", 1, 1);
+        Assembler(program.functions[id]).Op(OpCode::LoadLocal, 0).Op(OpCode::Return);
+        program.main.localCount = 1;
+        {
+            Assembler a(program.main);
+            a.Op(OpCode::LoadLocal, 0).Int(c.constant).Op(c.op);
+            if (compare) {
+                const size_t other = a.Jump(OpCode::JumpIfFalse);
+                a.Int(1).Op(OpCode::Return);
+                a.Patch(other);
+                a.Int(2).Op(OpCode::Return);
+            } else {
+                a.Call(OpCode::Call, id, 1).Op(OpCode::Return);
+            }
+        }
+        const std::string name = std::string(OpCodeName(static_cast<uint8_t>(c.op))) + " " + std::to_string(c.x) +
+                                 " " + std::to_string(c.constant);
+        VM vm(&program, nullptr);
+        for (int round = 0; round < 2; ++round) {
+            std::vector<Value> locals = {Value::MakeInt(c.x)};
+            const ExecResult r = vm.Execute(program.main, locals);
+            ASSERT_TRUE(r.ok) << name << ": " << r.error;
+            EXPECT_EQ(r.value.kind, ValueKind::Int) << name;
+            EXPECT_EQ(r.value.intValue, expected) << name;
+        }
+        EXPECT_EQ(vm.stepsExecuted, 2u * (compare ? 6u : 7u)) << name;
+    }
+}
+
 // id(a op b) and id(a op 2): an argument worked out from a local and a local
 // or a constant takes its own operation, wraps, and a Float takes the general
 // path.
