@@ -401,6 +401,14 @@ void BuildDispatchPlan(const Chunk& chunk, size_t localBound, DispatchPlan& plan
     }
     Planner planner(chunk, localBound, plan);
     for (size_t at = 0; at < size; at += 1 + OperandBytes(chunk.code[at])) planner.Plan(at);
+    // The sites no longer move: their entries take their addresses.
+    for (size_t at = 0; at < size; ++at) {
+        PlanEntry& entry = plan.entries[at];
+        if (static_cast<uint8_t>(entry) != kPlanCall) continue;
+        const auto address = reinterpret_cast<uintptr_t>(&plan.calls[EntryIndex(entry)]);
+        const PlanEntry kept = entry & 0xffff;
+        entry = (address >> 48) == 0 ? kept | PlanEntry{address} << 16 : PlanEntry{chunk.code[at]} | PlanEntry{chunk.code[at]} << kEntryOpcodeShift;
+    }
     FuseStepsWithTests(plan);
     FusePairsWithCalls(plan);
     NoteRunEnds(plan);

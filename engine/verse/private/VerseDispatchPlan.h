@@ -93,7 +93,7 @@ enum : uint8_t {
     kPlanEnd,               // the end of the code
     kPlanLoadTwo,           // LoadLocal a, LoadLocal b, before a call
     kPlanFieldUpdate,       // LoadLocal o, LoadLocal o, GetField k, LoadLocal v | PushConst c, Add | Sub | Mul, SetField k, Pop
-    kPlanCall,              // Call f n, with the callee and its plan remembered for the run
+    kPlanCall,              // Call f n, with the callee and its plan remembered for the run (see CallSiteOf)
     kPlanReturnField,       // LoadLocal o, GetField k, Return
     kPlanIntRunStore,       // a kPlanIntRun ending in a store, whose handler tests no ending
     kPlanIntRunBranch,      // a kPlanIntRun ending in a branch, the same
@@ -161,6 +161,11 @@ struct CallSite {
     uint32_t slots = 0;  // locals of a call from this site
     uint32_t args = 0;   // the site's argument count, as its instruction gives it
 };
+
+// A kPlanCall entry holds the address of its CallSite in bits 16-63, so a
+// call reads the site without going through the frame and the plan; a Call
+// whose site's address does not fit there is not planned.
+inline CallSite* CallSiteOf(PlanEntry entry) { return reinterpret_cast<CallSite*>(static_cast<uintptr_t>(entry >> 16)); }
 
 struct DispatchPlan {
     // What the plan was made from; a chunk changed since needs a new one.

@@ -1261,7 +1261,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             }
             VM_FUSED(kPlanCall) : {
             planned_call:
-                const detail::CallSite& site = cur->plan->calls[detail::EntryIndex(entry)];
+                const detail::CallSite& site = *detail::CallSiteOf(entry);
                 const size_t argBytes = site.argBytes;
                 if (site.plan && argBytes <= static_cast<size_t>(reinterpret_cast<char*>(sp) - reinterpret_cast<char*>(bottom)) &&
                     cur < lastCaller) {
@@ -1898,7 +1898,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
         // A planned Call site remembers all of it for the rest of the run; the
         // plans were the program's before, so PlanOf kept the caller's.
         if ((entry & 0xff) == detail::kPlanCall && planned) {
-            cur->plan->calls[detail::EntryIndex(entry)] =
+            *detail::CallSiteOf(entry) =
                 detail::CallSite{callee,        calleePlan,  calleeArgBytes,
                                  calleeSlotBytes, calleeIndex, static_cast<uint32_t>(calleeSlots),
                                  static_cast<uint32_t>(calleeArgs)};
