@@ -1775,13 +1775,16 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #else
 #define VM_COMPACT_LABEL(name, n)
 #endif
+    // The entry's local as the Int a, when the budget covers the handler's n instructions.
+#define VM_COMPACT_LOCAL(n)                                                                               \
+    const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +              \
+                                                     detail::CompactLocal(entry));                        \
+    if (budget - steps < (n) || x.kind != ValueKind::Int) VM_PLAIN();                                     \
+    const int64_t a = x.intValue;
 #define VM_COMPACT_BRANCH(n, compare)                                                                     \
     case detail::kPlanCompactBranch + (n):                                                                \
     VM_COMPACT_LABEL(cbranch, n) {                                                                        \
-        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
-                                                         detail::CompactLocal(entry));                    \
-        if (budget - steps < 4 || x.kind != ValueKind::Int) VM_PLAIN();                                   \
-        const int64_t a = x.intValue;                                                                     \
+        VM_COMPACT_LOCAL(4)                                                                               \
         const int64_t b = detail::CompactBranchConstant(entry);                                           \
         steps += 3;                                                                                       \
         if (compare) {                                                                                    \
@@ -1799,10 +1802,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
 #define VM_COMPACT_CALL(n, expr)                                                                          \
     case detail::kPlanCompactCall + (n):                                                                  \
     VM_COMPACT_LABEL(ccall, n) {                                                                          \
-        const Value& x = *reinterpret_cast<const Value*>(reinterpret_cast<const char*>(locals) +          \
-                                                         detail::CompactLocal(entry));                    \
-        if (budget - steps < 3 || x.kind != ValueKind::Int) VM_PLAIN();                                   \
-        const int64_t a = x.intValue;                                                                     \
+        VM_COMPACT_LOCAL(3)                                                                               \
         const int64_t b = detail::CompactCallConstant(entry);                                             \
         const int64_t r = (expr);                                                                         \
         steps += 3;                                                                                       \
@@ -1816,6 +1816,7 @@ ExecResult VM::Execute(const Chunk& entryChunk, std::vector<Value>& entryLocals)
             VM_COMPACT_CALL(2, WrapSub(b, a))
             VM_COMPACT_CALL(3, WrapMul(a, b))
 #undef VM_COMPACT_CALL
+#undef VM_COMPACT_LOCAL
 #undef VM_COMPACT_LABEL
             default: goto unknown;
         }

@@ -729,7 +729,7 @@ TEST(VerseVMPlan, TestsThatReturnALocalAndArgumentsForCallsCountEveryInstruction
     EXPECT_EQ(exact.stepsExecuted, trace.size());
 }
 
-// if (x op k) 1 else 2, and id(x op k) + 0: constants that fit in a plan
+// if (x op k) 1 else 2, and id(x op k): constants that fit in a plan
 // entry and ones that do not (the entry keeps 16 bits for a branch's, 32 for
 // an argument's) give the values and step counts the instructions give.
 TEST(VerseVMPlan, PairsOfALocalAndAConstantKeepTheConstantWhole) {
