@@ -2,7 +2,8 @@
 // cost one draw per cascade however many there are, interleaved meshes are all
 // drawn, and a caster whose matrix lies past the buffers' first capacity still
 // lands in the map after they grew. Frames without casters keep the cleared
-// cascades, yet wipe a caster that left and draw one that came back.
+// cascades, yet wipe a caster that left and draw one that came back. A caster
+// in any of the four cascades shadows the ground of its slice.
 
 #include "RendererTestSupport.h"
 #include "rhi/private/renderer/ShadowCasterCulling.h"
@@ -130,4 +131,41 @@ TEST_F(ShadowCasterInstancesTest, TheCascadesLoseACasterThatLeavesAndShowOneThat
     AddShape(world, 2, {0.0f, 1.0f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, 1.5f);
     EXPECT_NEAR(double(ShadowedPixels(world)), double(shadowed), double(shadowed) * 0.02)
         << "a caster after frames without any is drawn into the cascades";
+}
+
+// Each cascade's slice shows the shadow of a caster inside it: the filter
+// takes the taps of the fragment's own map, whichever of the four it is. The
+// view is scaled with the distance, so every case looks alike on screen.
+TEST_F(ShadowCasterInstancesTest, ACasterInEachCascadeShadowsTheGroundBesideIt) {
+    renderer->settings.sunDirection = glm::normalize(glm::vec3(0.0f, 1.0f, 0.5f));
+    core::World fit;
+    (void)Render(fit, kEye, kTarget, 1);
+    const uint32_t cascades = renderer->shadows->activeCount;
+    ASSERT_EQ(cascades, 4u);
+    const glm::vec4 ends = renderer->shadows->selection;
+    for (uint32_t i = 0; i < cascades; ++i) {
+        // The last slice reaches past the camera's far plane.
+        const float from = i == 0 ? 0.0f : ends[int(i) - 1];
+        const float to = std::min(ends[int(i)], 0.95f * rhi::kCameraFar);
+        // The caster's view depth is about 1.044 times its distance along the ground.
+        const float distance = 0.5f * (from + to) / 1.044f;
+        core::World world;
+        AddShape(world, 1, {0.0f, 0.0f, distance}, {0.7f, 0.7f, 0.7f, 1.0f}, distance);
+        const float size = 0.08f * distance;
+        AddShape(world, 2, {0.0f, size, distance}, {0.8f, 0.8f, 0.8f, 1.0f}, size);
+        const glm::vec3 eye(0.0f, 0.3f * distance, 0.0f), target(0.0f, 0.0f, distance);
+        renderer->settings.sunCastsShadows = false;
+        const Image open = Render(world, eye, target, 2);
+        renderer->settings.sunCastsShadows = true;
+        const Image shadowed = Render(world, eye, target, 2);
+        size_t count = 0;
+        for (uint32_t y = 0; y < open.height; ++y) {
+            for (uint32_t x = 0; x < open.width; ++x) {
+                const double a = open.At(x, y)[0] + open.At(x, y)[1] + open.At(x, y)[2];
+                const double b = shadowed.At(x, y)[0] + shadowed.At(x, y)[1] + shadowed.At(x, y)[2];
+                if (a > 30.0 && b < a * 0.8) ++count;
+            }
+        }
+        EXPECT_GT(count, 20u) << "cascade " << i << " at " << distance << " m";
+    }
 }

@@ -7,6 +7,7 @@
 // of a branch does not take it.
 layout(constant_id = 0) const uint kScenePaths = 31u;
 #define SCENE_VIRTUAL_SHADOW_PATH ((kScenePaths & 1u) != 0u)
+#define SCENE_SHADOW_MAP_LOOPS true
 
 #include "scene_common.glsl"
 #include "scene_shadows.glsl"

@@ -24,6 +24,13 @@ const float kShadowMaxSlopeTexels = 4.0;
 #define SCENE_VIRTUAL_SHADOW_PATH true
 #endif
 
+// A stage defines this true to take the cascade filter map by map in loops
+// (CascadeLit): far fewer taps on a driver that runs both sides of a branch,
+// a rolled loop that is slower than the unrolled taps on one that branches.
+#ifndef SCENE_SHADOW_MAP_LOOPS
+#define SCENE_SHADOW_MAP_LOOPS false
+#endif
+
 layout(set = 2, binding = 4) uniform sampler2D vsmAtlas;
 
 // 1 lit, 0 in shadow, from the virtual shadow map: the first clipmap level
@@ -54,6 +61,21 @@ float VirtualShadow(vec3 worldPos) {
         }
     }
     return lit / 9.0;
+}
+
+// The 3 x 3 comparisons of ComputeShadow in the map of cascade c, counted
+// for the fragments whose map it is. c is a constant at each call, so a call
+// takes one map; the other maps start the taps past their end, and a driver
+// that runs both sides of a branch leaves the loop once none of a group's
+// fragments is left in it instead of taking every map at every tap.
+float CascadeLit(int c, int map, vec2 uv, vec2 texel, float z, vec2 slope, float bias) {
+    float lit = 0.0;
+    for (int i = map == c ? 0 : 9; i < 9; ++i) {
+        vec2 d = vec2(i % 3 - 1, i / 3 - 1) * texel;
+        float stored = CascadeDepth(c, uv + d);
+        lit += (z + dot(slope, d) - bias <= stored) ? 1.0 : 0.0;
+    }
+    return lit;
 }
 
 // The plane of the triangle being drawn, on the camera's side; zero for a
@@ -113,6 +135,13 @@ float ComputeShadow(vec3 worldPos, vec3 N) {
     float maxSlope = kShadowMaxSlopeTexels * texelMetres * scale.z / max(texel.x, texel.y);
     vec2 slope = abs(np.z) > 1e-12 ? clamp(-np.xy / np.z * 2.0, vec2(-maxSlope), vec2(maxSlope)) : vec2(0.0);
     float bias = kShadowDepthBiasTexels * texelMetres * scale.z;
+    if (SCENE_SHADOW_MAP_LOOPS) {
+        // CascadeDepth's map: the last one for any index past the first three.
+        int map = cascade >= 0 && cascade <= 2 ? cascade : 3;
+        float lit = CascadeLit(0, map, uv, texel, p.z, slope, bias) + CascadeLit(1, map, uv, texel, p.z, slope, bias) +
+                    CascadeLit(2, map, uv, texel, p.z, slope, bias) + CascadeLit(3, map, uv, texel, p.z, slope, bias);
+        return lit / 9.0;
+    }
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y) {
         for (int x = -1; x <= 1; ++x) {
