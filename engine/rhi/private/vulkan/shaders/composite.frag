@@ -197,7 +197,7 @@ vec3 NormalFromDepth(vec2 uv, vec2 texel, float L) {
 }
 
 // The pixel's depth, its linear depth and the normal the depth gives, for the
-// effects that read them (the normal only for a pixel with geometry).
+// effects that read them (linear depth and normal only for a pixel with geometry).
 struct Surface {
     float z;
     float L;
@@ -222,10 +222,9 @@ float ComputeSSAO(vec2 uv, vec2 texel, Surface surface) {
     return 1.0 - ao * pc.ssaoIntensity;
 }
 
-float ContactShadow(vec2 uv) {
-    float z = DepthAt(uv);
-    if (z >= 1.0) return 1.0;
-    float L = LinearizeDepth(z);
+float ContactShadow(vec2 uv, Surface surface) {
+    if (surface.z >= 1.0) return 1.0;
+    float L = surface.L;
     vec2 stepUV = vec2(0.393919, -0.919145) * pc.contactShadowLength / 8.0;
     vec2 p = uv;
     for (int i = 0; i < 8; ++i) {
@@ -266,9 +265,8 @@ vec3 ScreenSpaceReflection(vec3 color, vec2 uv, Surface surface) {
     return mix(color, textureLod(hdrScene, p, 0.0).rgb, edge * facing * 0.5);
 }
 
-vec3 Fog(vec3 color, vec2 uv) {
-    float z = DepthAt(uv);
-    float L = z >= 1.0 ? pc.farPlane : LinearizeDepth(z);
+vec3 Fog(vec3 color, vec2 uv, Surface surface) {
+    float L = surface.z >= 1.0 ? pc.farPlane : surface.L;
     float amount = clamp(1.0 - exp(-pc.fogDensity * max(L - 5.0, 0.0)), 0.0, 1.0) *
                    exp(-pc.fogHeightFalloff * max(uv.y - 0.5, 0.0) * 10.0);
     vec3 fogColor = texture(skyViewLUT, vec2(uv.x, 0.5)).rgb;
@@ -285,17 +283,16 @@ vec3 Fog(vec3 color, vec2 uv) {
     return mix(color, fogColor, amount);
 }
 
-vec3 AerialPerspective(vec3 color, vec2 uv) {
-    float z = DepthAt(uv);
-    if (z >= 1.0) return color;
-    float L = LinearizeDepth(z);
+vec3 AerialPerspective(vec3 color, vec2 uv, Surface surface) {
+    if (surface.z >= 1.0) return color;
+    float L = surface.L;
     float w = sqrt(clamp(L / max(pc.aerialMaxDistance, 1.0), 0.0, 1.0));
     vec4 A = texture(aerialLUT, vec3(uv, w));
     return color * A.a + A.rgb;
 }
 
-vec3 DepthOfField(vec2 uv, vec2 texel) {
-    float L = LinearizeDepth(DepthAt(uv));
+vec3 DepthOfField(vec2 uv, vec2 texel, Surface surface) {
+    float L = surface.z < 1.0 ? surface.L : LinearizeDepth(surface.z);
     float d = abs(L - pc.dofFocusDistance);
     float h = 0.5 * pc.dofFocusRange;
     float coc = d <= h ? 0.0 : clamp((d - h) / pc.dofFocusDistance, 0.0, 1.0);
@@ -448,20 +445,22 @@ void main() {
     else color = Scene(uv);
 
     bool ssao = Path(kPathSsao) && pc.ssaoEnabled > 0.5, ssr = Path(kPathSsr) && pc.ssrEnabled > 0.5;
+    bool contact = Path(kPathContactShadows) && pc.contactShadowsEnabled > 0.5;
+    bool fog = Path(kPathFog) && pc.fogEnabled > 0.5, aerial = Path(kPathAerial) && pc.aerialEnabled > 0.5;
+    bool dof = Path(kPathDof) && pc.dofEnabled > 0.5;
+    // One depth tap and its linear depth for every effect that reads them.
     Surface surface = Surface(1.0, 0.0, vec3(0.0, 0.0, 1.0));
-    if (ssao || ssr) {
+    if (ssao || contact || ssr || fog || aerial || dof) {
         surface.z = DepthAt(uv);
-        if (surface.z < 1.0) {
-            surface.L = LinearizeDepth(surface.z);
-            surface.normal = NormalFromDepth(uv, texel, surface.L);
-        }
+        if (surface.z < 1.0) surface.L = LinearizeDepth(surface.z);
+        if ((ssao || ssr) && surface.z < 1.0) surface.normal = NormalFromDepth(uv, texel, surface.L);
     }
     if (ssao) color *= ComputeSSAO(uv, texel, surface);
-    if (Path(kPathContactShadows) && pc.contactShadowsEnabled > 0.5) color *= ContactShadow(uv);
+    if (contact) color *= ContactShadow(uv, surface);
     if (ssr) color = ScreenSpaceReflection(color, uv, surface);
-    if (Path(kPathFog) && pc.fogEnabled > 0.5) color = Fog(color, uv);
-    if (Path(kPathAerial) && pc.aerialEnabled > 0.5) color = AerialPerspective(color, uv);
-    if (Path(kPathDof) && pc.dofEnabled > 0.5) color = DepthOfField(uv, texel);
+    if (fog) color = Fog(color, uv, surface);
+    if (aerial) color = AerialPerspective(color, uv, surface);
+    if (dof) color = DepthOfField(uv, texel, surface);
     if (Path(kPathMotionBlur) && pc.motionBlurEnabled > 0.5) {
         vec3 sum = color;
         for (int i = 1; i <= 8; ++i) {
