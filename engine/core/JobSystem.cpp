@@ -33,7 +33,7 @@ constexpr uint32_t kWakeFanOut = 2;
 // Jobs a stream of submits to one queue queues per signal to a sleeper.
 constexpr size_t kSubmitsPerWake = 16;
 // Sleepers a ParallelFor's caller signals itself.
-constexpr uint32_t kParallelForWakes = 6;
+constexpr uint32_t kParallelForWakes = 3;
 // ParallelFor chunks queued under one lock.
 constexpr uint32_t kChunksPerLock = 32;
 // Jobs a waiting thread takes from its own deep queue under one lock.
