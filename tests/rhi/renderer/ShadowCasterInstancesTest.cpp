@@ -37,11 +37,11 @@ protected:
         return renderer->drawCalls - without;
     }
     // Pixels the sun's shadows darken by more than a fifth.
-    size_t ShadowedPixels(core::World& world) {
+    size_t ShadowedPixels(core::World& world, const glm::vec3& eye = kEye, const glm::vec3& target = kTarget) {
         renderer->settings.sunCastsShadows = false;
-        const Image open = Render(world, kEye, kTarget, 2);
+        const Image open = Render(world, eye, target, 2);
         renderer->settings.sunCastsShadows = true;
-        const Image shadowed = Render(world, kEye, kTarget, 2);
+        const Image shadowed = Render(world, eye, target, 2);
         size_t count = 0;
         for (uint32_t y = 0; y < open.height; ++y) {
             for (uint32_t x = 0; x < open.width; ++x) {
@@ -154,18 +154,6 @@ TEST_F(ShadowCasterInstancesTest, ACasterInEachCascadeShadowsTheGroundBesideIt) 
         const float size = 0.08f * distance;
         AddShape(world, 2, {0.0f, size, distance}, {0.8f, 0.8f, 0.8f, 1.0f}, size);
         const glm::vec3 eye(0.0f, 0.3f * distance, 0.0f), target(0.0f, 0.0f, distance);
-        renderer->settings.sunCastsShadows = false;
-        const Image open = Render(world, eye, target, 2);
-        renderer->settings.sunCastsShadows = true;
-        const Image shadowed = Render(world, eye, target, 2);
-        size_t count = 0;
-        for (uint32_t y = 0; y < open.height; ++y) {
-            for (uint32_t x = 0; x < open.width; ++x) {
-                const double a = open.At(x, y)[0] + open.At(x, y)[1] + open.At(x, y)[2];
-                const double b = shadowed.At(x, y)[0] + shadowed.At(x, y)[1] + shadowed.At(x, y)[2];
-                if (a > 30.0 && b < a * 0.8) ++count;
-            }
-        }
-        EXPECT_GT(count, 20u) << "cascade " << i << " at " << distance << " m";
+        EXPECT_GT(ShadowedPixels(world, eye, target), 20u) << "cascade " << i << " at " << distance << " m";
     }
 }
