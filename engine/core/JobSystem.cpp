@@ -26,6 +26,14 @@ constexpr auto kIdleWait = std::chrono::microseconds(100);
 // How long a worker that ran out of work keeps looking before it sleeps: a
 // few rounds of short spins, then yields.
 constexpr auto kSearchBeforeSleep = std::chrono::microseconds(50);
+// A worker whose last wait for work was shorter than this looks for this long
+// the next time: waking a sleeper costs its waker a system call and the
+// sleeper tens of microseconds, more than bursts this close together save by
+// sleeping. Bursts a frame apart keep the short search. Only a few workers
+// look that long at once, so a program whose bursts never stop burns a few
+// cores on looking, not every core; the rest are woken by those few.
+constexpr auto kCloseBursts = std::chrono::microseconds(1000);
+constexpr uint32_t kLongSearchers = 3;
 constexpr uint32_t kSpinRounds = 8;
 constexpr int kRelaxSpins = 32;
 // Sleepers a worker wakes when it takes a job and more are queued.
@@ -166,6 +174,7 @@ bool JobSystem::Start(uint32_t workerCount) {
     for (uint32_t i = 0; i <= n; ++i) m_parking.push_back(std::make_unique<Parking>());
     m_sleepers = 0;
     m_searching = 0;
+    m_longSearchers = 0;
     m_submitWakePending = false;
     m_running = true;
     // The caller creates worker 1 and the workers create the rest: creating
@@ -530,14 +539,20 @@ bool JobSystem::TryRunOne(uint32_t queueIndex) {
     return true;
 }
 
-bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen) {
+bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen,
+                                     std::chrono::steady_clock::duration searchFor) {
     // Work often comes in bursts a few microseconds apart; looking again for a
     // short while costs less than a sleep and a wake-up per burst. After the
     // first few looks the searcher yields between looks, so on a busy machine
     // it gives its core to threads with real work.
     m_searching.fetch_add(1, std::memory_order_seq_cst);
+    const bool longSearch = searchFor > kSearchBeforeSleep;
+    if (longSearch && m_longSearchers.fetch_add(1, std::memory_order_relaxed) >= kLongSearchers) {
+        m_longSearchers.fetch_sub(1, std::memory_order_relaxed);
+        searchFor = kSearchBeforeSleep;
+    }
     bool found = false;
-    const auto deadline = std::chrono::steady_clock::now() + kSearchBeforeSleep;
+    const auto deadline = std::chrono::steady_clock::now() + searchFor;
     for (uint32_t round = 0; !found && m_running.load(std::memory_order_relaxed); ++round) {
         if (round < kSpinRounds) {
             for (int i = 0; i < kRelaxSpins; ++i) CpuRelax();
@@ -547,6 +562,7 @@ bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stole
         }
         found = AnyQueued() && TakeJob(workerIndex, job, stolen);
     }
+    if (searchFor > kSearchBeforeSleep) m_longSearchers.fetch_sub(1, std::memory_order_relaxed);
     m_searching.fetch_sub(1, std::memory_order_seq_cst);
     return found;
 }
@@ -605,12 +621,19 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
     StartChildWorkers(workerIndex);
     bool timedOut = false;
     auto stealPause = kStealPause;
+    std::chrono::steady_clock::duration searchFor = kSearchBeforeSleep;
+    std::chrono::steady_clock::time_point idleFrom;
     while (m_running.load()) {
         Job job;
         bool stolen = false;
+        bool found = TakeJob(workerIndex, job, &stolen);
         // After a time-out one look is enough: what is still queued waits on
         // dependencies, and searching for it would only burn the core.
-        if (TakeJob(workerIndex, job, &stolen) || (!timedOut && SearchBeforeSleeping(workerIndex, job, &stolen))) {
+        if (!found && !timedOut) {
+            idleFrom = std::chrono::steady_clock::now();
+            found = SearchBeforeSleeping(workerIndex, job, &stolen, searchFor);
+        }
+        if (found) {
             timedOut = false;
             EndSubmitWake();
             if (!stolen) {
@@ -643,6 +666,8 @@ void JobSystem::WorkerLoop(uint32_t workerIndex) {
         // A woken worker wakes more only once it has taken a job worth sharing
         // (above), so a stream of tiny submits wakes one worker, not a cascade.
         timedOut = !Sleep(workerIndex);
+        if (!timedOut)
+            searchFor = std::chrono::steady_clock::now() - idleFrom < kCloseBursts ? kCloseBursts : kSearchBeforeSleep;
     }
     while (TryRunOne(workerIndex)) {
     }

@@ -8,6 +8,7 @@
 // wait on dependencies.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -256,7 +257,8 @@ private:
     enum class Queued { kNothing, kBlocked, kRunnable };
     Queued LookUnderLocks() const;
     uint32_t QueuedJobs() const;
-    bool SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen);
+    bool SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stolen,
+                              std::chrono::steady_clock::duration searchFor);
     // True when a push signalled this worker, false on a time-out or Shutdown.
     bool Sleep(uint32_t workerIndex);
     // Signals up to `count` sleeping workers that no signal is on its way to
@@ -283,6 +285,8 @@ private:
     alignas(64) std::atomic<uint32_t> m_sleepers{0};
     // Workers looking for work before they sleep: a push needs no signal while one is.
     alignas(64) std::atomic<uint32_t> m_searching{0};
+    // Workers searching for longer because their last wait for work was short.
+    std::atomic<uint32_t> m_longSearchers{0};
     // Set from the moment Submit signals a worker until a worker takes a job
     // or sleeps: submits meanwhile leave the waking to that worker, so a
     // stream of them pays for one signal.
