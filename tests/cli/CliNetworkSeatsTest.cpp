@@ -341,10 +341,11 @@ TEST(CliNetworkSeats, ACapPastThePlayerIdsIsTheCapInForce) {
 // arrived only once a second), with 200 of 2,000 replicated entities moving,
 // for twenty seconds: no peer is sent deltas beyond what its window takes, so
 // what the server holds for them grows by at most every peer's send window
-// (250 x 192 packets of at most 1,200 bytes, 55 MB) with room for the allocator.
+// (250 x 192 packets of at most 1,200 bytes, 55 MB) with room for the allocator
+// (and, in the sanitizer build, for its shadow and its quarantine of freed blocks).
 TEST(CliNetworkSeats, SlowAcknowledgersOfMovingEntitiesStayWithinTheMemoryBound) {
     constexpr int kPlayers = 250;
-    constexpr long long kGrowthBoundBytes = 80ll << 20;
+    const long long kGrowthBoundBytes = static_cast<long long>(PeakMegabytesAllowed(80)) << 20;
     Workspace ws;
     Host host(ws, {"--max-connections=300", "--exec=net.reptest 2000 0.1"});
     ASSERT_TRUE(host.process.WaitFor("spawned 2000 replicated entities (200 moving)")) << host.process.Output();
