@@ -168,6 +168,14 @@ struct CallSite {
 inline CallSite* CallSiteOf(PlanEntry entry) { return reinterpret_cast<CallSite*>(static_cast<uintptr_t>(entry >> 16)); }
 
 struct DispatchPlan {
+    // Its kPlanCall entries hold addresses in its own calls: a copy would
+    // point into the original, so it only moves (which keeps the storage).
+    DispatchPlan() = default;
+    DispatchPlan(const DispatchPlan&) = delete;
+    DispatchPlan& operator=(const DispatchPlan&) = delete;
+    DispatchPlan(DispatchPlan&&) = default;
+    DispatchPlan& operator=(DispatchPlan&&) = default;
+
     // What the plan was made from; a chunk changed since needs a new one.
     std::vector<uint8_t> code;
     size_t constantCount = 0;
