@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -406,7 +407,6 @@ inline std::vector<long> EntityCounts(const std::vector<std::string>& log) {
     return counts;
 }
 
-// True when every wanted text occurs in the lines, in this order, each in a later line than the one before.
 // The texts an `editor.drawn` reply lists, in its order.
 inline std::vector<std::string> EditorDrawnTexts(const std::string& reply) {
     std::vector<std::string> texts;
@@ -417,6 +417,16 @@ inline std::vector<std::string> EditorDrawnTexts(const std::string& reply) {
         at = end + 2;
     }
     return texts;
+}
+
+// An `editor.drawn` reply without the Output Log's lines, which are drawn too: a
+// time stamp such as "44.006" or an earlier reply logged there can match a query.
+inline std::string EditorDrawnOutsideTheLog(const std::string& reply) {
+    const std::regex stamp(R"(^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\] )");
+    std::string kept;
+    for (const std::string& text : EditorDrawnTexts(reply))
+        if (!std::regex_search(text, stamp)) kept += (kept.empty() ? "" : "; ") + text;
+    return kept;
 }
 
 // Whether the last frame drawn showed this text (a list row's indent aside), by an `editor.drawn` reply.

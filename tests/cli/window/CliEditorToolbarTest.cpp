@@ -122,7 +122,8 @@ TEST(CliEditorToolbar, PilotRidesTheSelectionAndEjectingPutsTheCameraBack) {
                              kQuitDroppingEdits;
     const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1280,720", "--frames=120", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    const std::vector<std::string> cameras = ExecReplies(log, "editor.drawn Camera:");
+    std::vector<std::string> cameras;
+    for (const std::string& reply : ExecReplies(log, "editor.drawn Camera:")) cameras.push_back(EditorDrawnOutsideTheLog(reply));
     ASSERT_EQ(cameras.size(), 5u) << ExecTrail(log);
     ASSERT_TRUE(cameras[0].starts_with("Camera: (")) << cameras[0];
     EXPECT_NE(cameras[1], cameras[0]) << "piloting moves the camera onto the crate";

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,13 +45,23 @@ TEST(CliGoToLocationWindow, TheDialogStartsAtTheLookAtPointAndGoTurnsTheCameraTo
         RunForLog(ws, program,
                   {"--window=0,0,1280,720", "--frames=50", "--project=projects/Crates/Crates.zorvproj", "--exec=" + exec});
     ASSERT_FALSE(log.empty());
-    // The viewport's own fields (speed 10, field of view 60) come first, then the dialog's X, Y and Z.
-    const std::vector<std::string> fields = ExecReplies(log, "editor.drawn .00");
+    // The viewport's own fields (speed 10, field of view 60) come first, then the dialog's X, Y and Z;
+    // only the fields' texts are kept, as the frame readout ("94.00 ms") and the Output Log's time
+    // stamps match the query too.
+    const std::regex field(R"(^-?[0-9]+\.[0-9]{2}$)");
+    std::vector<std::string> fields;
+    for (const std::string& reply : ExecReplies(log, "editor.drawn .00")) {
+        std::string values;
+        for (const std::string& text : EditorDrawnTexts(reply))
+            if (std::regex_match(text, field)) values += (values.empty() ? "" : "; ") + text;
+        fields.push_back(values);
+    }
     ASSERT_EQ(fields.size(), 3u) << ExecTrail(log);
     EXPECT_EQ(fields[0], "10.00; 60.00; 12.00; 0.00; -7.00");
     EXPECT_EQ(fields[1], "10.00; 60.00; -5.00; 0.00; 3.00") << "opened again, it shows where the camera looks now";
     EXPECT_EQ(fields[2], "10.00; 60.00; 5.00; 0.00; 3.00");
-    const std::vector<std::string> camera = ExecReplies(log, "editor.drawn Camera:");
+    std::vector<std::string> camera;
+    for (const std::string& reply : ExecReplies(log, "editor.drawn Camera:")) camera.push_back(EditorDrawnOutsideTheLog(reply));
     ASSERT_EQ(camera.size(), 3u) << ExecTrail(log);
     EXPECT_EQ(camera[1], camera[0]) << "Cancel leaves the camera where it was";
     EXPECT_EQ(camera[2].rfind("Camera: (5.0, ", 0), 0u) << "Go looks at the dragged point: " << camera[2];

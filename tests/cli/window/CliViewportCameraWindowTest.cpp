@@ -423,7 +423,7 @@ TEST_F(ViewportOnTheSample, MotionBeforeARightPressIsNoLookAndAPressThatFlewOpen
     EXPECT_NE(pressed.find("Yaw=0 Pitch=17"), std::string::npos) << "the motion before the press turned the camera: " << pressed;
     EXPECT_EQ(ExecReply(log, "editor.drawn Place Entity"), "no drawn text contains Place Entity")
         << "the release after flying opened the viewport menu\n" << ExecTrail(log);
-    EXPECT_EQ(ExecReply(log, "editor.drawn Camera:", 1).find("(0.0, 10.0, -15.0)"), std::string::npos)
+    EXPECT_EQ(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn Camera:", 1)).find("(0.0, 10.0, -15.0)"), std::string::npos)
         << "W did not fly the camera: " << ExecReply(log, "editor.drawn Camera:", 1);
 }
 
