@@ -546,9 +546,10 @@ bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stole
     // first few looks the searcher yields between looks, so on a busy machine
     // it gives its core to threads with real work.
     m_searching.fetch_add(1, std::memory_order_seq_cst);
-    const bool longSearch = searchFor > kSearchBeforeSleep;
+    bool longSearch = searchFor > kSearchBeforeSleep;
     if (longSearch && m_longSearchers.fetch_add(1, std::memory_order_relaxed) >= kLongSearchers) {
         m_longSearchers.fetch_sub(1, std::memory_order_relaxed);
+        longSearch = false;
         searchFor = kSearchBeforeSleep;
     }
     bool found = false;
@@ -562,7 +563,7 @@ bool JobSystem::SearchBeforeSleeping(uint32_t workerIndex, Job& job, bool* stole
         }
         found = AnyQueued() && TakeJob(workerIndex, job, stolen);
     }
-    if (searchFor > kSearchBeforeSleep) m_longSearchers.fetch_sub(1, std::memory_order_relaxed);
+    if (longSearch) m_longSearchers.fetch_sub(1, std::memory_order_relaxed);
     m_searching.fetch_sub(1, std::memory_order_seq_cst);
     return found;
 }
