@@ -2,8 +2,6 @@
 // A program left running while a test talks to it (a server, a client), with
 // its output in a file of its own, and a free TCP port for its health endpoint.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,24 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
 
 namespace zorv::test {
 
-// A TCP port on 127.0.0.1 the system just handed out, released again.
-inline std::uint16_t FreeTcpPort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    std::uint16_t port = 0;
-    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (s >= 0) close(s);
-    return port;
-}
+// A TCP port for a health endpoint, claimed as the servers' ports are.
+inline std::uint16_t FreeTcpPort() { return ClaimedPort(); }
 
 // One running program with its own output file.
 class Process {
