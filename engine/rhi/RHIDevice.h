@@ -26,6 +26,14 @@ struct WindowSurface {
     std::vector<const char*> instanceExtensions;
     // The presentation surface on the device's instance; VK_NULL_HANDLE on failure (logged).
     std::function<VkSurfaceKHR(VkInstance)> createSurface;
+    // Shows a finished frame's B8G8R8A8 rows (pixels, width, height, pitch in
+    // bytes) without a presentation surface; unset where the windowing system
+    // has no such path. A software device presents through it: its surface
+    // may copy every frame down the display connection instead.
+    std::function<bool(const void*, uint32_t, uint32_t, uint32_t)> showPixels;
+    // The window's size in pixels, which frames shown through showPixels take
+    // as a surface's would (0 x 0 when unknown: the size asked for is used).
+    std::function<Extent2D()> pixelSize;
 };
 
 class IRHISwapchain {

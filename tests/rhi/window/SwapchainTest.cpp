@@ -2,10 +2,18 @@
 
 #include <cmath>
 
+#include <SDL3/SDL_properties.h>
+#include <SDL3/SDL_video.h>
+
 #include "GpuTestSupport.h"
+#include "platform/WindowPixels.h"
 #include "rhi/private/vulkan/vulkan_command_buffer.h"
 #include "rhi/private/vulkan/vulkan_fence.h"
 #include "rhi/private/vulkan/vulkan_swapchain.h"
+
+// Last: Xlib's macros would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace zorv::rhi;
 using namespace zorv::rhi::vulkan;
@@ -132,5 +140,81 @@ TEST_F(SwapchainTest, PresentsClearedFramesAndRebuildsOnResize) {
     ASSERT_NE(swapchain->swapchain, VK_NULL_HANDLE);
     EXPECT_EQ(swapchain->imageViews.size(), swapchain->images.size());
     checkFrames(3);
+    device->WaitIdle();
+}
+
+namespace {
+
+// The window's pixel at (x, y) as the X server holds it, as R, G, B.
+std::array<uint8_t, 3> WindowPixel(SDL_Window* window, int x, int y) {
+    SDL_PropertiesID props = SDL_GetWindowProperties(window);
+    auto* display = static_cast<Display*>(SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr));
+    const auto xwindow = static_cast<::Window>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+    std::array<uint8_t, 3> rgb{};
+    if (!display || !xwindow) return rgb;
+    XImage* image = XGetImage(display, xwindow, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return rgb;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    rgb = {static_cast<uint8_t>((pixel & image->red_mask) >> 16), static_cast<uint8_t>((pixel & image->green_mask) >> 8),
+           static_cast<uint8_t>(pixel & image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
+}
+
+}  // namespace
+
+// A software device's frames go to the window's shared-memory framebuffer:
+// what the window holds after each present is the frame, before and after a
+// resize, with the device's semaphores kept in step (the layer checks them).
+TEST_F(SwapchainTest, ASoftwareDeviceShowsItsFramesThroughTheWindowsFramebuffer) {
+    VkPhysicalDeviceProperties properties{};
+    vkGetPhysicalDeviceProperties(device->physicalDevice, &properties);
+    if (properties.deviceType != VK_PHYSICAL_DEVICE_TYPE_CPU) GTEST_SKIP() << "a GPU presents through its surface";
+    zorv::platform::Window& window = zorv::test::GpuEnvironment::Get().Window();
+    SDL_Window* sdlWindow = window.GetSDLWindow();
+    ASSERT_TRUE(zorv::platform::WindowTakesPixels(sdlWindow));
+    uint32_t w = static_cast<uint32_t>(window.GetPixelWidth());
+    uint32_t h = static_cast<uint32_t>(window.GetPixelHeight());
+    WindowSurface surface = zorv::test::GpuEnvironment::Get().Surface();
+    surface.showPixels = [sdlWindow](const void* pixels, uint32_t width, uint32_t height, uint32_t pitch) {
+        return zorv::platform::ShowWindowPixels(sdlWindow, pixels, width, height, pitch);
+    };
+    Log().Clear();
+    auto created = device->CreateSwapchain(surface, w, h);
+    ASSERT_NE(created, nullptr);
+    auto* swapchain = static_cast<VulkanSwapchain*>(created.get());
+    EXPECT_TRUE(swapchain->hostPresent);
+    EXPECT_TRUE(Log().Contains(fmt::format("Swap chain created ({}x{}, {} images, shown through the window's framebuffer)",
+                                           w, h, swapchain->GetImageCount())));
+    EXPECT_EQ(swapchain->GetFormat(), Format::B8G8R8A8_SRGB);
+    EXPECT_EQ(swapchain->imageViews.size(), swapchain->images.size());
+
+    auto cmd = device->CreateCommandBuffer();
+    auto fence = device->CreateFence(true);
+    ASSERT_TRUE(cmd && fence);
+    const float colors[3][4] = {{0.25f, 0.5f, 0.75f, 1.0f}, {1.0f, 0.0f, 0.2f, 1.0f}, {0.0f, 0.9f, 0.1f, 1.0f}};
+    uint32_t frame = 0;
+    auto checkFrames = [&]() {
+        for (const auto& color : colors) {
+            bool presented = false;
+            const auto px =
+                ClearedFrame(device, swapchain, cmd.get(), fence.get(), frame++, color, w / 3, h / 2, &presented);
+            EXPECT_TRUE(presented);
+            const auto shown = WindowPixel(sdlWindow, static_cast<int>(w / 3), static_cast<int>(h / 2));
+            EXPECT_EQ(shown[0], px[2]);
+            EXPECT_EQ(shown[1], px[1]);
+            EXPECT_EQ(shown[2], px[0]);
+            EXPECT_NEAR(shown[0], ToSrgbByte(color[0]), 1);
+            EXPECT_NEAR(shown[1], ToSrgbByte(color[1]), 1);
+            EXPECT_NEAR(shown[2], ToSrgbByte(color[2]), 1);
+        }
+    };
+    checkFrames();
+
+    Log().Clear();
+    swapchain->Resize(w, h);
+    EXPECT_TRUE(Log().Contains(fmt::format("Swap chain resized to {}x{} (shown through the window's framebuffer)", w, h)));
+    EXPECT_EQ(swapchain->imageViews.size(), swapchain->images.size());
+    checkFrames();
     device->WaitIdle();
 }

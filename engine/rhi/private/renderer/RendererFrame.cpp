@@ -317,7 +317,7 @@ void RendererCore::BeginFrame() {
     if (!swapchain->AcquireNextImage(kFrameTimeoutNs)) {
         Resize(displayWidth, displayHeight);
         vkSwapchain->frameSlot = frameIndex;
-        if (!vkSwapchain->swapchain || !swapchain->AcquireNextImage(kFrameTimeoutNs)) {
+        if ((!vkSwapchain->swapchain && !vkSwapchain->hostPresent) || !swapchain->AcquireNextImage(kFrameTimeoutNs)) {
             // The fence was not reset, so the next wait on this slot returns at once.
             ++framesSkipped;
             return;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-
+#include <cstdlib>
+#include <string_view>
 
 #include "core/Log.h"
 #include "rhi/PreRotationSetting.h"
@@ -102,6 +103,25 @@ VulkanSwapchain::~VulkanSwapchain() {
 
 bool VulkanSwapchain::Create(VulkanDevice* dev, const WindowSurface& window, uint32_t width, uint32_t height) {
     device = dev;
+    const char* surfaceAsked = std::getenv("ZORV_PRESENT_SURFACE");
+    VkPhysicalDeviceProperties properties{};
+    vkGetPhysicalDeviceProperties(device->physicalDevice, &properties);
+    if (window.showPixels && properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU &&
+        !(surfaceAsked && std::string_view(surfaceAsked) == "1") &&
+        HostPresenter::Supports(device, VK_FORMAT_B8G8R8A8_SRGB)) {
+        showPixels = window.showPixels;
+        windowPixelSize = window.pixelSize;
+        hostPresent = true;
+        if (BuildHost(width, height)) {
+            core::Log<"Rendering">(core::LogLevel::Info,
+                                   "Swap chain created ({}x{}, {} images, shown through the window's framebuffer)",
+                                   extent.width, extent.height, images.size());
+            return true;
+        }
+        hostPresent = false;
+        showPixels = nullptr;
+        windowPixelSize = nullptr;
+    }
     surface = window.createSurface ? window.createSurface(device->instance) : VK_NULL_HANDLE;
     if (surface == VK_NULL_HANDLE) {
         core::Log<"Rendering">(core::LogLevel::Error, "Swap chain creation failed: the window gave no surface");
@@ -127,6 +147,33 @@ bool VulkanSwapchain::CheckImageCount() const {
     core::Log<"Rendering">(core::LogLevel::Error, "Swap chain has {} images but the device syncs at most {} - unsupported",
                            images.size(), kSyncSlotCount);
     return false;
+}
+
+bool VulkanSwapchain::BuildHost(uint32_t width, uint32_t height) {
+    // As a surface's current extent: the window's own size wins over the one asked for.
+    if (windowPixelSize) {
+        const Extent2D window = windowPixelSize();
+        if (window.width > 0 && window.height > 0) {
+            width = window.width;
+            height = window.height;
+        }
+    }
+    if (width == 0 || height == 0) {
+        core::Log<"Rendering">(core::LogLevel::Error, "Failed to create swap chain: surface size is {}x{}", width,
+                               height);
+        return false;
+    }
+    format = VK_FORMAT_B8G8R8A8_SRGB;
+    extent = {width, height};
+    imageExtent = extent;
+    transform = VK_SURFACE_TRANSFORM_IDENTITY_BIT_KHR;
+    images.clear();
+    if (!host.Build(device, format, width, height, images)) {
+        images.clear();
+        return false;
+    }
+    CreateImageViews();
+    return CheckImageCount();
 }
 
 bool VulkanSwapchain::Build(uint32_t width, uint32_t height) {
@@ -218,6 +265,10 @@ void VulkanSwapchain::DestroyImageViews() {
 }
 
 bool VulkanSwapchain::AcquireNextImage(uint64_t timeoutNs) {
+    if (hostPresent) {
+        return host.Acquire(device->imageAvailableSemaphores[frameSlot < kSyncSlotCount ? frameSlot : 0],
+                            currentImageIndex);
+    }
     if (!swapchain) {
         core::Log<"Rendering">(core::LogLevel::Error, "Failed to acquire swap chain image ({})",
                                static_cast<int>(VK_ERROR_OUT_OF_DATE_KHR));
@@ -233,6 +284,10 @@ bool VulkanSwapchain::AcquireNextImage(uint64_t timeoutNs) {
 }
 
 bool VulkanSwapchain::Present() {
+    if (hostPresent) {
+        const uint32_t slot = currentImageIndex < kSyncSlotCount ? currentImageIndex : 0;
+        return host.Present(currentImageIndex, device->renderFinishedSemaphores[slot], showPixels);
+    }
     if (!swapchain) return false;
     uint32_t slot = currentImageIndex < kSyncSlotCount ? currentImageIndex : 0;
     VkPresentInfoKHR info{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
@@ -275,6 +330,17 @@ void VulkanSwapchain::Resize(uint32_t width, uint32_t height) {
     device->WaitIdle();
     DestroyImageViews();
     images.clear();
+    if (hostPresent) {
+        if (BuildHost(width, height)) {
+            core::Log<"Rendering">(core::LogLevel::Info, "Swap chain resized to {}x{} (shown through the window's framebuffer)",
+                                   extent.width, extent.height);
+        } else {
+            DestroyImageViews();
+            images.clear();
+            host.Release();
+        }
+        return;
+    }
     if (!Build(width, height)) return;
     CreateImageViews();
     // The device paces at most kSyncSlotCount images, on a rebuild as at creation.

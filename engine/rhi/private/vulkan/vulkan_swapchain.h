@@ -1,7 +1,10 @@
 #pragma once
 // The window's surface and swap chain: images acquired and presented with the
 // device's frame semaphores, rebuilt on resize, optionally pre-rotated so the
-// presentation engine can skip a quarter-turn rotation.
+// presentation engine can skip a quarter-turn rotation. A software device
+// whose window can take pixels presents through the window instead
+// (HostPresenter), with the same semaphores; ZORV_PRESENT_SURFACE=1 keeps it
+// on the surface.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +13,7 @@
 #include <vulkan/vulkan.h>
 
 #include "rhi/RHIDevice.h"
+#include "rhi/private/vulkan/vulkan_host_present.h"
 
 namespace zorv::rhi::vulkan {
 
@@ -59,14 +63,21 @@ public:
     std::vector<VkImageView> imageViews;
     uint32_t currentImageIndex = 0;
     uint32_t frameSlot = 0;  // written by the renderer before each acquire
+    // True when the frames go to the window through `host`, with no surface.
+    bool hostPresent = false;
 
     // False (logged) when there are more images than the device has semaphore pairs.
     bool CheckImageCount() const;
 
 private:
     bool Build(uint32_t width, uint32_t height);
+    bool BuildHost(uint32_t width, uint32_t height);
     void CreateImageViews();
     void DestroyImageViews();
+
+    HostPresenter host;
+    HostPresenter::ShowPixels showPixels;
+    std::function<Extent2D()> windowPixelSize;
 };
 
 }  // namespace zorv::rhi::vulkan
