@@ -42,8 +42,8 @@ constexpr uint32_t kWakeFanOut = 2;
 constexpr size_t kSubmitsPerWake = 16;
 // Sleepers a ParallelFor's caller signals itself.
 constexpr uint32_t kParallelForWakes = 3;
-// ParallelFor chunks queued under one lock.
-constexpr uint32_t kChunksPerLock = 32;
+// Finished ParallelFor chunks a thread counts in one step.
+constexpr uint32_t kChunksPerCount = 8;
 // Jobs a waiting thread takes from its own deep queue under one lock.
 constexpr uint32_t kOwnBatch = 8;
 // Empty looks Wait spins through before it starts to yield.
@@ -60,6 +60,19 @@ inline void CpuRelax() {
 #elif defined(__aarch64__)
     asm volatile("yield");
 #endif
+}
+
+// Runs work whose exception must not leave the job system: a job or chunk
+// that throws is logged and counted down like one that returns.
+template <typename Work>
+void RunGuarded(Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        Log<"Jobs">(LogLevel::Error, "JobSystem: a job threw: {}", e.what());
+    } catch (...) {
+        Log<"Jobs">(LogLevel::Error, "JobSystem: a job threw an unknown exception");
+    }
 }
 
 // A queue is locked for a push or a pop only. Spinning through that beats
@@ -222,7 +235,11 @@ void JobSystem::Stop(bool logDropped) {
         for (size_t i = 0; i < queue->jobs.size(); ++i) {
             Job& job = queue->jobs[i];
             // Released as a finished job releases them, so waiters see the same.
+            // A ParallelFor's job stands for every chunk not yet claimed, and
+            // none will be: its counter goes to 1 first, so the count-down
+            // leaves it done.
             job.dependency.reset();
+            if (job.counter) job.counter->count.store(1);
             job.counter.CountDownAndRelease();
             ++dropped;
         }
@@ -381,7 +398,7 @@ JobCounterRef JobSystem::Submit(std::function<void()> work, JobCounterRef depend
 }
 
 void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
-                                  const ChunkFactory& makeChunk, const JobCounterRef& dependency) {
+                                  const JobCounterRef& dependency) {
     if (begin >= end) return;  // the counter stays at 0: done
     // 64-bit arithmetic so no range or chunk size can wrap, and chunks large
     // enough that their number fits the signed counter.
@@ -389,6 +406,11 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
     const uint64_t minChunk = (span + INT32_MAX - 1) / INT32_MAX;
     chunkSize = static_cast<uint32_t>(std::max<uint64_t>({chunkSize, minChunk, 1}));
     const uint32_t chunks = static_cast<uint32_t>((span + chunkSize - 1) / chunkSize);
+    auto& work = static_cast<ParallelForWork&>(*counter.get());
+    work.m_begin = begin;
+    work.m_end = end;
+    work.m_chunkSize = chunkSize;
+    work.m_chunksLeft.store(chunks, std::memory_order_relaxed);
     counter->count.store(static_cast<int32_t>(chunks));
 
     if (!m_started) {
@@ -398,82 +420,82 @@ void JobSystem::ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSi
                         chunks);
             return;
         }
-        Job job{makeChunk(begin, end), {}, {}};
-        Run(job);
+        RunGuarded([&] { work.m_run(work, begin, end); });
         counter->count = 0;
         return;
     }
 
-    // Each queue gets one block of consecutive chunks, block q queue
-    // (q + 1) mod m, as even as the count allows: a thread then runs
-    // neighbouring chunks and its stores stream through memory, where chunks
-    // dealt out in turn leave every thread a gap at each chunk. Every chunk
-    // holds a handle to the counter and the dependency, all added before the
-    // first is queued.
+    // Each queue's job owns one block of consecutive chunks, block b queue
+    // (b + 1) mod m, as even as the count allows, so a thread runs
+    // neighbouring chunks and its stores stream through memory. Fewer chunks
+    // than queues go to the workers from worker 1 on.
     const uint32_t m = m_workerCount + 1;
-    counter.AddHandles(chunks);
-    dependency.AddHandles(chunks);
-    const auto chunkJob = [&](uint32_t g) {
-        const uint32_t first = static_cast<uint32_t>(begin + uint64_t(g) * chunkSize);
-        const uint32_t last = static_cast<uint32_t>(std::min<uint64_t>(end, first + uint64_t(chunkSize)));
-        return Job{makeChunk(first, last), JobCounterRef::Adopt(counter.get()),
-                   JobCounterRef::Adopt(dependency.get())};
+    const uint32_t blocks = std::min(chunks, m);
+    work.m_blockCount = blocks;
+    // One for the chunks, taken when the last is done, and one for each job,
+    // which counts down when it ends: so the loop is done when its last chunk
+    // is, whether or not every job has run meanwhile, and stays done.
+    counter->count.store(static_cast<int32_t>(blocks + 1));
+    work.m_blocks = std::make_unique<ParallelForWork::Block[]>(blocks);
+    const auto blockStart = [&](uint32_t b) { return (uint64_t(chunks) * b + blocks - 1) / blocks; };
+    for (uint32_t b = 0; b < blocks; ++b)
+        work.m_blocks[b].range.store(blockStart(b) << 32 | blockStart(b + 1), std::memory_order_relaxed);
+    // Every job holds a handle to the counter, which keeps the claims and the
+    // body, and to the dependency, all added before the first is queued.
+    counter.AddHandles(blocks);
+    dependency.AddHandles(blocks);
+    for (uint32_t b = 0; b < blocks; ++b) {
+        ParallelForWork* const shared = &work;
+        Push((b + 1) % m, [shared, b] { RunClaims(*shared, b); }, JobCounterRef::Adopt(counter.get()),
+             JobCounterRef::Adopt(dependency.get()));
+        // A few sleepers are woken at the first, and each wakes more as it
+        // takes its job: every signal costs this thread several microseconds
+        // of the work it shares.
+        if (b == 0) Wake(std::min({blocks, m_workerCount, kParallelForWakes}));
+    }
+    // The workers woken for the first job may have gone back to sleep before
+    // a later one was queued (this thread preempted in between).
+    if (blocks > 1) WakeForQueuedJobs();
+}
+
+void JobSystem::RunClaims(ParallelForWork& work, uint32_t home) {
+    // A job taken after the last chunk was claimed finds nothing and ends.
+    const uint32_t blocks = work.m_blockCount;
+    // Finished chunks are counted a few at a time: the count is one line that
+    // every thread of the loop writes.
+    uint32_t finished = 0;
+    const auto countFinished = [&] {
+        // The last chunk's thread has seen every other chunk's writes
+        // through this count, and hands them on with the counter's.
+        if (finished != 0 && work.m_chunksLeft.fetch_sub(finished, std::memory_order_acq_rel) == finished)
+            work.count.fetch_sub(static_cast<int32_t>(blocks + 1), std::memory_order_seq_cst);
+        finished = 0;
     };
-    // Rounded up, so fewer chunks than queues go to the workers from worker 1 on.
-    const auto blockStart = [&](uint32_t q) { return static_cast<uint32_t>((uint64_t(chunks) * q + m - 1) / m); };
-    // The last chunk of every block goes out on its own, so the workers
-    // woken here find work at once. A few sleepers are woken at the first,
-    // and each wakes more as it takes its chunk: woken only two by two, each
-    // hop costs a wake-up's latency and a loop of light chunks is over before
-    // the last ones arrive, while every signal costs this thread several
-    // microseconds of the work it shares.
-    for (uint32_t q = 0; q < m; ++q) {
-        const uint32_t first = blockStart(q);
-        const uint32_t last = blockStart(q + 1);
-        if (first == last) continue;
-        Job job = chunkJob(last - 1);
-        Push((q + 1) % m, std::move(job.work), std::move(job.counter), std::move(job.dependency));
-        if (first == 0) Wake(std::min({chunks, m_workerCount, kParallelForWakes}));
-    }
-    // The rest of each block goes out from its end down, so its owner, taking
-    // the newest first, walks up the block while thieves take from its far
-    // end. Up to kChunksPerLock chunks per queue go under one lock, in rounds
-    // over the queues: a lock per chunk would keep the queues' owners and this
-    // thread taking turns, and a preempted caller would leave the workers
-    // without chunks for its whole time slice.
-    std::vector<uint32_t> next(m);  // one past the block's next chunk down
-    for (uint32_t q = 0; q < m; ++q) {
-        const uint32_t first = blockStart(q), last = blockStart(q + 1);
-        next[q] = last > first ? last - 1 : first;
-    }
-    std::vector<Job> batch;
-    batch.reserve(kChunksPerLock);
-    for (bool more = true; more;) {
-        more = false;
-        for (uint32_t q = 0; q < m; ++q) {
-            const uint32_t stop = blockStart(q);
-            while (next[q] > stop && batch.size() < kChunksPerLock) batch.push_back(chunkJob(--next[q]));
-            if (batch.empty()) continue;
-            PushAll((q + 1) % m, batch);
-            batch.clear();
-            more = more || next[q] > stop;
+    for (uint32_t k = 0; k < blocks; ++k) {
+        std::atomic<uint64_t>& range = work.m_blocks[(home + k) % blocks].range;
+        const bool owner = k == 0;
+        uint64_t r = range.load(std::memory_order_relaxed);
+        for (;;) {
+            const uint32_t front = static_cast<uint32_t>(r >> 32), back = static_cast<uint32_t>(r);
+            if (front >= back) break;
+            const uint64_t rest = owner ? r + (uint64_t(1) << 32) : r - 1;
+            if (!range.compare_exchange_weak(r, rest, std::memory_order_relaxed, std::memory_order_relaxed)) continue;
+            const uint32_t g = owner ? front : back - 1;
+            const uint32_t first = static_cast<uint32_t>(work.m_begin + uint64_t(g) * work.m_chunkSize);
+            const uint32_t last =
+                static_cast<uint32_t>(std::min<uint64_t>(work.m_end, uint64_t(first) + work.m_chunkSize));
+            RunGuarded([&] { work.m_run(work, first, last); });
+            // The block's last chunk is counted at once: the loop may be waiting for it.
+            if (++finished == kChunksPerCount || front + 1 >= back) countFinished();
+            r = range.load(std::memory_order_relaxed);
         }
+        countFinished();
     }
-    // The workers woken for the first chunk may have run out of work and gone
-    // back to sleep before a later chunk was queued (this thread preempted in
-    // between): without another look those chunks would wait for a Wait.
-    if (chunks > 1) WakeForQueuedJobs();
 }
 
 void JobSystem::Run(Job& job) {
     // A job that throws still counts down, so nobody waits on it for ever.
-    try {
-        job.work();
-    } catch (const std::exception& e) {
-        Log<"Jobs">(LogLevel::Error, "JobSystem: a job threw: {}", e.what());
-    } catch (...) {
-        Log<"Jobs">(LogLevel::Error, "JobSystem: a job threw an unknown exception");
-    }
+    RunGuarded(job.work);
     // The dependency goes first: whoever sees the count reach zero may rely
     // on the job holding nothing of it any more.
     job.dependency.reset();

@@ -147,6 +147,33 @@ private:
     JobCounter* m_counter = nullptr;
 };
 
+// The counter of one ParallelFor and its chunks' claims. The chunks are
+// split into one block per queue; a block's untaken chunks are one range,
+// its owner taking from the front and helpers from the back, so the owner
+// streams through neighbouring chunks while helpers start far from it.
+class ParallelForWork : public JobCounter {
+protected:
+    using RunChunkFn = void (*)(const ParallelForWork& work, uint32_t first, uint32_t last);
+    ParallelForWork(RunChunkFn run, Destroy destroy) : JobCounter(0, 1, destroy), m_run(run) {}
+    ~ParallelForWork() = default;
+
+private:
+    friend class JobSystem;
+    // The untaken chunks of one block, [front, back), as front << 32 | back;
+    // a cache line each, since every claim writes it.
+    struct alignas(64) Block {
+        std::atomic<uint64_t> range{0};
+    };
+    RunChunkFn m_run;
+    uint32_t m_begin = 0;
+    uint32_t m_end = 0;
+    uint32_t m_chunkSize = 1;
+    uint32_t m_blockCount = 0;
+    std::unique_ptr<Block[]> m_blocks;
+    // Chunks not yet finished.
+    alignas(64) std::atomic<uint32_t> m_chunksLeft{0};
+};
+
 class JobSystem {
 public:
     JobSystem();
@@ -175,28 +202,25 @@ public:
 
     JobCounterRef Submit(std::function<void()> work, JobCounterRef dependency = {});
     // Every chunk runs its own copy of body. The body is stored once, in the
-    // block that holds the counter, so queueing a chunk allocates nothing and
-    // the body lives as long as any handle to the counter.
+    // block that holds the counter, with the chunks' claims: one job per
+    // queue claims chunks, its own block's first and then the others', so
+    // queueing costs a job per queue, not per chunk, and a chunk waits for
+    // any thread that runs rather than for the one whose queue holds it.
     template <typename Body>
     JobCounterRef ParallelFor(uint32_t begin, uint32_t end, uint32_t chunkSize, Body&& body,
                               JobCounterRef dependency = {}) {
         using BodyType = std::decay_t<Body>;
-        struct State final : JobCounter {
-            explicit State(Body&& b) : JobCounter(0, 1, &Free), body(std::forward<Body>(b)) {}
+        struct State final : ParallelForWork {
+            explicit State(Body&& b) : ParallelForWork(&RunChunk, &Free), body(std::forward<Body>(b)) {}
             static void Free(JobCounter* counter) { delete static_cast<State*>(counter); }
+            static void RunChunk(const ParallelForWork& work, uint32_t first, uint32_t last) {
+                BodyType chunkBody = static_cast<const State&>(work).body;
+                for (uint32_t i = first; i < last; ++i) chunkBody(i);
+            }
             const BodyType body;
         };
         JobCounterRef counter = JobCounterRef::Adopt(new State(std::forward<Body>(body)));
-        const BodyType* shared = &static_cast<State*>(counter.get())->body;
-        ParallelForChunks(
-            begin, end, chunkSize, counter,
-            [shared](uint32_t first, uint32_t last) -> std::function<void()> {
-                return [shared, first, last] {
-                    BodyType chunkBody = *shared;
-                    for (uint32_t i = first; i < last; ++i) chunkBody(i);
-                };
-            },
-            std::move(dependency));
+        ParallelForChunks(begin, end, chunkSize, counter, std::move(dependency));
         return counter;
     }
     // Runs jobs on the calling thread until the counter is done; returns at once
@@ -231,10 +255,13 @@ private:
     // one lock; defined beside the scheduler.
     struct OwnBatch;
 
-    using ChunkFactory = std::function<std::function<void()>(uint32_t first, uint32_t last)>;
-    // Sets the counter to the chunk count and queues the chunks.
+    // Splits the range into chunks and queues one job per block of them,
+    // each claiming chunks until none is left; the counter's block is a
+    // ParallelForWork.
     void ParallelForChunks(uint32_t begin, uint32_t end, uint32_t chunkSize, const JobCounterRef& counter,
-                           const ChunkFactory& makeChunk, const JobCounterRef& dependency);
+                           const JobCounterRef& dependency);
+    // Claims and runs chunks, from block `home` first, until none is left.
+    static void RunClaims(ParallelForWork& work, uint32_t home);
     uint32_t CallerQueue() const;
     // Run by each worker before its loop: creates its children in a tree
     // rooted at worker 1.

@@ -156,15 +156,16 @@ TEST_F(JobSystemTest, StartShutdownLifecycle) {
 TEST_F(JobSystemTest, ParallelForPlacesOneBlockPerQueueFromWorkerOne) {
     struct Case {
         uint32_t workers, begin, end, chunk;
-        std::vector<size_t> perQueue;  // queue 0 first
-        int32_t chunks;
+        std::vector<size_t> perQueue;  // jobs queued, queue 0 first
+        int chunks;
     };
     const std::vector<Case> cases = {
-        {2, 0, 10, 3, {1, 2, 1}, 4},
+        {2, 0, 10, 3, {1, 1, 1}, 4},
         {2, 0, 10, 100, {0, 1, 0}, 1},
-        {3, 0, 8, 1, {2, 2, 2, 2}, 8},
+        {3, 0, 8, 1, {1, 1, 1, 1}, 8},
         {3, 5, 6, 1, {0, 1, 0, 0}, 1},
-        {1, 0, 5, 0, {2, 3}, 5},  // a chunk size of 0 acts as 1
+        {3, 0, 2, 1, {0, 1, 1, 0}, 2},  // fewer chunks than queues go to the workers from worker 1 on
+        {1, 0, 5, 0, {1, 1}, 5},        // a chunk size of 0 acts as 1
         {1, UINT32_MAX - 5, UINT32_MAX, UINT32_MAX, {0, 1}, 1},
     };
     for (const Case& c : cases) {
@@ -172,19 +173,31 @@ TEST_F(JobSystemTest, ParallelForPlacesOneBlockPerQueueFromWorkerOne) {
                                         << c.chunk);
         jobs.Shutdown();
         ASSERT_TRUE(jobs.Start(c.workers));
-        // Hold every chunk back so the placement can be read before anything runs.
+        // Hold every job back so the placement can be read before anything runs.
         JobCounterRef gate = JobSystem::MakeCounter(1);
         const uint32_t count = c.end - c.begin;
         std::vector<std::atomic<int>> visits(count);
-        JobCounterRef done = jobs.ParallelFor(
-            c.begin, c.end, c.chunk, [&](uint32_t i) { visits[i - c.begin].fetch_add(1); }, gate);
-        EXPECT_EQ(done->count.load(), c.chunks);
+        // Each chunk runs its own copy of the body, so the copies count the chunks.
+        auto copies = std::make_shared<std::atomic<int>>(0);
+        struct Body {
+            std::vector<std::atomic<int>>* visits;
+            uint32_t begin;
+            std::shared_ptr<std::atomic<int>> copies;
+            Body(std::vector<std::atomic<int>>* v, uint32_t b, std::shared_ptr<std::atomic<int>> c)
+                : visits(v), begin(b), copies(std::move(c)) {}
+            Body(const Body& other) : visits(other.visits), begin(other.begin), copies(other.copies) { ++*copies; }
+            Body(Body&&) = default;
+            void operator()(uint32_t i) const { (*visits)[i - begin].fetch_add(1); }
+        };
+        JobCounterRef done = jobs.ParallelFor(c.begin, c.end, c.chunk, Body(&visits, c.begin, copies), gate);
+        EXPECT_FALSE(JobSystem::IsDone(done));
         for (uint32_t q = 0; q <= c.workers; ++q) EXPECT_EQ(jobs.PendingJobs(q), c.perQueue[q]) << "queue " << q;
 
         gate->count = 0;
         jobs.Wait(done);
         EXPECT_TRUE(JobSystem::IsDone(done));
         for (uint32_t i = 0; i < count; ++i) EXPECT_EQ(visits[i].load(), 1) << "index " << c.begin + i;
+        EXPECT_EQ(copies->load(), c.chunks);
     }
 }
 
@@ -207,8 +220,8 @@ TEST_F(JobSystemTest, ParallelForOwnersWalkUpTheirBlockAndThievesTakeFromItsEnd)
 }
 
 TEST_F(JobSystemTest, ParallelForChunksKeepTheCounterAndBodyUntilTheLastIsGone) {
-    // Enough chunks for several groups of chunks queued together, each group
-    // holding handles of its own; none may let go early or keep anything after.
+    // Many chunks claimed by a few jobs, each holding handles of its own;
+    // none may let go early or keep anything after.
     constexpr uint32_t kItems = 300;
     ASSERT_TRUE(jobs.Start(3));
     // The body lives in the counter's block, so its token goes exactly when the counter does.
@@ -219,17 +232,17 @@ TEST_F(JobSystemTest, ParallelForChunksKeepTheCounterAndBodyUntilTheLastIsGone) 
     JobCounterRef done =
         jobs.ParallelFor(0, kItems, 1, [&visits, token](uint32_t i) { visits[i].fetch_add(*token == 7 ? 1 : 100); }, gate);
     token.reset();
-    EXPECT_EQ(done.use_count(), kItems + 1) << "every chunk holds the counter";
-    EXPECT_EQ(gate.use_count(), kItems + 1) << "every chunk holds its dependency";
-    done.reset();  // only the queued chunks hold the counter now
+    EXPECT_EQ(done.use_count(), 4 + 1) << "the job queued on each of the 4 queues holds the counter";
+    EXPECT_EQ(gate.use_count(), 4 + 1) << "the job queued on each of the 4 queues holds its dependency";
+    done.reset();  // only the queued jobs hold the counter now
     EXPECT_FALSE(tokenSeen.expired()) << "the body lives as long as a chunk may run it";
 
     gate->count = 0;
-    ASSERT_TRUE(PollUntil([&] { return tokenSeen.expired(); })) << "a chunk kept the counter after running";
+    ASSERT_TRUE(PollUntil([&] { return tokenSeen.expired(); })) << "a job kept the counter after running";
     for (uint32_t i = 0; i < kItems; ++i) EXPECT_EQ(visits[i].load(), 1) << "index " << i;
-    EXPECT_EQ(gate.use_count(), 1) << "a chunk kept its dependency after running";
+    EXPECT_EQ(gate.use_count(), 1) << "a job kept its dependency after running";
 
-    // Chunks that Shutdown drops count down and let go as well.
+    // Jobs that Shutdown drops leave the loop done and let go as well.
     zorv::test::CapturedLog log;
     JobCounterRef never = JobSystem::MakeCounter(1);
     auto droppedToken = std::make_shared<int>(0);
@@ -239,10 +252,10 @@ TEST_F(JobSystemTest, ParallelForChunksKeepTheCounterAndBodyUntilTheLastIsGone) 
     droppedToken.reset();
     jobs.Shutdown();
     EXPECT_TRUE(JobSystem::IsDone(dropped));
-    EXPECT_EQ(dropped.use_count(), 1) << "dropped chunks kept the counter";
+    EXPECT_EQ(dropped.use_count(), 1) << "dropped jobs kept the counter";
     dropped.reset();
     EXPECT_TRUE(droppedSeen.expired());
-    EXPECT_EQ(never.use_count(), 1) << "dropped chunks kept their dependency";
+    EXPECT_EQ(never.use_count(), 1) << "dropped jobs kept their dependency";
     for (uint32_t i = 0; i < kItems; ++i) EXPECT_EQ(visits[i].load(), 1) << "index " << i;
 }
 
@@ -415,7 +428,14 @@ TEST_F(JobSystemTest, EveryJobRunsExactlyOnceUnderManyPushersAndThieves) {
     size_t wrong = 0;
     for (const auto& r : runs) wrong += r.load() != 1;
     EXPECT_EQ(wrong, 0u);
-    for (uint32_t q = 0; q <= jobs.WorkerCount(); ++q) EXPECT_EQ(jobs.PendingJobs(q), 0u) << "queue " << q;
+    // A loop's jobs that found its chunks all taken by others are still run
+    // by the workers, with nobody waiting, and leave no queue holding them.
+    const bool drained = PollUntil([&] {
+        for (uint32_t q = 0; q <= jobs.WorkerCount(); ++q)
+            if (jobs.PendingJobs(q) != 0) return false;
+        return true;
+    });
+    EXPECT_TRUE(drained);
 }
 
 TEST_F(JobSystemTest, JobsMayQueueAndWaitForMoreJobs) {
@@ -580,17 +600,39 @@ TEST_F(JobSystemTest, IdleWorkersSleepUntilWorkIsQueued) {
 }
 
 TEST_F(JobSystemTest, ThrowingJobStillCountsDown) {
-    zorv::test::CapturedLog log;
     ASSERT_TRUE(jobs.Start(2));
-    JobCounterRef c = jobs.Submit([] { throw std::runtime_error("boom"); });
-    jobs.Wait(c);
-    EXPECT_TRUE(JobSystem::IsDone(c));
-    bool logged = false;
-    for (const auto& line : log.Lines()) logged |= line.category == "Jobs" && line.message.find("boom") != std::string::npos;
-    EXPECT_TRUE(logged);
-    std::atomic<int> after{0};
-    jobs.Wait(jobs.Submit([&] { ++after; }));
-    EXPECT_EQ(after, 1);
+    std::atomic<int> ran{0};
+    struct Case {
+        const char* what;
+        std::function<JobCounterRef()> queue;
+        int runs;  // items that run besides the one that throws
+    };
+    const std::vector<Case> cases = {
+        {"Submit", [&] { return jobs.Submit([] { throw std::runtime_error("boom"); }); }, 0},
+        // A chunk that throws ends only itself: the job claiming it goes on to the next.
+        {"ParallelFor", [&] {
+             return jobs.ParallelFor(0, 40, 1, [&](uint32_t i) {
+                 if (i == 7) throw std::runtime_error("boom");
+                 ran.fetch_add(1);
+             });
+         }, 39},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zorv::test::CapturedLog log;
+        ran = 0;
+        JobCounterRef counter = c.queue();
+        jobs.Wait(counter);
+        EXPECT_TRUE(JobSystem::IsDone(counter));
+        EXPECT_EQ(ran.load(), c.runs);
+        bool logged = false;
+        for (const auto& line : log.Lines())
+            logged |= line.category == "Jobs" && line.message.find("boom") != std::string::npos;
+        EXPECT_TRUE(logged);
+        std::atomic<int> after{0};
+        jobs.Wait(jobs.Submit([&] { ++after; }));
+        EXPECT_EQ(after, 1);
+    }
 }
 
 TEST_F(JobSystemTest, ShutdownRunsReadyJobsAndReleasesBlockedOnes) {
