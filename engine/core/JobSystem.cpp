@@ -277,13 +277,6 @@ size_t JobSystem::Push(uint32_t queueIndex, std::function<void()>&& work, JobCou
     return queued;
 }
 
-void JobSystem::PushAll(uint32_t queueIndex, std::vector<Job>& jobs) {
-    JobQueue& queue = *m_queues[queueIndex];
-    std::lock_guard lock(queue.mutex);
-    for (Job& job : jobs) queue.jobs.push_back(std::move(job));
-    queue.SetSize(queue.jobs.size(), std::memory_order_relaxed);
-}
-
 bool JobSystem::AnyQueued() const {
     for (const auto& queue : m_queues)
         if (queue->nonEmpty.load(std::memory_order_relaxed)) return true;

@@ -270,7 +270,6 @@ private:
     // The job is built in its slot, so queueing it moves each member once.
     size_t Push(uint32_t queueIndex, std::function<void()>&& work, JobCounterRef&& counter,
                 JobCounterRef&& dependency);
-    void PushAll(uint32_t queueIndex, std::vector<Job>& jobs);
     bool TakeNewest(JobQueue& queue, Job& job, OwnBatch* batch);
     bool TakeOldest(JobQueue& queue, Job& job);
     // Own queue first, then the others; the job is out of its queue on return.

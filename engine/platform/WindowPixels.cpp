@@ -32,7 +32,8 @@ bool ShowWindowPixels(SDL_Window* window, const void* pixels, uint32_t width, ui
     }
     // Left to itself SDL would make the framebuffer a texture of a renderer of
     // its own; the X11 driver's shared-memory image is the cheap path here.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The hint is read when the window's framebuffer is first made.
+    if (!SDL_WindowHasSurface(window)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (!surface) {
         if (error) *error = SDL_GetError();
