@@ -100,8 +100,9 @@ private:
     std::string m_error;
 };
 
-std::optional<json> ParseBounded(std::string_view text, const DocumentBounds& bounds, bool wholeText, std::string* why) {
-    auto refuse = [why](std::string cause) -> std::optional<json> {
+template <typename Json>
+std::optional<Json> ParseBounded(std::string_view text, const DocumentBounds& bounds, bool wholeText, std::string* why) {
+    auto refuse = [why](std::string cause) -> std::optional<Json> {
         if (why) *why = std::move(cause);
         return std::nullopt;
     };
@@ -112,10 +113,10 @@ std::optional<json> ParseBounded(std::string_view text, const DocumentBounds& bo
     if (probe.TooMany()) return refuse("more than " + std::to_string(bounds.maxValues) + " values");
     if (!wellFormed) return refuse(probe.Error().empty() ? std::string("not JSON") : probe.Error());
     try {
-        if (wholeText) return json::parse(text);
+        if (wholeText) return Json::parse(text);
         // The stream reader stops after the first value, as the probe did.
         std::istringstream in{std::string(text)};
-        json first;
+        Json first;
         in >> first;
         return first;
     } catch (const std::exception& ex) {  // no memory for the document
@@ -126,11 +127,16 @@ std::optional<json> ParseBounded(std::string_view text, const DocumentBounds& bo
 }  // namespace
 
 std::optional<json> ParseJsonDocument(std::string_view text, const DocumentBounds& bounds, std::string* why) {
-    return ParseBounded(text, bounds, true, why);
+    return ParseBounded<json>(text, bounds, true, why);
+}
+
+std::optional<nlohmann::ordered_json> ParseJsonDocumentInOrder(std::string_view text, const DocumentBounds& bounds,
+                                                               std::string* why) {
+    return ParseBounded<nlohmann::ordered_json>(text, bounds, true, why);
 }
 
 std::optional<json> ParseFirstJsonValue(std::string_view text, const DocumentBounds& bounds, std::string* why) {
-    return ParseBounded(text, bounds, false, why);
+    return ParseBounded<json>(text, bounds, false, why);
 }
 
 bool IsJsonSyntaxError(std::string_view why) {

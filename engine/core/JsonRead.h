@@ -26,6 +26,10 @@ std::optional<nlohmann::json> ParseJsonDocument(std::string_view text, const Doc
                                                 std::string* why = nullptr);
 std::optional<nlohmann::json> ParseJsonDocument(std::span<const std::uint8_t> bytes, const DocumentBounds& bounds,
                                                 std::string* why = nullptr);
+// The same, keeping each object's keys in the order the text gives them
+// (the writer follows a file's own order with it, core/JsonWrite.h).
+std::optional<nlohmann::ordered_json> ParseJsonDocumentInOrder(std::string_view text, const DocumentBounds& bounds,
+                                                               std::string* why = nullptr);
 // The same for the first value of the text alone: what follows it is not
 // looked at (files whose readers have always ignored trailing text).
 std::optional<nlohmann::json> ParseFirstJsonValue(std::string_view text, const DocumentBounds& bounds,
@@ -101,8 +105,9 @@ T JsonNumberOr(const nlohmann::json& object, const char* key, T fallback) {
     else return static_cast<T>(JsonToBits(*it));
 }
 
-// A float written as its exact value widened to double; infinities become the
-// largest finite float of their sign and NaN becomes 0, so JSON never holds null.
+// A float as its exact value widened to double (the writer of core/JsonWrite.h
+// gives it its shortest text); infinities become the largest finite float of
+// their sign and NaN becomes 0, so JSON never holds null.
 nlohmann::json FloatToJson(float f);
 
 }  // namespace zorv::core

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "platform/FileSystem.h"
@@ -43,7 +44,7 @@ bool DocumentFileExists(const std::string& path) {
 }
 
 bool WriteDocumentFile(const std::string& path, const nlohmann::json& document, int indent) {
-    return platform::WriteFileAtomic(path, DumpDocument(document, indent));
+    return WriteJsonDocumentFile(path, document, kSceneDocumentBounds, indent);
 }
 
 bool LoadJsonDocument(const std::string& path, nlohmann::json& out, const DocumentBounds& bounds) {

@@ -28,8 +28,9 @@ std::optional<std::string> ReadDocumentFile(const std::string& path,
                                             std::uint64_t maxBytes = platform::kMaxWholeFileBytes);
 bool DocumentFileExists(const std::string& path);
 
-// Dumps with sorted keys and the given indentation, then writes atomically;
-// the old file stays intact on any failure. No message: callers log.
+// Writes in the one saved form (core/JsonWrite.h), each object's keys in the
+// order the file being replaced has them, atomically: the old file stays
+// intact on any failure. No message: callers log.
 bool WriteDocumentFile(const std::string& path, const nlohmann::json& document, int indent = 2);
 
 // Scenes, prefabs, a folder scene's files and sidecars: room for large levels

@@ -24,8 +24,9 @@ nlohmann::json EntityToJson(World& world, EntityID e, bool keepBlankPaths = fals
 // nothing is logged and nothing is thrown.
 bool ComponentsFromJson(World& world, EntityID e, const nlohmann::json& value, std::string* error = nullptr);
 
-// Serialises a document for a file: sorted keys, `indent` spaces (-1 = compact),
-// invalid UTF-8 in texts replaced by U+FFFD rather than failing.
+// Serialises a document: in the saved form of core/JsonWrite.h with `indent`
+// spaces (keys sorted, as no file gives their order), or compact at -1 (undo
+// states, the clipboard); invalid UTF-8 in texts replaced by U+FFFD rather than failing.
 std::string DumpDocument(const nlohmann::json& document, int indent = 2);
 
 }  // namespace zorv::core
