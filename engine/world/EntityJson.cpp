@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "world/ComponentRegistry.h"
 #include "world/Components.h"
@@ -14,6 +15,7 @@ namespace zorv::core {
 using nlohmann::json;
 
 std::string DumpDocument(const json& document, int indent) {
+    if (indent >= 0) return FormatJsonDocument(document, {}, indent);
     return document.dump(indent, ' ', false, json::error_handler_t::replace);
 }
 
@@ -30,6 +32,25 @@ json Text(const char (&t)[N]) {
 template <size_t N>
 bool Empty(const char (&t)[N]) {
     return t[0] == '\0';
+}
+
+// A key the reader takes as the component's default when it is absent is
+// written only when its value differs from that default, so a saved scene
+// holds what its author set and not every field the format knows.
+void PutFloat(json& o, const char* key, float value, float fallback) {
+    if (value != fallback) o[key] = FloatToJson(value);
+}
+void PutBool(json& o, const char* key, bool value, bool fallback) {
+    if (value != fallback) o[key] = value;
+}
+void PutNumber(json& o, const char* key, uint32_t value, uint32_t fallback) {
+    if (value != fallback) o[key] = value;
+}
+void PutVec3(json& o, const char* key, const glm::vec3& value, const glm::vec3& fallback) {
+    if (value != fallback) o[key] = Vec3ToJson(value);
+}
+void PutVec4(json& o, const char* key, const glm::vec4& value, const glm::vec4& fallback) {
+    if (value != fallback) o[key] = Vec4ToJson(value);
 }
 
 }  // namespace
@@ -50,33 +71,37 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     }
     if (w.HasComponent<MaterialParamsComponent>(e)) {
         const auto& c = w.GetComponent<MaterialParamsComponent>(e);
-        j["MaterialParams"] = {{"baseColor", Vec4ToJson(c.baseColor)},
-                               {"metallic", FloatToJson(c.metallic)},
-                               {"roughness", FloatToJson(c.roughness)},
-                               {"ao", FloatToJson(c.ao)},
-                               {"transmission", FloatToJson(c.transmission)},
-                               {"emissive", Vec3ToJson(c.emissive)},
-                               {"ior", FloatToJson(c.ior)},
-                               {"clearcoat", FloatToJson(c.clearcoat)},
-                               {"thinFilmThickness", FloatToJson(c.thinFilmThickness)},
-                               {"anisotropy", FloatToJson(c.anisotropy)},
-                               {"subsurface", FloatToJson(c.subsurface)},
-                               {"hair", FloatToJson(c.hair)},
-                               {"cloth", FloatToJson(c.cloth)},
-                               {"eye", FloatToJson(c.eye)},
-                               {"dispersion", FloatToJson(c.dispersion)}};
+        const MaterialParamsComponent d;
+        json m = {{"baseColor", Vec4ToJson(c.baseColor)},
+                  {"metallic", FloatToJson(c.metallic)},
+                  {"roughness", FloatToJson(c.roughness)},
+                  {"ao", FloatToJson(c.ao)},
+                  {"emissive", Vec3ToJson(c.emissive)}};
+        PutFloat(m, "transmission", c.transmission, d.transmission);
+        PutFloat(m, "ior", c.ior, d.ior);
+        PutFloat(m, "clearcoat", c.clearcoat, d.clearcoat);
+        PutFloat(m, "thinFilmThickness", c.thinFilmThickness, d.thinFilmThickness);
+        PutFloat(m, "anisotropy", c.anisotropy, d.anisotropy);
+        PutFloat(m, "subsurface", c.subsurface, d.subsurface);
+        PutFloat(m, "hair", c.hair, d.hair);
+        PutFloat(m, "cloth", c.cloth, d.cloth);
+        PutFloat(m, "eye", c.eye, d.eye);
+        PutFloat(m, "dispersion", c.dispersion, d.dispersion);
+        j["MaterialParams"] = std::move(m);
     }
     if (w.HasComponent<MeshComponent>(e)) {
         const auto& c = w.GetComponent<MeshComponent>(e);
-        j["MeshComponent"] = {
-            {"meshID", c.meshID}, {"materialID", c.materialID}, {"visible", c.visible}, {"useLightmap", c.useLightmap}};
+        json m = {{"meshID", c.meshID}, {"materialID", c.materialID}, {"visible", c.visible}};
+        PutBool(m, "useLightmap", c.useLightmap, MeshComponent{}.useLightmap);
+        j["MeshComponent"] = std::move(m);
     }
     if (w.HasComponent<DirectionalLightComponent>(e)) {
         const auto& c = w.GetComponent<DirectionalLightComponent>(e);
-        j["DirectionalLight"] = {{"direction", Vec3ToJson(c.direction)},
-                                 {"color", Vec3ToJson(c.color)},
-                                 {"intensity", FloatToJson(c.intensity)},
-                                 {"castShadows", c.castShadows}};
+        json l = {{"direction", Vec3ToJson(c.direction)},
+                  {"color", Vec3ToJson(c.color)},
+                  {"intensity", FloatToJson(c.intensity)}};
+        PutBool(l, "castShadows", c.castShadows, DirectionalLightComponent{}.castShadows);
+        j["DirectionalLight"] = std::move(l);
     }
     if (w.HasComponent<PointLightComponent>(e)) {
         const auto& c = w.GetComponent<PointLightComponent>(e);
@@ -93,22 +118,32 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
                           {"intensity", FloatToJson(c.intensity)},
                           {"range", FloatToJson(c.range)},
                           {"innerConeAngle", FloatToJson(c.innerConeAngle)},
-                          {"outerConeAngle", FloatToJson(c.outerConeAngle)},
-                          {"castShadows", c.castShadows}};
+                          {"outerConeAngle", FloatToJson(c.outerConeAngle)}};
+        PutBool(j["SpotLight"], "castShadows", c.castShadows, SpotLightComponent{}.castShadows);
     }
     if (w.HasComponent<StormVolumeComponent>(e)) {
         const auto& c = w.GetComponent<StormVolumeComponent>(e);
-        j["StormVolume"] = {{"radius", FloatToJson(c.radius)},
-                            {"minRadius", FloatToJson(c.minRadius)},
-                            {"shrinkRate", FloatToJson(c.shrinkRate)},
-                            {"graceTime", FloatToJson(c.graceTime)},
-                            {"damagePerSecond", FloatToJson(c.damagePerSecond)}};
+        const StormVolumeComponent d;
+        json v = json::object();
+        PutFloat(v, "radius", c.radius, d.radius);
+        PutFloat(v, "minRadius", c.minRadius, d.minRadius);
+        PutFloat(v, "shrinkRate", c.shrinkRate, d.shrinkRate);
+        PutFloat(v, "graceTime", c.graceTime, d.graceTime);
+        PutFloat(v, "damagePerSecond", c.damagePerSecond, d.damagePerSecond);
+        j["StormVolume"] = std::move(v);
     }
     if (w.HasComponent<RigidBodyComponent>(e)) {
         const auto& c = w.GetComponent<RigidBodyComponent>(e);
-        json rb = {{"motionType", c.motionType},     {"layer", c.layer},
-                   {"mass", FloatToJson(c.mass)},    {"isTrigger", c.isTrigger},
-                   {"friction", FloatToJson(c.friction[1])}, {"restitution", FloatToJson(c.restitution)}};
+        // The shape is written whole: without it the reader makes a sphere, and
+        // its "type" is read with a default of its own (a box).
+        const RigidBodyComponent d;
+        json rb = json::object();
+        PutNumber(rb, "motionType", c.motionType, d.motionType);
+        PutNumber(rb, "layer", c.layer, d.layer);
+        PutFloat(rb, "mass", c.mass, d.mass);
+        PutBool(rb, "isTrigger", c.isTrigger, d.isTrigger);
+        PutFloat(rb, "friction", c.friction[1], d.friction[1]);
+        PutFloat(rb, "restitution", c.restitution, d.restitution);
         if (!Empty(c.physicalMaterial)) rb["physicalMaterial"] = Text(c.physicalMaterial);
         json shape = {{"type", c.shape.type}};
         switch (c.shape.type) {
@@ -128,44 +163,59 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     }
     if (w.HasComponent<ScriptComponent>(e)) {
         const auto& c = w.GetComponent<ScriptComponent>(e);
-        json s = {{"path", Text(c.path)}, {"enabled", c.enabled}};
+        json s = {{"path", Text(c.path)}};
+        PutBool(s, "enabled", c.enabled, ScriptComponent{}.enabled);
         if (!Empty(c.params)) s["params"] = Text(c.params);
         j["Script"] = std::move(s);
     }
     if (w.HasComponent<PickupComponent>(e)) {
         const auto& c = w.GetComponent<PickupComponent>(e);
-        j["Pickup"] = {{"itemID", c.itemID},
-                       {"quantity", c.quantity},
-                       {"bobSpeed", FloatToJson(c.bobSpeed)},
-                       {"bobHeight", FloatToJson(c.bobHeight)},
-                       {"spinSpeed", FloatToJson(c.spinSpeed)},
-                       {"respawnTime", FloatToJson(c.respawnTime)}};
+        const PickupComponent d;
+        json p = json::object();
+        PutNumber(p, "itemID", c.itemID, d.itemID);
+        PutNumber(p, "quantity", c.quantity, d.quantity);
+        PutFloat(p, "bobSpeed", c.bobSpeed, d.bobSpeed);
+        PutFloat(p, "bobHeight", c.bobHeight, d.bobHeight);
+        PutFloat(p, "spinSpeed", c.spinSpeed, d.spinSpeed);
+        PutFloat(p, "respawnTime", c.respawnTime, d.respawnTime);
+        j["Pickup"] = std::move(p);
     }
     if (w.HasComponent<DoorComponent>(e)) {
         const auto& c = w.GetComponent<DoorComponent>(e);
-        j["Door"] = {{"openAngle", FloatToJson(c.openAngle)},
-                     {"openSpeed", FloatToJson(c.openSpeed)},
-                     {"isOpen", c.isOpen},
-                     {"isLocked", c.isLocked},
-                     {"hingeAxis", Vec3ToJson(c.hingeAxis)}};
+        const DoorComponent d;
+        json o = json::object();
+        PutFloat(o, "openAngle", c.openAngle, d.openAngle);
+        PutFloat(o, "openSpeed", c.openSpeed, d.openSpeed);
+        PutBool(o, "isOpen", c.isOpen, d.isOpen);
+        PutBool(o, "isLocked", c.isLocked, d.isLocked);
+        PutVec3(o, "hingeAxis", c.hingeAxis, d.hingeAxis);
+        j["Door"] = std::move(o);
     }
     if (w.HasComponent<InteractableComponent>(e)) {
         const auto& c = w.GetComponent<InteractableComponent>(e);
-        j["Interactable"] = {{"type", c.type},
-                             {"radius", FloatToJson(c.radius)},
-                             {"angle", FloatToJson(c.angle)},
-                             {"enabled", c.enabled},
-                             {"requiresKey", c.requiresKey},
-                             {"keyItemID", c.keyItemID},
-                             {"cooldown", FloatToJson(c.cooldown)},
-                             {"singleUse", c.singleUse},
-                             {"prompt", Text(c.prompt)}};
+        const InteractableComponent d;
+        json o = {{"prompt", Text(c.prompt)}};
+        PutNumber(o, "type", c.type, d.type);
+        PutFloat(o, "radius", c.radius, d.radius);
+        PutFloat(o, "angle", c.angle, d.angle);
+        PutBool(o, "enabled", c.enabled, d.enabled);
+        PutBool(o, "requiresKey", c.requiresKey, d.requiresKey);
+        PutNumber(o, "keyItemID", c.keyItemID, d.keyItemID);
+        PutFloat(o, "cooldown", c.cooldown, d.cooldown);
+        PutBool(o, "singleUse", c.singleUse, d.singleUse);
+        j["Interactable"] = std::move(o);
     }
     if (w.HasComponent<CharacterComponent>(e)) {
         const auto& c = w.GetComponent<CharacterComponent>(e);
-        j["Character"] = {{"health", FloatToJson(c.health)},       {"maxHealth", FloatToJson(c.maxHealth)},
-                          {"armor", FloatToJson(c.armor)},         {"moveSpeed", FloatToJson(c.moveSpeed)},
-                          {"jumpHeight", FloatToJson(c.jumpHeight)}, {"class", c.characterClass}};
+        const CharacterComponent d;
+        json o = json::object();
+        PutFloat(o, "health", c.health, d.health);
+        PutFloat(o, "maxHealth", c.maxHealth, d.maxHealth);
+        PutFloat(o, "armor", c.armor, d.armor);
+        PutFloat(o, "moveSpeed", c.moveSpeed, d.moveSpeed);
+        PutFloat(o, "jumpHeight", c.jumpHeight, d.jumpHeight);
+        PutNumber(o, "class", c.characterClass, d.characterClass);
+        j["Character"] = std::move(o);
     }
     if (w.HasComponent<MeshAssetComponent>(e)) {
         const auto& c = w.GetComponent<MeshAssetComponent>(e);
@@ -173,8 +223,12 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     }
     if (w.HasComponent<VFXComponent>(e)) {
         const auto& c = w.GetComponent<VFXComponent>(e);
-        if (keepBlankPaths || !Empty(c.path))
-            j["VFX"] = {{"path", Text(c.path)}, {"offset", Vec3ToJson(c.offset)}, {"active", c.active}};
+        if (keepBlankPaths || !Empty(c.path)) {
+            json o = {{"path", Text(c.path)}};
+            PutVec3(o, "offset", c.offset, VFXComponent{}.offset);
+            PutBool(o, "active", c.active, VFXComponent{}.active);
+            j["VFX"] = std::move(o);
+        }
     }
     if (w.HasComponent<AnimBlueprintComponent>(e)) {
         const auto& c = w.GetComponent<AnimBlueprintComponent>(e);
@@ -182,13 +236,20 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     }
     if (w.HasComponent<SequenceComponent>(e)) {
         const auto& c = w.GetComponent<SequenceComponent>(e);
-        if (keepBlankPaths || !Empty(c.path)) j["Sequence"] = {{"path", Text(c.path)}, {"autoPlay", c.autoPlay}, {"loop", c.loop}};
+        if (keepBlankPaths || !Empty(c.path)) {
+            json o = {{"path", Text(c.path)}};
+            PutBool(o, "autoPlay", c.autoPlay, SequenceComponent{}.autoPlay);
+            PutBool(o, "loop", c.loop, SequenceComponent{}.loop);
+            j["Sequence"] = std::move(o);
+        }
     }
     if (w.HasComponent<AIControllerComponent>(e)) {
         const auto& c = w.GetComponent<AIControllerComponent>(e);
-        if (keepBlankPaths || !Empty(c.behaviorTree) || !Empty(c.blackboard))
-            j["AIController"] = {
-                {"behaviorTree", Text(c.behaviorTree)}, {"blackboard", Text(c.blackboard)}, {"active", c.active}};
+        if (keepBlankPaths || !Empty(c.behaviorTree) || !Empty(c.blackboard)) {
+            json o = {{"behaviorTree", Text(c.behaviorTree)}, {"blackboard", Text(c.blackboard)}};
+            PutBool(o, "active", c.active, AIControllerComponent{}.active);
+            j["AIController"] = std::move(o);
+        }
     }
     if (w.HasComponent<BlueprintComponent>(e)) {
         const auto& c = w.GetComponent<BlueprintComponent>(e);
@@ -201,63 +262,84 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     }
     if (w.HasComponent<CameraComponent>(e)) {
         const auto& c = w.GetComponent<CameraComponent>(e);
-        j["Camera"] = {{"fov", FloatToJson(c.fov)},
-                       {"near", FloatToJson(c.near)},
-                       {"far", FloatToJson(c.far)},
-                       {"orthographic", c.orthographic},
-                       {"orthoSize", FloatToJson(c.orthoSize)},
-                       {"active", c.active}};
+        const CameraComponent d;
+        json o = json::object();
+        PutFloat(o, "fov", c.fov, d.fov);
+        PutFloat(o, "near", c.near, d.near);
+        PutFloat(o, "far", c.far, d.far);
+        PutBool(o, "orthographic", c.orthographic, d.orthographic);
+        PutFloat(o, "orthoSize", c.orthoSize, d.orthoSize);
+        PutBool(o, "active", c.active, d.active);
+        j["Camera"] = std::move(o);
     }
     if (w.HasComponent<AudioSourceComponent>(e)) {
         const auto& c = w.GetComponent<AudioSourceComponent>(e);
-        j["AudioSource"] = {{"clip", Text(c.clip)},
-                            {"bus", c.bus},
-                            {"attenuation", c.attenuation},
-                            {"volume", FloatToJson(c.volume)},
-                            {"pitch", FloatToJson(c.pitch)},
-                            {"minDistance", FloatToJson(c.minDistance)},
-                            {"maxDistance", FloatToJson(c.maxDistance)},
-                            {"looping", c.looping},
-                            {"spatialized", c.spatialized},
-                            {"playOnAdd", c.playOnAdd}};
+        const AudioSourceComponent d;
+        json o = {{"clip", Text(c.clip)}};
+        PutNumber(o, "bus", c.bus, d.bus);
+        PutNumber(o, "attenuation", c.attenuation, d.attenuation);
+        PutFloat(o, "volume", c.volume, d.volume);
+        PutFloat(o, "pitch", c.pitch, d.pitch);
+        PutFloat(o, "minDistance", c.minDistance, d.minDistance);
+        PutFloat(o, "maxDistance", c.maxDistance, d.maxDistance);
+        PutBool(o, "looping", c.looping, d.looping);
+        PutBool(o, "spatialized", c.spatialized, d.spatialized);
+        PutBool(o, "playOnAdd", c.playOnAdd, d.playOnAdd);
+        j["AudioSource"] = std::move(o);
     }
     if (w.HasComponent<ParticleEmitterComponent>(e)) {
         const auto& c = w.GetComponent<ParticleEmitterComponent>(e);
-        j["ParticleEmitter"] = {{"spawnRate", FloatToJson(c.spawnRate)},
-                                {"lifetime", FloatToJson(c.lifetime)},
-                                {"velocityMin", Vec3ToJson(c.velocityMin)},
-                                {"velocityMax", Vec3ToJson(c.velocityMax)},
-                                {"sizeStart", FloatToJson(c.sizeStart)},
-                                {"sizeEnd", FloatToJson(c.sizeEnd)},
-                                {"colorStart", Vec4ToJson(c.colorStart)},
-                                {"colorEnd", Vec4ToJson(c.colorEnd)},
-                                {"gravity", FloatToJson(c.gravity)},
-                                {"drag", FloatToJson(c.drag)},
-                                {"maxParticles", c.maxParticles},
-                                {"active", c.active}};
+        const ParticleEmitterComponent d;
+        json o = json::object();
+        PutFloat(o, "spawnRate", c.spawnRate, d.spawnRate);
+        PutFloat(o, "lifetime", c.lifetime, d.lifetime);
+        PutVec3(o, "velocityMin", c.velocityMin, d.velocityMin);
+        PutVec3(o, "velocityMax", c.velocityMax, d.velocityMax);
+        PutFloat(o, "sizeStart", c.sizeStart, d.sizeStart);
+        PutFloat(o, "sizeEnd", c.sizeEnd, d.sizeEnd);
+        PutVec4(o, "colorStart", c.colorStart, d.colorStart);
+        PutVec4(o, "colorEnd", c.colorEnd, d.colorEnd);
+        PutFloat(o, "gravity", c.gravity, d.gravity);
+        PutFloat(o, "drag", c.drag, d.drag);
+        PutNumber(o, "maxParticles", c.maxParticles, d.maxParticles);
+        PutBool(o, "active", c.active, d.active);
+        j["ParticleEmitter"] = std::move(o);
     }
     if (w.HasComponent<DecalComponent>(e)) {
         const auto& c = w.GetComponent<DecalComponent>(e);
-        j["Decal"] = {{"normal", Vec3ToJson(c.normal)},       {"tangent", Vec3ToJson(c.tangent)},
-                      {"width", FloatToJson(c.width)},        {"height", FloatToJson(c.height)},
-                      {"colour", Vec4ToJson(c.colour)},       {"lifetime", FloatToJson(c.lifetime)}};
+        const DecalComponent d;
+        json o = json::object();
+        PutVec3(o, "normal", c.normal, d.normal);
+        PutVec3(o, "tangent", c.tangent, d.tangent);
+        PutFloat(o, "width", c.width, d.width);
+        PutFloat(o, "height", c.height, d.height);
+        PutVec4(o, "colour", c.colour, d.colour);
+        PutFloat(o, "lifetime", c.lifetime, d.lifetime);
+        j["Decal"] = std::move(o);
     }
     if (w.HasComponent<AreaLightComponent>(e)) {
         const auto& c = w.GetComponent<AreaLightComponent>(e);
-        j["AreaLight"] = {{"shape", c.shape},
-                          {"color", Vec3ToJson(c.color)},
-                          {"intensity", FloatToJson(c.intensity)},
-                          {"width", FloatToJson(c.width)},
-                          {"height", FloatToJson(c.height)},
-                          {"radius", FloatToJson(c.radius)},
-                          {"range", FloatToJson(c.range)},
-                          {"falloffExponent", FloatToJson(c.falloffExponent)},
-                          {"castShadows", c.castShadows},
-                          {"twoSided", c.twoSided}};
+        const AreaLightComponent d;
+        json o = json::object();
+        PutNumber(o, "shape", c.shape, d.shape);
+        PutVec3(o, "color", c.color, d.color);
+        PutFloat(o, "intensity", c.intensity, d.intensity);
+        PutFloat(o, "width", c.width, d.width);
+        PutFloat(o, "height", c.height, d.height);
+        PutFloat(o, "radius", c.radius, d.radius);
+        PutFloat(o, "range", c.range, d.range);
+        PutFloat(o, "falloffExponent", c.falloffExponent, d.falloffExponent);
+        PutBool(o, "castShadows", c.castShadows, d.castShadows);
+        PutBool(o, "twoSided", c.twoSided, d.twoSided);
+        j["AreaLight"] = std::move(o);
     }
     if (w.HasComponent<ReflectionProbeComponent>(e)) {
         const auto& c = w.GetComponent<ReflectionProbeComponent>(e);
-        j["ReflectionProbe"] = {{"enabled", c.enabled}, {"influenceRadius", FloatToJson(c.influenceRadius)}};
+        const ReflectionProbeComponent d;
+        json o = json::object();
+        PutBool(o, "enabled", c.enabled, d.enabled);
+        PutFloat(o, "influenceRadius", c.influenceRadius, d.influenceRadius);
+        j["ReflectionProbe"] = std::move(o);
     }
     if (w.HasComponent<ReplicatedComponent>(e)) j["Replicated"] = w.GetComponent<ReplicatedComponent>(e).networkId;
     if (w.HasComponent<PrefabComponent>(e)) {

@@ -1,5 +1,5 @@
 // The scene's "Decal" component: read with defaults for what it lacks,
-// written back key for key.
+// written back with what differs from them, and read again the same.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,9 +30,9 @@ TEST(EntityObjectDecal, ReadWithDefaultsAndWrittenBack) {
 
     const json written = core::EntityToJson(w, e);
     ASSERT_TRUE(written.contains("Decal"));
-    for (const char* key : {"normal", "tangent", "width", "height", "colour", "lifetime"}) {
-        EXPECT_TRUE(written["Decal"].contains(key)) << key;
-    }
+    for (const char* key : {"width", "colour", "lifetime"}) EXPECT_TRUE(written["Decal"].contains(key)) << key;
+    // What the reader takes as its default when absent is not added.
+    for (const char* key : {"normal", "tangent", "height"}) EXPECT_FALSE(written["Decal"].contains(key)) << key;
     core::World other;
     const EntityID copy = core::CreateEntityFromJson(other, written);
     ASSERT_TRUE(copy.IsValid());

@@ -105,7 +105,9 @@ TEST(EntityObject, WrittenKeysAreSortedAndFloatsRoundTrip) {
     World w;
     const EntityID p = WithTransform(w);
     const EntityID e = WithTransform(w);
-    w.AddComponent<CameraComponent>(e, {});
+    CameraComponent camera;
+    camera.near = 0.3f;
+    w.AddComponent<CameraComponent>(e, camera);
     AIControllerComponent ai;
     core::CopyText(ai.behaviorTree, "ai/tree.json");
     w.AddComponent<AIControllerComponent>(e, ai);
@@ -124,11 +126,14 @@ TEST(EntityObject, WrittenKeysAreSortedAndFloatsRoundTrip) {
     EXPECT_LT(id, layer);
     EXPECT_LT(layer, parent);
     EXPECT_LT(parent, prefab);
-    EXPECT_NE(text.find("0.10000000149011612"), std::string::npos);  // the camera's near plane, as a float
+    // The camera's near plane, as the shortest text of the float; its fields at their defaults are left out.
+    EXPECT_NE(text.find("\"near\": 0.3\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"fov\""), std::string::npos) << text;
 
     World other;
     const EntityID copy = core::CreateEntityFromJson(other, json::parse(text));
-    EXPECT_EQ(other.GetComponent<CameraComponent>(copy).near, 0.1f);
+    EXPECT_EQ(other.GetComponent<CameraComponent>(copy).near, 0.3f);
+    EXPECT_EQ(other.GetComponent<CameraComponent>(copy).fov, CameraComponent{}.fov);
 }
 
 TEST(EntityObject, OptionalComponentsAreLeftOutWhenEmpty) {
@@ -328,6 +333,76 @@ TEST(EntityObject, EveryComponentRoundTrips) {
     EXPECT_EQ(other.GetComponent<RigidBodyComponent>(copy).shape.offset, glm::vec3(0, 1, 0));
     EXPECT_EQ(other.GetComponent<MaterialParamsComponent>(copy).dispersion, 0.7f);
     EXPECT_EQ(other.GetComponent<AudioSourceComponent>(copy).bus, audio_bus::Music);
+}
+
+// Components at their defaults are written with the keys the reader requires and nothing the reader
+// takes as the default when absent; read back, they write the same object (the reader's defaults are
+// the writer's), and a field moved off its default is written again.
+TEST(EntityObject, FieldsAtTheirDefaultsAreNotAdded) {
+    World w;
+    const EntityID e = WithTransform(w);
+    w.AddComponent(e, MaterialParamsComponent{});
+    w.AddComponent(e, MeshComponent{});
+    w.AddComponent(e, DirectionalLightComponent{});
+    w.AddComponent(e, PointLightComponent{});
+    w.AddComponent(e, SpotLightComponent{});
+    w.AddComponent(e, AreaLightComponent{});
+    w.AddComponent(e, ReflectionProbeComponent{});
+    w.AddComponent(e, CameraComponent{});
+    w.AddComponent(e, StormVolumeComponent{});
+    w.AddComponent(e, RigidBodyComponent{});
+    w.AddComponent(e, ScriptComponent{});
+    w.AddComponent(e, PickupComponent{});
+    w.AddComponent(e, DoorComponent{});
+    w.AddComponent(e, InteractableComponent{});
+    w.AddComponent(e, CharacterComponent{});
+    w.AddComponent(e, AudioSourceComponent{});
+    w.AddComponent(e, ParticleEmitterComponent{});
+    w.AddComponent(e, DecalComponent{});
+    struct Case {
+        const char* component;
+        std::vector<std::string> keys;
+    };
+    const std::vector<Case> cases = {
+        {"MaterialParams", {"ao", "baseColor", "emissive", "metallic", "roughness"}},
+        {"MeshComponent", {"materialID", "meshID", "visible"}},
+        {"DirectionalLight", {"color", "direction", "intensity"}},
+        {"PointLight", {"color", "intensity", "position", "radius"}},
+        {"SpotLight", {"color", "direction", "innerConeAngle", "intensity", "outerConeAngle", "position", "range"}},
+        {"AreaLight", {}},
+        {"ReflectionProbe", {}},
+        {"Camera", {}},
+        {"StormVolume", {}},
+        {"RigidBody", {"shape"}},
+        {"Script", {"path"}},
+        {"Pickup", {}},
+        {"Door", {}},
+        {"Interactable", {"prompt"}},
+        {"Character", {}},
+        {"AudioSource", {"clip"}},
+        {"ParticleEmitter", {}},
+        {"Decal", {}},
+    };
+    const json written = core::EntityToJson(w, e);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.component);
+        ASSERT_TRUE(written.contains(c.component));
+        std::vector<std::string> keys;
+        for (auto it = written[c.component].begin(); it != written[c.component].end(); ++it) keys.push_back(it.key());
+        EXPECT_EQ(keys, c.keys);
+    }
+    World other;
+    const EntityID copy = core::CreateEntityFromJson(other, json::parse(core::DumpDocument(written)));
+    ASSERT_TRUE(copy.IsValid());
+    EXPECT_EQ(core::EntityToJson(other, copy), written);
+
+    w.GetComponent<MaterialParamsComponent>(e).ior = 1.33f;
+    w.GetComponent<CameraComponent>(e).fov = 75.0f;
+    w.GetComponent<MeshComponent>(e).useLightmap = false;
+    const json moved = core::EntityToJson(w, e);
+    EXPECT_EQ(moved["MaterialParams"]["ior"], json(static_cast<double>(1.33f)));
+    EXPECT_EQ(moved["Camera"], json({{"fov", 75.0}}));
+    EXPECT_EQ(moved["MeshComponent"]["useLightmap"], false);
 }
 
 // Malformed values: either skipped silently (string/object-only keys) or a
