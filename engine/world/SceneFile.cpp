@@ -44,7 +44,7 @@ bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& wri
     doc["version"] = 2;
     doc["entities"] = json::array();
     if (world.HasResource<WorldSettings>())
-        doc["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
+        doc["worldSettings"] = WorldSettingsChangesToJson(world.GetOrAddResource<WorldSettings>());
     (void)AppendSceneEntitiesJson(world, doc, &written);
 
     // A scene is never written into a folder that does not exist.

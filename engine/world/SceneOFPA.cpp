@@ -139,7 +139,7 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
     }
     json manifest = {{"version", 1}, {"actors", json::array()}, {kGenerationKey, generation}};
     if (world.HasResource<WorldSettings>())
-        manifest["worldSettings"] = WorldSettingsToJson(world.GetOrAddResource<WorldSettings>());
+        manifest["worldSettings"] = WorldSettingsChangesToJson(world.GetOrAddResource<WorldSettings>());
     bool failed = false;
     WriteActorFiles(world, [&](EntityID e, const Transform&) { WriteOFPAActorFile(actorFolder, world, e, manifest, failed); });
     if (failed) {

@@ -36,6 +36,14 @@ json WorldSettingsToJson(const WorldSettings& s) {
     return j;
 }
 
+json WorldSettingsChangesToJson(const WorldSettings& s) {
+    json changed = WorldSettingsToJson(s);
+    const json defaults = WorldSettingsToJson(WorldSettings{});
+    for (auto it = defaults.begin(); it != defaults.end(); ++it)
+        if (changed[it.key()] == it.value()) changed.erase(it.key());
+    return changed;
+}
+
 namespace {
 
 struct Reader {

@@ -44,6 +44,9 @@ namespace zorv::core {
 
 // All fourteen keys, always.
 nlohmann::json WorldSettingsToJson(const WorldSettings& settings);
+// The form a scene document stores: only the keys whose values differ from
+// the defaults, which the reader gives an absent key ({} for the defaults).
+nlohmann::json WorldSettingsChangesToJson(const WorldSettings& settings);
 // Starts from the defaults; a non-object gives the defaults. A key of the wrong
 // JSON type keeps its default; when `error` is given the first such key is
 // described there, so document loaders can refuse the file. Never throws.

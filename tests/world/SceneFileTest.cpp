@@ -379,6 +379,74 @@ TEST(SceneSave, NumbersBeyondTheFloatRangeSurviveALoadAndSaveRoundTrip) {
     EXPECT_EQ(again.GetOrAddResource<WorldSettings>().killZ, -kMax);
 }
 
+// A scene as its author wrote it (keys in their order, a float as typed, vectors on one line, no field
+// at its default) saved again unchanged is the same bytes; an entity moved changes its position's line alone.
+TEST(SceneSave, AnAuthoredSceneSavedUnchangedIsTheSameBytes) {
+    const std::string authored = R"({
+  "entities": [
+    {
+      "Name": "Ground",
+      "Transform": {
+        "position": [0.0, 0.01, 0.0],
+        "rotation": [1.0, 0.0, 0.0, 0.0],
+        "scale": [20.0, 1.0, 20.0]
+      },
+      "MaterialParams": {
+        "baseColor": [0.3, 0.45, 0.25, 1.0],
+        "metallic": 0.0,
+        "roughness": 0.9,
+        "ao": 1.0,
+        "emissive": [0.0, 0.0, 0.0]
+      },
+      "id": 0
+    },
+    {
+      "Name": "Lamp",
+      "Transform": {
+        "position": [1.5, 2.0, -0.3],
+        "rotation": [0.9848, 0.1736, 0.0, 0.0],
+        "scale": [1.0, 1.0, 1.0]
+      },
+      "Camera": {
+        "far": 500.0
+      },
+      "id": 1,
+      "parent": 0
+    }
+  ],
+  "version": 2,
+  "worldSettings": {
+    "timeScale": 0.5
+  }
+}
+)";
+    ScratchDir dir;
+    const std::string path = dir / "Level.json";
+    zorv::test::WriteAll(path, authored);
+    World w;
+    ASSERT_TRUE(core::LoadScene(w, path));
+    ASSERT_TRUE(core::SaveScene(w, path));
+    EXPECT_EQ(zorv::test::ReadAll(path), authored);
+
+    w.GetComponent<Transform>(FindByName(w, "Lamp")).position.x = 2.25f;
+    ASSERT_TRUE(core::SaveScene(w, path));
+    std::string moved = authored;
+    moved.replace(moved.find("[1.5, 2.0, -0.3]"), 16, "[2.25, 2.0, -0.3]");
+    EXPECT_EQ(zorv::test::ReadAll(path), moved);
+
+    // Settings at their defaults are written as none changed, and read so: a load resets them.
+    w.SetResource(WorldSettings{});
+    ASSERT_TRUE(core::SaveScene(w, path));
+    const json saved = json::parse(zorv::test::ReadAll(path));
+    EXPECT_EQ(saved["worldSettings"], json::object());
+    World other;
+    WorldSettings fast;
+    fast.timeScale = 3.0f;
+    other.SetResource(fast);
+    ASSERT_TRUE(core::LoadScene(other, path));
+    EXPECT_TRUE(other.GetOrAddResource<WorldSettings>() == WorldSettings{});
+}
+
 TEST(WorldSettingsJson, ReadsDefaultsFromAnythingButAnObjectAndTakesOnlyWholeVectors) {
     const WorldSettings defaults;
     for (const json& v : {json::object(), json::array(), json("x"), json(nullptr)}) {
