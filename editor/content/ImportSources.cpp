@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "project/ProjectManager.h"
@@ -98,7 +99,7 @@ void RecordImportSource(const std::string& assetPath, const std::string& sourceP
     // Serialised whole first, then written through a temporary file: a failed
     // or killed write leaves the old records as they were. Names that are not
     // UTF-8 are written with replacement characters rather than failing.
-    const std::string text = document.dump(2, ' ', false, json::error_handler_t::replace);
+    const std::string text = core::FormatJsonDocumentOver(path, document);
     if (!platform::WriteFileAtomic(path, text))
         core::Log<"Editor">(LogLevel::Warning, "Could not record the import source in {}", core::LoggedName(path));
 }

@@ -12,6 +12,7 @@
 #include "asset/PackManifest.h"
 #include "core/BuildInfo.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "project/ProjectInputBinding.h"
 #include "project/ProjectManager.h"
@@ -86,7 +87,7 @@ bool WriteStarterScene(const std::string& path) {
     cube["MaterialParams"] = Material(0.75f, 0.35f, 0.25f, 0.5f);
     cube["MeshComponent"] = json{{"meshID", 0}, {"materialID", 0}, {"visible", true}};
     const json scene{{"version", 2}, {"entities", json::array({sun, ground, cube})}};
-    return platform::WriteFileAtomic(path, scene.dump(2, ' ', false, json::error_handler_t::replace));
+    return platform::WriteFileAtomic(path, core::FormatJsonDocument(scene));
 }
 
 bool ProjectManager::CreateProjectFolders(const std::string& root) {
@@ -207,7 +208,8 @@ std::string ProjectManager::CreateProjectFromSample(const std::string& name, con
                     doc["name"] = name;
                     doc["recentScenes"] = json::array();
                     doc["engineVersion"] = core::BuildInfo::GetVersion();
-                    *content = doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+                    // The template's own order and form, with the new project's values.
+                    *content = core::FormatJsonDocument(doc, *content) + "\n";
                 }
             }
             if (!platform::WriteFileAtomic(target.string(), *content)) {

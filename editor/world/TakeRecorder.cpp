@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/NumberParse.h"
@@ -197,7 +198,7 @@ bool TakeRecorder::SaveTake(const std::string& given) {
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     // Built whole first: a failed write leaves the old file as it was.
-    if (!platform::WriteFileAtomic(path, TakeDocument(frames).dump(2))) {
+    if (!platform::WriteFileAtomic(path, core::FormatJsonDocumentOver(path, TakeDocument(frames)))) {
         core::Log<"Editor">(LogLevel::Warning, "TakeRecorder: failed to write '{}'", core::LoggedName(path));
         return false;
     }
@@ -241,7 +242,7 @@ bool TakeRecorder::ExportLevelSequence(core::World& world, const std::string& gi
         given.empty() ? platform::ShowSaveFileDialog({{"Level Sequence", "*.zorvseq"}}, ".", "Save Level Sequence", "Take.zorvseq")
                       : given;
     if (path.empty()) return false;
-    if (!platform::WriteFileAtomic(path, sequence.ToJson().dump(2))) {
+    if (!platform::WriteFileAtomic(path, core::FormatJsonDocumentOver(path, sequence.ToJson()))) {
         core::Log<"Editor">(LogLevel::Error, "Take Recorder: cannot write '{}'", core::LoggedName(path));
         return false;
     }

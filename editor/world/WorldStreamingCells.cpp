@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonWrite.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -41,7 +42,7 @@ bool CreateEmptyCellFile(const std::string& path) {
     document["entities"] = nlohmann::json::array();
     document["version"] = 1;
     // Never over a file made since the check: if one appeared, it is the cell.
-    if (platform::CreateFileAtomic(path, document.dump(2))) return true;
+    if (platform::CreateFileAtomic(path, core::FormatJsonDocument(document))) return true;
     return SomethingAt(path);
 }
 

@@ -8,6 +8,7 @@
 #include "asset/PakFormat.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 
 namespace zorv::anim {
 
@@ -195,7 +196,7 @@ std::string WriteDigitalHumanDescriptor(const DigitalHumanDescriptor& d) {
     for (const DigitalHumanVariant& v : d.variants) variants.push_back({{"id", v.id}, {"material", v.material}});
     doc["variants"] = std::move(variants);
     // Invalid UTF-8 is replaced rather than thrown on.
-    return doc.dump(2, ' ', false, json::error_handler_t::replace);
+    return core::FormatJsonDocument(doc);
 }
 
 bool DigitalHumanDescriptor::Validate(std::string& error) const {

@@ -7,6 +7,7 @@
 
 #include "asset/PakFormat.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "rhi/assets/ModelLoader.h"
 
 namespace zorv::anim {
@@ -81,27 +82,56 @@ bool ParseMotionLibrarySettings(const std::string& text, MotionLibrarySettings& 
     }
 }
 
-std::string MotionLibrarySettingsToJson(const MotionLibrarySettings& s) {
+json MotionLibrarySettingsDocument(const MotionLibrarySettings& s) {
+    // What the reader takes as the default when absent is written only where it differs.
+    const MotionLibrarySettings d;
+    const auto put = [](json& o, const char* key, const auto& value, const auto& fallback) {
+        if (value != fallback) o[key] = value;
+    };
+    const auto putFloat = [](json& o, const char* key, float value, float fallback) {
+        if (value != fallback) o[key] = static_cast<double>(value);
+    };
+    const auto section = [](json& doc, const char* key, json o) {
+        if (!o.empty()) doc[key] = std::move(o);
+    };
     json doc = json::object();
     doc["model"] = s.model;
-    if (!s.sidecar.empty()) doc["sidecar"] = s.sidecar;
-    doc["bones"] = {{"leftFoot", s.leftFoot}, {"rightFoot", s.rightFoot}, {"hip", s.hip}};
-    doc["forward"] = {static_cast<double>(s.forward.x), static_cast<double>(s.forward.y), static_cast<double>(s.forward.z)};
-    doc["weights"] = {{"footPosition", static_cast<double>(s.weights.footPosition)},
-                      {"footVelocity", static_cast<double>(s.weights.footVelocity)},
-                      {"hipVelocity", static_cast<double>(s.weights.hipVelocity)},
-                      {"trajectory", static_cast<double>(s.weights.trajectory)},
-                      {"facing", static_cast<double>(s.weights.facing)}};
-    doc["filter"] = {{"anyOf", s.filter.anyOf}, {"noneOf", s.filter.noneOf}};
-    doc["controller"] = {{"searchInterval", static_cast<double>(s.searchInterval)},
-                         {"transitionHalflife", static_cast<double>(s.transitionHalflife)},
-                         {"ignoreAround", static_cast<double>(s.ignoreAround)},
-                         {"switchCostRatio", static_cast<double>(s.switchCostRatio)}};
-    json map = json::array();
-    for (const auto& [game, data] : s.speedMap) map.push_back({static_cast<double>(game), static_cast<double>(data)});
-    doc["speedMap"] = std::move(map);
-    doc["traversal"] = s.traversal;
-    return doc.dump(2, ' ', false);
+    put(doc, "sidecar", s.sidecar, d.sidecar);
+    json bones = json::object();
+    put(bones, "leftFoot", s.leftFoot, d.leftFoot);
+    put(bones, "rightFoot", s.rightFoot, d.rightFoot);
+    put(bones, "hip", s.hip, d.hip);
+    section(doc, "bones", std::move(bones));
+    if (s.forward != d.forward)
+        doc["forward"] = {static_cast<double>(s.forward.x), static_cast<double>(s.forward.y), static_cast<double>(s.forward.z)};
+    json weights = json::object();
+    putFloat(weights, "footPosition", s.weights.footPosition, d.weights.footPosition);
+    putFloat(weights, "footVelocity", s.weights.footVelocity, d.weights.footVelocity);
+    putFloat(weights, "hipVelocity", s.weights.hipVelocity, d.weights.hipVelocity);
+    putFloat(weights, "trajectory", s.weights.trajectory, d.weights.trajectory);
+    putFloat(weights, "facing", s.weights.facing, d.weights.facing);
+    section(doc, "weights", std::move(weights));
+    json filter = json::object();
+    put(filter, "anyOf", s.filter.anyOf, d.filter.anyOf);
+    put(filter, "noneOf", s.filter.noneOf, d.filter.noneOf);
+    section(doc, "filter", std::move(filter));
+    json controller = json::object();
+    putFloat(controller, "searchInterval", s.searchInterval, d.searchInterval);
+    putFloat(controller, "transitionHalflife", s.transitionHalflife, d.transitionHalflife);
+    putFloat(controller, "ignoreAround", s.ignoreAround, d.ignoreAround);
+    putFloat(controller, "switchCostRatio", s.switchCostRatio, d.switchCostRatio);
+    section(doc, "controller", std::move(controller));
+    if (!s.speedMap.empty()) {
+        json map = json::array();
+        for (const auto& [game, data] : s.speedMap) map.push_back({static_cast<double>(game), static_cast<double>(data)});
+        doc["speedMap"] = std::move(map);
+    }
+    put(doc, "traversal", s.traversal, d.traversal);
+    return doc;
+}
+
+std::string MotionLibrarySettingsToJson(const MotionLibrarySettings& s) {
+    return core::FormatJsonDocument(MotionLibrarySettingsDocument(s));
 }
 
 std::string ResolveLibraryPath(const std::string& documentPath, const std::string& pathIn) {

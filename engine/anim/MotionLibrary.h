@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "anim/ClipLibrary.h"
 #include "anim/MotionDatabase.h"
 #include "anim/TraversalAnalysis.h"
@@ -34,6 +36,9 @@ struct MotionLibrarySettings {
 // "model" and "sidecar" must be relative paths that stay inside the project or pack:
 // an absolute path or a ".." component is refused like any other malformed value.
 bool ParseMotionLibrarySettings(const std::string& text, MotionLibrarySettings& out, std::string* error);
+// The document the settings are saved as: "model", and what differs from the defaults.
+nlohmann::json MotionLibrarySettingsDocument(const MotionLibrarySettings& settings);
+// That document as a new file's text (core/JsonWrite.h).
 std::string MotionLibrarySettingsToJson(const MotionLibrarySettings& settings);
 // `path` relative to the document's folder; leading "../" climb out of it.
 std::string ResolveLibraryPath(const std::string& documentPath, const std::string& path);

@@ -8,6 +8,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 
@@ -63,7 +64,7 @@ std::string TextureAtlas::ToJson(const std::string& imageName) const {
     }
     root["sprites"] = std::move(list);
     // Invalid UTF-8 in a name is replaced rather than thrown over.
-    return root.dump(2, ' ', false, json::error_handler_t::replace);
+    return core::FormatJsonDocument(root);
 }
 
 bool ParseTextureAtlas(std::string_view text, const std::string& atlasPath, TextureAtlas& atlas) {

@@ -97,6 +97,8 @@ private:
         Value(value, guide, level + 1);
     }
 
+    // The guide's keys in its order; a key it lacks goes before the first of them that sorts after it,
+    // so a file kept sorted stays sorted and an author's order is kept around what is added.
     void Object(const json& object, const ordered_json* guide, int level) {
         if (object.empty()) {
             m_out += "{}";
@@ -104,18 +106,25 @@ private:
         }
         m_out += "{";
         bool first = true;
-        std::unordered_set<std::string_view> placed;
-        if (guide && guide->is_object()) {
+        const bool guided = guide && guide->is_object();
+        std::unordered_set<std::string_view> inGuide;
+        if (guided)
+            for (auto it = guide->begin(); it != guide->end(); ++it) inGuide.insert(it.key());
+        auto added = object.begin();  // the next key, in byte order, that the guide lacks
+        const auto skipGuided = [&] {
+            while (added != object.end() && inGuide.contains(added.key())) ++added;
+        };
+        skipGuided();
+        if (guided) {
             for (auto it = guide->begin(); it != guide->end(); ++it) {
                 const auto found = object.find(it.key());
                 if (found == object.end()) continue;
+                for (; added != object.end() && added.key() < it.key(); ++added, skipGuided())
+                    Member(added.key(), *added, nullptr, level, first);
                 Member(found.key(), *found, &it.value(), level, first);
-                placed.insert(found.key());
             }
         }
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            if (!placed.contains(it.key())) Member(it.key(), *it, nullptr, level, first);
-        }
+        for (; added != object.end(); ++added, skipGuided()) Member(added.key(), *added, nullptr, level, first);
         m_out += "\n";
         Pad(level);
         m_out += "}";
@@ -180,15 +189,20 @@ std::string FormatJsonDocument(const json& document, std::string_view previous, 
     } catch (const std::exception&) {  // no memory for the text
         return {};
     }
-    // A file's own last line break is kept, and a new file ends with one.
-    if (!guide || previous.ends_with('\n')) out += "\n";
     return out;
 }
 
-bool WriteJsonDocumentFile(const std::string& path, const json& document, const DocumentBounds& bounds, int indent) {
+std::string FormatJsonDocumentOver(const std::string& path, const json& document, std::uint64_t maxPreviousBytes,
+                                   int indent, bool lineBreakAtEnd) {
     std::optional<std::string> previous;
-    if (platform::IsRegularFile(path)) previous = platform::ReadRegularFile(path, bounds.maxBytes);
-    const std::string text = FormatJsonDocument(document, previous ? std::string_view(*previous) : std::string_view(), indent);
+    if (platform::IsRegularFile(path)) previous = platform::ReadRegularFile(path, maxPreviousBytes);
+    std::string text = FormatJsonDocument(document, previous ? std::string_view(*previous) : std::string_view(), indent);
+    if (!text.empty() && (previous ? previous->ends_with('\n') : lineBreakAtEnd)) text += '\n';
+    return text;
+}
+
+bool WriteJsonDocumentFile(const std::string& path, const json& document, const DocumentBounds& bounds, int indent) {
+    const std::string text = FormatJsonDocumentOver(path, document, bounds.maxBytes, indent);
     return !text.empty() && platform::WriteFileAtomic(path, text);
 }
 

@@ -2,6 +2,7 @@
 // The one form documents are saved in, so a file kept under source control
 // changes only where its content did: saved again unchanged, it is the same bytes.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,19 @@ namespace zorv::core {
 // come in the order the same object has them in `previous` (the text the file
 // held: objects matched by key, array elements by place, an element past the
 // old array's end by its last), the keys it did not have after them in byte
-// order. The text ends with a line break unless `previous` was a document
-// that did not. Never throws.
+// order. No line break after the last line. Empty only when there is no
+// memory for the text; never throws.
 std::string FormatJsonDocument(const nlohmann::json& document, std::string_view previous = {}, int indent = 2);
 
-// Writes the document over `path` in that form, the file's current text (when
-// it reads within `bounds` as JSON) giving the order, through the atomic
-// ".tmp"-then-rename write: on any failure the old file is intact. No message:
-// callers log.
+// The text the document is saved as over `path`: the file's current text
+// (a regular file of at most `maxPreviousBytes`) gives the order, and its last
+// line break is kept; a new file ends with one when `lineBreakAtEnd` asks.
+std::string FormatJsonDocumentOver(const std::string& path, const nlohmann::json& document,
+                                   std::uint64_t maxPreviousBytes = DocumentBounds{}.maxBytes, int indent = 2,
+                                   bool lineBreakAtEnd = false);
+
+// Writes that text over `path` through the atomic ".tmp"-then-rename write: on
+// any failure the old file is intact. No message: callers log.
 bool WriteJsonDocumentFile(const std::string& path, const nlohmann::json& document,
                            const DocumentBounds& bounds = DocumentBounds{}, int indent = 2);
 

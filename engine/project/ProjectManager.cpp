@@ -14,6 +14,7 @@
 #include "core/BuildInfo.h"
 #include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/PathDisplay.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
@@ -320,7 +321,8 @@ bool ProjectManager::WriteProjectFile(const ProjectInfo& info) {
     if (!folder.empty() && !platform::IsDirectory(folder)) return false;
     // Text that is not UTF-8 is written with replacement characters rather than failing.
     // Replaced whole, so a save cut short leaves the previous file.
-    const std::string text = doc.dump(2, ' ', false, json::error_handler_t::replace);
+    // In the saved form, the file's own key order kept.
+    const std::string text = core::FormatJsonDocumentOver(info.projectFile, doc, platform::kMaxProjectFileBytes);
     // A file past the read limit could never be opened again.
     if (text.size() > platform::kMaxProjectFileBytes) {
         core::Log<"Editor">(LogLevel::Error, "Project file {} not written: {} bytes, over the {} a project file may hold",
@@ -480,7 +482,7 @@ void ProjectManager::RemoveRecentProject(const std::string& path) {
 void ProjectManager::SaveRecentProjects() {
     const std::string path = RecentProjectsFile();
     if (m_recentProjectsHeldBack) return;
-    (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
+    (void)platform::WriteFileAtomic(path, core::FormatJsonDocument(json(m_recentProjects)));
 }
 
 bool IsValidProjectName(const std::string& name) {

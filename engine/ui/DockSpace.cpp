@@ -1,5 +1,6 @@
 // The dock tree and its layout document.
 #include "ui/DockSpace.h"
+#include "core/JsonWrite.h"
 #include "ui/private/DockNodeWalk.h"
 
 #include <algorithm>
@@ -372,7 +373,7 @@ std::string DockSpace::SaveLayout() const {
     nlohmann::json doc;
     doc["root"] = WriteNode(*root);
     // Panel names come from layout files: bytes that are not UTF-8 are replaced, never thrown over.
-    return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    return core::FormatJsonDocument(doc);
 }
 
 }  // namespace zorv::ui

@@ -83,11 +83,17 @@ TEST(MotionLibraryTest, SettingsPathsAndConfinement) {
     s = MotionLibrarySettings{};
     s.model = "models/hero.walk.glb";
     s.speedMap = {{1.0f, 1.2f}};
-    s.searchInterval = 0.1f;
+    s.searchInterval = 0.3f;
     MotionLibrarySettings back;
     ASSERT_TRUE(ParseMotionLibrarySettings(MotionLibrarySettingsToJson(s), back, &error)) << error;
     EXPECT_EQ(MotionLibrarySettingsToJson(back), MotionLibrarySettingsToJson(s));
-    EXPECT_NE(MotionLibrarySettingsToJson(s).find("0.10000000149011612"), std::string::npos);
+    EXPECT_FLOAT_EQ(back.searchInterval, 0.3f);
+    // A float as its shortest text, a pair on one line, and what is at its default left out.
+    const std::string text = MotionLibrarySettingsToJson(s);
+    EXPECT_NE(text.find("\"searchInterval\": 0.3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[1.0, 1.2]"), std::string::npos) << text;
+    for (const char* absent : {"\"bones\"", "\"weights\"", "\"traversal\"", "\"transitionHalflife\""})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
     EXPECT_EQ(ResolveLibraryPath("C:/game/libs/walk.motionlib.json", "../models/hero.glb"), "C:/game/models/hero.glb");
     EXPECT_EQ(ResolveLibraryPath("C:/game/libs/walk.motionlib.json", "D:/x.glb"), "D:/x.glb");
     EXPECT_EQ(ClipLibraryPath("lib/walk.motionlib.json", s), "lib/models/hero.walk.clips.json");

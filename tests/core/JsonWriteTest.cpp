@@ -50,7 +50,7 @@ TEST(JsonWrite, NumbersAreTheShortestTextThatReadsBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(Format(c.value), std::string(c.text) + "\n");
+        EXPECT_EQ(Format(c.value), c.text);
     }
 }
 
@@ -93,45 +93,50 @@ TEST(JsonWrite, ArraysOfNumbersStayOnOneLine) {
     0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15,
     16, 17, 18, 19
   ]
-}
-)");
+})");
 }
 
-// The file's own key order holds at every level; keys it did not have follow in byte order, and
-// an element past the old array's end takes its order from the old last element.
+// The file's own key order holds at every level; a key it did not have goes before the first of its
+// keys that sorts after it (so a sorted file stays sorted), and an element past the old array's end
+// takes its order from the old last element.
 TEST(JsonWrite, KeysKeepTheOrderThePreviousTextGave) {
     const std::string previous = R"({"version": 2, "entities": [
   {"Name": "A", "Transform": {"scale": [1, 1, 1], "position": [0, 0, 0]}, "id": 0}], "zeta": 1})";
     const json document = json::parse(R"({"entities": [
-  {"id": 0, "Name": "A", "Transform": {"position": [1, 0, 0], "scale": [1, 1, 1]}, "Camera": {}},
+  {"id": 0, "Name": "A", "Transform": {"position": [1, 0, 0], "scale": [1, 1, 1]}, "Script": {}, "parent": 1},
   {"id": 1, "Transform": {"position": [2, 0, 0], "scale": [1, 1, 1], "rotation": [1, 0, 0, 0]}, "Name": "B"}],
-  "version": 2, "added": true})");
+  "version": 2, "added": true, "zz": 0})");
     EXPECT_EQ(Format(document, previous), R"({
+  "added": true,
   "version": 2,
   "entities": [
     {
       "Name": "A",
+      "Script": {},
       "Transform": {
         "scale": [1, 1, 1],
         "position": [1, 0, 0]
       },
       "id": 0,
-      "Camera": {}
+      "parent": 1
     },
     {
       "Name": "B",
       "Transform": {
+        "rotation": [1, 0, 0, 0],
         "scale": [1, 1, 1],
-        "position": [2, 0, 0],
-        "rotation": [1, 0, 0, 0]
+        "position": [2, 0, 0]
       },
       "id": 1
     }
   ],
-  "added": true
+  "zz": 0
 })");
-    // Text that is not JSON gives no order, and the file ends as a new one does.
-    EXPECT_EQ(Format(json{{"b", 1}, {"a", 2}}, "{\"b\": "), "{\n  \"a\": 2,\n  \"b\": 1\n}\n");
+    const json sorted = {{"b", 1}, {"d", 2}};
+    EXPECT_EQ(Format(json{{"a", 0}, {"b", 1}, {"c", 0}, {"d", 2}, {"e", 0}}, Format(sorted)),
+              "{\n  \"a\": 0,\n  \"b\": 1,\n  \"c\": 0,\n  \"d\": 2,\n  \"e\": 0\n}");
+    // Text that is not JSON gives no order.
+    EXPECT_EQ(Format(json{{"b", 1}, {"a", 2}}, "{\"b\": "), "{\n  \"a\": 2,\n  \"b\": 1\n}");
 }
 
 // A document written, read and written again is the same text: a file saved unchanged is the same bytes.
@@ -146,6 +151,12 @@ TEST(JsonWrite, WrittenAgainUnchangedItIsTheSameFile) {
     std::ifstream in(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, authored) << "no line break is added to a file that had none";
+    // A file's last line break is kept; a new file has one when its writer asks.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << authored << "\n";
+    EXPECT_EQ(FormatJsonDocumentOver(path, read), authored + "\n");
+    EXPECT_EQ(FormatJsonDocumentOver(folder / "New.json", read), FormatJsonDocument(read));
+    EXPECT_EQ(FormatJsonDocumentOver(folder / "New.json", read, DocumentBounds{}.maxBytes, 2, true),
+              FormatJsonDocument(read) + "\n");
 }
 
 }  // namespace

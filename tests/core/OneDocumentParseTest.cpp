@@ -63,14 +63,15 @@ TEST(OneDocumentParse, NoProductSourceParsesJsonOutsideTheBoundedReader) {
 // values grow into gigabytes of document, cannot come back under another name.
 TEST(OneDocumentParse, EveryParseChecksSizeNestingAndValuesTogether) {
     const fs::path reader = SourceRoot() / "engine" / "core" / "JsonRead.cpp";
-    const std::regex call(R"(\bjson\s*::\s*(parse|sax_parse)\s*\(|\bin\s*>>\s*\w+\s*;)");
+    const std::regex call(R"(\b(json|Json)\s*::\s*(parse|sax_parse)\s*\(|\bin\s*>>\s*\w+\s*;)");
     std::ifstream in(reader);
     std::string line;
     bool inBoundedParse = false;
     int calls = 0;
     std::string outside;
     for (int number = 1; std::getline(in, line); ++number) {
-        if (line.starts_with("std::optional<json> ParseBounded(")) inBoundedParse = true;
+        // Templated on the document type: the sorted one and the one that keeps the text's key order.
+        if (line.starts_with("std::optional<Json> ParseBounded(")) inBoundedParse = true;
         else if (line == "}") inBoundedParse = false;
         if (!std::regex_search(line, call)) continue;
         ++calls;

@@ -368,7 +368,9 @@ TEST_F(ProjectManagerTest, WrittenFileKeepsItsLayout) {
     info.projectFile = Write("Layout/Layout.zorvproj", "");
     ASSERT_TRUE(ProjectManager::WriteProjectFile(info));
     const std::string text = ReadText(info.projectFile);
-    EXPECT_NE(text.find("-9.8100004196167"), std::string::npos) << text;
+    // A float as its shortest text, a list of numbers on one line.
+    EXPECT_NE(text.find("\"gravity\": [0.0, -9.81, 0.0]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"collisionMatrix\": [255, 255, 255, 255, 239, 255, 255, 255]"), std::string::npos) << text;
     EXPECT_NE(text.find("\"cellSize\": 100.0"), std::string::npos) << text;
     // Optional keys with their default values are left out.
     for (const char* absent : {"\"voice\"", "\"encryption\"", "\"displayName\"", "\"mobileTargetFps\""}) {

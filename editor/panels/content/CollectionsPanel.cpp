@@ -12,6 +12,7 @@
 
 #include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
@@ -159,7 +160,7 @@ bool CollectionsPanel::SaveCollections(const std::vector<AssetCollection>& list,
     // The whole text first: a failure here leaves the file as it was.
     std::string text;
     try {
-        text = json{{"collections", std::move(collections)}}.dump(2, ' ', false, json::error_handler_t::replace);
+        text = core::FormatJsonDocumentOver(path, json{{"collections", std::move(collections)}});
     } catch (const std::exception& e) {
         Log<"Editor">(LogLevel::Warning, "Failed to save collections to {}: {}", path, e.what());
         return false;

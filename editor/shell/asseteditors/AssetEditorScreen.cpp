@@ -12,6 +12,7 @@
 
 #include "editor/shell/asseteditors/UnsavedAssetRegistry.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
+#include "core/JsonWrite.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "asset/VirtualFileSystem.h"
@@ -102,7 +103,8 @@ uint64_t AssetEditorScreen::MaxDocumentBytes() const { return kDocumentBounds.ma
 
 bool AssetEditorScreen::WriteDocument(std::string& bytes, std::string& why) const {
     try {
-        bytes = Serialize().dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+        // The document's own file gives the key order, so an unchanged document saves as the same bytes.
+        bytes = core::FormatJsonDocumentOver(DocumentFile(m_path), Serialize(), MaxDocumentBytes(), 2, true);
     } catch (const std::exception& e) {
         why = e.what();
         return false;

@@ -136,8 +136,9 @@ protected:
     virtual nlohmann::json Serialize() const;
     // False refuses the document; `why` names the cause.
     virtual bool Deserialize(const nlohmann::json& document, std::string& why);
-    // The bytes written for the document: by default Serialize's JSON, two-space
-    // indented, with a final newline. False (`why` the cause) writes nothing.
+    // The bytes written for the document: by default Serialize's JSON in the
+    // saved form (core/JsonWrite.h), keys in the order the document's file has
+    // them. False (`why` the cause) writes nothing.
     virtual bool WriteDocument(std::string& bytes, std::string& why) const;
     // Writes the document to `file` through a temporary sibling, so a failed
     // write leaves the old file whole: by default WriteDocument's bytes. An

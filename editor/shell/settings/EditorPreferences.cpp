@@ -7,6 +7,7 @@
 
 #include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "platform/FileSystem.h"
 
@@ -170,7 +171,7 @@ std::string WriteEditorPreferences(const EditorPreferences& p) {
     doc["recentScenes"] = p.recentScenes;
     doc["recentProjects"] = p.recentProjects;
     // Paths from outside may not be valid UTF-8: replace rather than throw.
-    return doc.dump(2, ' ', false, json::error_handler_t::replace);
+    return core::FormatJsonDocument(doc);
 }
 
 bool LoadEditorPreferences(const std::string& path, EditorPreferences& prefs) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "editor/shell/settings/EditorPreferences.h"
 #include "platform/FileSystem.h"
@@ -55,7 +56,8 @@ void ReportUnread(const std::string& path, const std::string& why) {
 }
 
 bool WritePrefsFile(const std::string& path, const nlohmann::json& prefs) {
-    const std::string text = prefs.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    // A file its user edited keeps the order they gave it.
+    const std::string text = core::FormatJsonDocumentOver(path, prefs, core::DocumentBounds{}.maxBytes, 2, true);
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0) (void)platform::CreateDirectories(path.substr(0, slash));
     if (platform::WriteFileAtomic(path, text)) return true;

@@ -7,6 +7,7 @@
 
 #include "core/DamagedFileAside.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "editor/shell/settings/EditorPreferences.h"
 #include "platform/FileSystem.h"
@@ -106,7 +107,7 @@ std::string CameraBookmarks::WriteDocument() const {
                          {"pitch", FloatToJson(b.state.pitch)},
                          {"fov", FloatToJson(b.state.fovDegrees)}});
     }
-    return json{{"slots", slots}}.dump(2, ' ', false, json::error_handler_t::replace);
+    return core::FormatJsonDocument(json{{"slots", slots}});
 }
 
 bool CameraBookmarks::Load() {

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "anim/MotionDebugRegistry.h"
 #include "anim/MotionMatchingController.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "editor/tools/animation/PanelText.h"
 #include "platform/FileSystem.h"
@@ -100,8 +103,12 @@ bool MotionMatchingPanel::SaveLibrary(const std::string& pathIn) {
     if (!m_library) return false;
     const std::string path = pathIn.empty() ? m_loadedPath : pathIn;
     if (path.empty()) return false;
-    // Through a temporary file: a failed write must not leave a cut-off asset behind.
-    if (!platform::WriteFileAtomic(path, anim::MotionLibrarySettingsToJson(m_library->settings) + "\n")) {
+    // Through a temporary file: a failed write must not leave a cut-off asset behind. The library's
+    // own file gives the key order, also to a copy saved elsewhere.
+    const std::string text = core::FormatJsonDocumentOver(m_loadedPath.empty() ? path : m_loadedPath,
+                                                          anim::MotionLibrarySettingsDocument(m_library->settings),
+                                                          core::DocumentBounds{}.maxBytes, 2, true);
+    if (text.empty() || !platform::WriteFileAtomic(path, text)) {
         Fail("cannot write " + path);
         return false;
     }

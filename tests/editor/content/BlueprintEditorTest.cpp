@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/JsonWrite.h"
 #include "editor/content/BlueprintEditor.h"
 #include "visualscript/VisualScriptRuntime.h"
 #include "platform/FileDialogs.h"
@@ -94,7 +95,9 @@ TEST_F(BlueprintDocument, ASavedDocumentIsSortedIndentedAndReadsBackWithTheSameN
     EXPECT_FALSE(editor.IsDirty());
     EXPECT_TRUE(log.Contains("Blueprint saved: " + path));
     const std::string text = ReadAll(path);
-    EXPECT_EQ(text, json::parse(text).dump(2) + "\n") << "2-space indent, keys sorted, one newline at the end";
+    EXPECT_EQ(text, core::FormatJsonDocument(json::parse(text)) + "\n")
+        << "the saved form: 2-space indent, a new file's keys sorted, one newline at the end";
+    EXPECT_NE(text.find("\"value\": [1.0, 2.0, 3.0]"), std::string::npos) << "a vector on one line:\n" << text;
     EXPECT_EQ(std::distance(fs::directory_iterator(Path("Sub/Folder")), fs::directory_iterator()), 1)
         << "no temporary file left beside it";
     const json doc = json::parse(text);

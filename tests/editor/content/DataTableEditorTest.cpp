@@ -242,7 +242,9 @@ TEST_F(DataTableEditorTest, ASavedTableIsWhatTheRuntimeReads) {
     EXPECT_TRUE(log.Contains("Data Table saved: " + path));
 
     const json saved = json::parse(ReadAll(path));
-    EXPECT_EQ(saved["rows"][1]["cells"][1].get<double>(), static_cast<double>(0.1f));
+    // The number as typed, which reads back as the same float.
+    EXPECT_EQ(saved["rows"][1]["cells"][1].get<double>(), 0.1);
+    EXPECT_EQ(static_cast<float>(saved["rows"][1]["cells"][1].get<double>()), 0.1f);
     const std::string text = ReadAll(path);
     const asset::DataTableDocument runtime =
         asset::ParseDataTableDocument(reinterpret_cast<const uint8_t*>(text.data()), text.size());

@@ -223,7 +223,7 @@ TEST_F(MaterialInstanceFrames, ANewInstanceSavesEveryEntryAndRecordsItsParentAnd
         EXPECT_EQ(entry["override"], name == "roughness") << name;
         EXPECT_TRUE(entry.contains("value")) << name;
     }
-    EXPECT_EQ(saved["overrides"]["baseColor"]["value"], json({0.800000011920929, 0.800000011920929, 0.800000011920929, 1.0}));
+    EXPECT_EQ(saved["overrides"]["baseColor"]["value"], json({0.8, 0.8, 0.8, 1.0}));
     EXPECT_EQ(saved["overrides"]["tiling"]["value"], json({1.0, 1.0}));
     EXPECT_EQ(saved["parent"], parent);
     EXPECT_EQ(AssetReferenceGraph::Instance().GetReferences(key), std::vector<std::string>{parent});

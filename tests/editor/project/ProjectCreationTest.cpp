@@ -79,7 +79,9 @@ TEST_F(ProjectCreationTest, ABlankProjectHoldsTheStarterSceneAndTheDefaultBindin
 
     const std::string sceneText = ReadText(root / "MyGame" / "Scenes" / "Main.scene");
     EXPECT_NE(sceneText.back(), '\n');
-    EXPECT_NE(sceneText.find("0.28999999165534973"), std::string::npos);
+    // A float field as its shortest text, as a person would type it.
+    EXPECT_NE(sceneText.find("0.29"), std::string::npos) << sceneText;
+    EXPECT_EQ(sceneText.find("0.28999999165534973"), std::string::npos) << sceneText;
     const nlohmann::json scene = nlohmann::json::parse(sceneText);
     EXPECT_EQ(scene["version"], 2);
     ASSERT_EQ(scene["entities"].size(), 3u);

@@ -227,7 +227,10 @@ TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
     ASSERT_TRUE(app->Documents().SaveScene(world));
     const json sidecar = json::parse(std::ifstream(root / "level.sidecar.json"), nullptr, false);
     ASSERT_TRUE(sidecar.is_object());
-    EXPECT_EQ(sidecar["pcg"], Graph().ToJson());
+    // The graph as saved reads back as the one edited (its floats as their shortest text).
+    const std::optional<PcgGraph> saved = PcgGraph::FromJson(sidecar["pcg"], nullptr);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->ToJson(), Graph().ToJson());
 
     EXPECT_EQ(Console("editor.pcg reset"), "Graph reset");
     ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "anim/AnimBlueprint.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "platform/FileSystem.h"
@@ -42,7 +43,7 @@ std::string LoopingClipBlueprint(const std::string& clip) {
     state.rootBT = blueprint.AddBTNode(std::move(player));
     blueprint.AddState(std::move(state));
     blueprint.entryState = clip;
-    return blueprint.ToJson().dump(2) + "\n";
+    return core::FormatJsonDocument(blueprint.ToJson()) + "\n";
 }
 
 }  // namespace

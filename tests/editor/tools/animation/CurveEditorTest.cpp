@@ -102,7 +102,7 @@ TEST_F(CurveEditorTest, ANewDocumentAsksWhereOnceAndThenSavesToTheSamePath) {
     EXPECT_EQ(titles.size(), 2u);
 }
 
-TEST_F(CurveEditorTest, TheDocumentHoldsEveryMemberInSortedOrderWithWidenedFloats) {
+TEST_F(CurveEditorTest, TheDocumentHoldsEveryMemberInSortedOrderWithFloatsAsTyped) {
     editor.Open("");
     editor.SetType(CurveType::Color);
     EditorCurve& curve = editor.Curves()[0];
@@ -116,12 +116,7 @@ TEST_F(CurveEditorTest, TheDocumentHoldsEveryMemberInSortedOrderWithWidenedFloat
               "{\n"
               "  \"curves\": [\n"
               "    {\n"
-              "      \"color\": [\n"
-              "        0.30000001192092896,\n"
-              "        0.800000011920929,\n"
-              "        0.30000001192092896,\n"
-              "        1.0\n"
-              "      ],\n"
+              "      \"color\": [0.3, 0.8, 0.3, 1.0],\n"
               "      \"keys\": [\n"
               "        {\n"
               "          \"in\": -1.0,\n"

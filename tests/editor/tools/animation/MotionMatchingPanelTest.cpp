@@ -243,8 +243,14 @@ TEST_F(MotionMatchingPanelTest, EditedSettingsActOnTheWeightsAndSurviveASaveAndL
     ASSERT_TRUE(panel.SaveLibrary(""));
     const std::string saved = ReadAssetText(libraryPath);
     ASSERT_FALSE(saved.empty());
-    EXPECT_EQ(saved.back(), '\n');
-    EXPECT_EQ(saved, anim::MotionLibrarySettingsToJson(edited) + "\n");
+    EXPECT_EQ(saved.back(), '}') << "the file ends as its author ended it";
+    // The author's keys keep their order; what the edit set joins them.
+    const size_t model = saved.find("\"model\""), bones = saved.find("\"bones\""), filter = saved.find("\"filter\""),
+                 speedMap = saved.find("\"speedMap\"");
+    EXPECT_LT(model, bones);
+    EXPECT_LT(bones, filter);
+    EXPECT_LT(filter, speedMap);
+    EXPECT_NE(saved.find("\"controller\""), std::string::npos) << saved;
     // Saved elsewhere: the loaded path stays.
     const std::string copy = dir / "copy.motionlib.json";
     ASSERT_TRUE(panel.SaveLibrary(copy));
