@@ -393,8 +393,18 @@ void ProjectSettingsWindow::Draw(ui::Gui& gui) {
         gui.Separator();
         const std::string_view search(m_search.data(), strnlen(m_search.data(), m_search.size()));
         if (gui.BeginTabBar("##SettingsTabs")) {
+            // The page in front stays unless the search hides its tab; then the first tab left comes
+            // forward in this same frame, so a search never leaves a blank page.
+            bool bringForward = std::none_of(std::begin(kProjectSettingsTabs), std::end(kProjectSettingsTabs),
+                                             [&](const ProjectSettingsTab& tab) {
+                                                 return tab.title == m_shownTab && IsSettingsTabListed(tab, search);
+                                             });
             for (const ProjectSettingsTab& tab : kProjectSettingsTabs) {
-                if (!IsSettingsTabListed(tab, search) || !gui.BeginTabItem(tab.title)) continue;
+                if (!IsSettingsTabListed(tab, search)) continue;
+                const int flags = bringForward ? 1 : 0;
+                bringForward = false;
+                if (!gui.BeginTabItem(tab.title, nullptr, flags)) continue;
+                m_shownTab = tab.title;
                 if (tab.title == "General") DrawGeneralPage(gui);
                 else if (tab.title == "Maps & Modes") DrawMapsAndModesPage(gui);
                 else if (tab.title == "Input") DrawInputBindingsPage(gui);

@@ -137,6 +137,8 @@ private:
     bool m_screenShown = false;  // the editor shows screen 5 for this window
     uint8_t m_previousMode = 0;  // the screen in front before it
     std::array<char, 128> m_search{};
+    // The tab whose page was drawn last: a search that hides it brings the first tab it leaves forward.
+    std::string_view m_shownTab;
     // The General page: project name, company, display name, bundle id, version, description.
     std::array<std::vector<char>, 6> m_general;
     // Text fields grow with their text, so nothing typed or loaded is cut.
