@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/Log.h"
 #include "diagnostics/CrashReportStore.h"
@@ -19,6 +20,21 @@ namespace zorv::editor {
 
 using core::LogLevel;
 
+namespace {
+
+// The report's files that are there, the first by its whole name and the others by their extension.
+std::string ReportFiles(const core::CrashReportEntry& report) {
+    std::string files;
+    for (const auto& [path, extension] : {std::pair{&report.dumpPath, ".dmp"}, std::pair{&report.jsonPath, ".json"},
+                                          std::pair{&report.logPath, ".log"}}) {
+        if (path->empty()) continue;
+        files += files.empty() ? report.id + extension : std::string(" / ") + extension;
+    }
+    return files;
+}
+
+}  // namespace
+
 void EditorApp::NoticeLastCrash() {
     const std::vector<core::CrashReportEntry> reports = core::ListCrashReports();
     if (reports.empty()) return;
@@ -30,6 +46,7 @@ void EditorApp::NoticeLastCrash() {
     (void)platform::WriteFileAtomic(path, newest + "\n");
     core::Log<"Editor">(LogLevel::Warning, "The previous session crashed: {}", newest);
     m_modals.crashNotice = newest;
+    m_modals.crashNoticeFiles = ReportFiles(reports.back());
     m_modals.crashNoticeRequested = true;
 }
 
@@ -88,7 +105,7 @@ void EditorApp::DrawCrashNotice(ui::Gui& gui) {
     if (!gui.BeginPopupModal("ZorvEngine closed unexpectedly", &open)) return;
     gui.Text("The last session ended in a crash.");
     gui.Text("Its report is in the crash folder:");
-    gui.TextDisabled(m_modals.crashNotice + ".dmp / .log");
+    gui.TextDisabled(m_modals.crashNoticeFiles);
     gui.Text("Attach them to a bug report to help fix it.");
     gui.Spacing();
     if (gui.SizedButton("Open Crash Folder", {160.0f, 26.0f})) OpenCrashFolder();

@@ -19,6 +19,7 @@ public:
     bool openShortcuts = false;
     float shortcutsListHeight = 0.0f;
     std::string crashNotice;  // the crash report noticed, empty when none
+    std::string crashNoticeFiles;  // its files that exist: "crash_x.dmp / .log", "crash_x.json"
     bool crashNoticeRequested = false;
 };
 

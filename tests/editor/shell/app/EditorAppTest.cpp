@@ -404,6 +404,41 @@ TEST_F(EditorFrames, TheNewestCrashIsNoticedOnceAndDismissed) {
     core::CrashReporter::SetCrashDirectory(previous);
 }
 
+// The notice names the report's files that are there, and no other.
+TEST_F(EditorFrames, TheCrashNoticeNamesOnlyTheFilesThatExist) {
+    const std::string previous = core::CrashReporter::GetCrashDirectory();
+    struct Case {
+        std::vector<const char*> extensions;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {{".json"}, "crash_2026-03-01_08-00-00.json"},
+        {{".dmp", ".log"}, "crash_2026-03-01_08-00-00.dmp / .log"},
+        {{".dmp", ".json", ".log"}, "crash_2026-03-01_08-00-00.dmp / .json / .log"},
+        {{".dmp"}, "crash_2026-03-01_08-00-00.dmp"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].shown);
+        const fs::path folder = root / ("crashes" + std::to_string(i));
+        fs::create_directories(folder);
+        core::CrashReporter::SetCrashDirectory(folder.string());
+        for (const char* extension : cases[i].extensions)
+            std::ofstream(folder / (std::string("crash_2026-03-01_08-00-00") + extension)) << "{}";
+        StartEditor();
+        app->NoticeLastCrash();
+        Step();
+        Step();
+        int named = 0;
+        for (const ui::TextCmd* t : Texts()) {
+            if (t->text.find("crash_2026-03-01_08-00-00") == std::string::npos) continue;
+            EXPECT_EQ(t->text, cases[i].shown);
+            ++named;
+        }
+        EXPECT_EQ(named, 1);
+    }
+    core::CrashReporter::SetCrashDirectory(previous);
+}
+
 TEST_F(EditorFrames, SwitchingProjectsLoadsTheStartSceneAndAsksFirstWhenUnsaved) {
     fs::create_directories(root / "Other" / "Scenes");
     fs::copy_file(scenePath, root / "Other" / "Scenes" / "Start.json");
