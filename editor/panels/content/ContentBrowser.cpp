@@ -204,8 +204,7 @@ void ContentBrowser::Refresh() {
     if (m_rescanRequested) {
         m_rescanRequested = false;
         m_folderTree = ContentBrowserFolderNode{};
-        m_folderTree.name = LastSegment(m_rootFolder);
-        if (m_folderTree.name.empty()) m_folderTree.name = "Assets";
+        m_folderTree.name = RootCaption();
         m_folderTree.path = m_rootFolder;
         m_folderTree.expandedByDefault = true;
         ScanFolderTree(m_folderTree);
@@ -798,7 +797,7 @@ void ContentBrowser::DrawToolbar(EditorContext&, ui::Gui& gui) {
     // the project, and the root is named as the folder tree names it.
     const bool inside = m_currentFolder.starts_with(m_rootFolder);
     std::vector<std::pair<std::string, std::string>> crumbs;  // (caption, folder)
-    crumbs.emplace_back(LastSegment(m_rootFolder), m_rootFolder);
+    crumbs.emplace_back(RootCaption(), m_rootFolder);
     if (inside) {
         for (size_t at = m_rootFolder.size(), slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
             if (slash == at) continue;
@@ -1092,8 +1091,8 @@ void ContentBrowser::FolderDropTarget(ui::Gui& gui, const std::string& folder) {
 }
 
 void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const ContentBrowserFolderNode& node) {
-    // The root shows the project's name; a pack's folder carries its pack's name, the id stays the folder's.
-    const std::string name = node.path == m_rootFolder ? ShownFolder(m_rootFolder) : node.name;
+    // The root is named as the path bar names it; a pack's folder carries its pack's name, the id stays the folder's.
+    const std::string name = node.path == m_rootFolder ? RootCaption() : node.name;
     const std::string shown = node.packTitle.empty() ? name : name + "  (pack: " + node.packTitle + ")";
     // A label wider than the pane gives up its middle (a pack's, the middle after the folder's name);
     // it starts past the node's arrow.
@@ -1113,10 +1112,14 @@ void ContentBrowser::DrawFolderNode(EditorContext& context, ui::Gui& gui, const 
     gui.TreePop();
 }
 
+std::string ContentBrowser::RootCaption() const {
+    const std::string name = LastSegment(m_rootFolder);
+    return name.empty() ? std::string("Assets") : name;
+}
+
 std::string ContentBrowser::ShownFolder(const std::string& folder) const {
-    ProjectManager& projects = ProjectManager::Get();
-    if (!projects.IsOpen() || projects.GetProject().name.empty() || !folder.starts_with(m_rootFolder)) return folder;
-    return projects.GetProject().name + "/" + folder.substr(m_rootFolder.size());
+    if (!ProjectManager::Get().IsOpen() || !folder.starts_with(m_rootFolder)) return folder;
+    return RootCaption() + "/" + folder.substr(m_rootFolder.size());
 }
 
 void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& rect) {

@@ -228,8 +228,10 @@ private:
     // Refreshes and says "current folder <folder> (<n> file(s))".
     std::string FolderReply();
     void ActivateEntry(const BrowserEntry& entry, const std::string& path);
-    // A folder as the window shows it: the root as the project's name, as a
-    // root outside the working folder is a long absolute path.
+    // The root folder's name, as the path bar and the folder tree show it.
+    std::string RootCaption() const;
+    // A folder as the window shows it: below the root's caption, as a root
+    // outside the working folder is a long absolute path.
     std::string ShownFolder(const std::string& folder) const;
     // Why a path may not be deleted, renamed or moved (empty: it may).
     std::string DestructiveRefusal(const std::string& path) const;

@@ -150,8 +150,15 @@ TEST_F(BrowserFrames, TheFolderTreeMenuOpensOnARightClickAndActsOnThatFolder) {
     fs::create_directories("Assets/Models/Props");
     Step();
     Step();
-    const auto rightClick = [this](const std::string& text) {
-        const ui::TextCmd* t = FindText(text);
+    // A folder's name in the tree, below its "Folders" heading (the path bar above names the root too).
+    const auto inTree = [this](const std::string& text) -> const ui::TextCmd* {
+        const ui::TextCmd* heading = FindText("Folders");
+        for (const ui::TextCmd* t : Texts())
+            if (heading && t->text == text && t->position.y > heading->position.y) return t;
+        return nullptr;
+    };
+    const auto rightClick = [&](const std::string& text) {
+        const ui::TextCmd* t = inTree(text);
         if (!t) return false;
         MoveMouse(t->position.x + 3.0f, t->position.y + t->size * 0.5f);
         Step();
@@ -170,8 +177,8 @@ TEST_F(BrowserFrames, TheFolderTreeMenuOpensOnARightClickAndActsOnThatFolder) {
     Step();
     EXPECT_NE(FindText("NewFolder"), nullptr) << "the tree is read again";
 
-    // The root: neither rename nor delete.
-    ASSERT_TRUE(rightClick("Assets/"));
+    // The root, named as the path bar names it: neither rename nor delete.
+    ASSERT_TRUE(rightClick("Assets"));
     EXPECT_NE(FindText("New Folder"), nullptr);
     EXPECT_EQ(FindText("Rename Folder..."), nullptr);
     EXPECT_EQ(FindText("Delete Folder..."), nullptr);

@@ -415,7 +415,7 @@ TEST_F(ContentBrowserWindow, DeletionAsksThenMovesTheItemToTheRecycleBinAndTheVi
     EXPECT_TRUE(fs::exists(trash / "Old" / "Deep" / "crate.txt")) << "a folder goes with its contents";
 }
 
-TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbsolutePath) {
+TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsFolderNameNotAsAnAbsolutePath) {
     Write(fs::current_path() / "MyGame.zorvproj", R"({"name": "MyGame", "settings": {}})");
     Write("Assets/readme.txt", "r");
     ASSERT_TRUE(ProjectManager::Get().OpenProject((fs::current_path() / "MyGame.zorvproj").string()));
@@ -426,10 +426,13 @@ TEST_F(ContentBrowserWindow, AProjectInTheWorkingFolderShowsAsItsNameNotAsAnAbso
     const std::string absolute = browser->RootFolder();
     EXPECT_TRUE(absolute.starts_with("/")) << absolute;
     EXPECT_EQ(FindText(absolute), nullptr) << "the path changes with the machine; the name does not";
-    ASSERT_NE(FindText("MyGame/"), nullptr);
+    // The root as the path bar names it: the folder's name, whatever the project calls itself.
+    const std::string folder = fs::current_path().filename().string();
+    ASSERT_NE(FindText(folder + "/"), nullptr);
+    EXPECT_EQ(FindText("MyGame/"), nullptr);
     ASSERT_TRUE(browser->NavigateTo(absolute + "Assets/"));
     Step();
-    EXPECT_NE(FindText("MyGame/Assets/"), nullptr);
+    EXPECT_NE(FindText(folder + "/Assets/"), nullptr);
     EXPECT_NE(FindText("  readme.txt"), nullptr) << "a file row of the table";
     ProjectManager::Get().Close();
 }
