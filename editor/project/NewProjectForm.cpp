@@ -16,6 +16,13 @@ namespace {
 std::string TargetFolder(const std::string& location, const std::string& name) {
     return location.empty() ? name : location + "/" + name;
 }
+
+// The folder Create Project makes, or what the form still needs before it can make one.
+std::string TargetLine(const std::string& typedLocation, const std::string& name) {
+    if (name.empty()) return "Needs a project name: the project is made in a new folder of that name.";
+    if (!IsValidProjectName(name)) return std::string("Needs another name: ") + kProjectNameRule + ".";
+    return "Creates " + TargetFolder(NormalizeProjectPath(typedLocation), name) + "/";
+}
 }  // namespace
 
 void NewProjectForm::SetSamples(std::vector<NewProjectSample> samples) {
@@ -52,7 +59,7 @@ void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const st
             SetLocation(NormalizeProjectPath(folder));
         }
     }
-    gui.TextDisabled("Creates " + TargetFolder(NormalizeProjectPath(FixedBufferText(m_location)), FixedBufferText(m_name)) + "/");
+    gui.TextDisabled(TargetLine(FixedBufferText(m_location), FixedBufferText(m_name)));
     gui.Spacing();
     gui.Text("Start from");
     if (gui.RadioButton("Blank", m_starter == 0)) m_starter = 0;

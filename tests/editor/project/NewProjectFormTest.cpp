@@ -153,6 +153,30 @@ TEST_F(NewProjectFormFrames, EverySampleIsOfferedEachWithItsHint) {
     EXPECT_TRUE(Find("Has a module."));
 }
 
+// The line under the location names the folder Create Project makes, or what the form still needs.
+TEST_F(NewProjectFormFrames, TheTargetLineSaysWhatTheFormNeedsBeforeItNamesAFolder) {
+    struct Case {
+        const char* name;
+        const char* location;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "Needs a project name: the project is made in a new folder of that name."},
+        {"", "games", "Needs a project name: the project is made in a new folder of that name."},
+        {"2nd", "", "Needs another name: Project names use letters, digits, _ and -, and start with a letter."},
+        {"Tower", "", "Creates Tower/"},
+        {"Tower", "games/", "Creates games/Tower/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in '" + c.location + "'");
+        form.SetName(c.name);
+        form.SetLocation(c.location);
+        Step();
+        EXPECT_TRUE(Find(c.line));
+        EXPECT_FALSE(Find("Creates /"));
+    }
+}
+
 TEST_F(NewProjectFormFrames, ABadNameIsReportedAndAGoodOneCreatesAndRequestsTheProject) {
     Step();
     TypeBelow("Project name", "2nd");
