@@ -1,23 +1,17 @@
 #include "editor/world/PlaceActorsPanel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 
 #include "editor/shell/viewport/ActorPlacement.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "ui/Gui.h"
+#include "ui/SearchMatch.h"
 
 namespace zorv::editor {
 
 namespace {
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 const PlaceActorRow* FindRow(std::string_view labelOrId) {
     for (const PlaceActorRow& row : PlaceActorTable())
         if (labelOrId == row.label || labelOrId == row.id) return &row;
@@ -26,7 +20,7 @@ const PlaceActorRow* FindRow(std::string_view labelOrId) {
 }  // namespace
 
 bool PlaceActorsPanel::Matches(std::string_view label, std::string_view search) {
-    return search.empty() || Lower(label).find(Lower(search)) != std::string::npos;
+    return ui::SearchMatches(label, search);
 }
 
 std::vector<EditorConsoleCommand> PlaceActorsPanel::ConsoleCommands() {

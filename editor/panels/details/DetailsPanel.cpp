@@ -27,6 +27,7 @@
 #include "editor/shell/scene/SceneEditing.h"
 #include "ui/Gui.h"
 #include "ui/Icons.h"
+#include "ui/SearchMatch.h"
 #include "world/Components.h"
 #include "world/FixedText.h"
 #include "world/Transform.h"
@@ -255,14 +256,22 @@ void DetailsPanel::DrawSections(core::World& world, EntityID entity, ui::Gui& gu
 }
 
 void DetailsPanel::DrawAddComponent(core::World& world, EntityID entity, ui::Gui& gui) {
-    if (gui.Button("Add Component...")) gui.OpenPopup("AddComponentPopup");
+    if (gui.Button("Add Component...")) {
+        m_addComponentSearch.fill('\0');
+        gui.OpenPopup("AddComponentPopup");
+    }
     if (!gui.BeginPopup("AddComponentPopup")) return;
-    // The list is taller than a popup: it scrolls inside it.
+    // The list is taller than a popup: its search, which takes the letters typed as it opens, stays above
+    // it, and the list scrolls inside the popup.
+    gui.SetNextItemWidth(gui.GetAvailableRegion().x);
+    (void)gui.InputTextWithHint("##AddComponentSearch", "Search components...", m_addComponentSearch.data(),
+                                static_cast<uint32_t>(m_addComponentSearch.size()));
+    const std::string_view search(m_addComponentSearch.data(), strnlen(m_addComponentSearch.data(), m_addComponentSearch.size()));
     gui.BeginChild("##AddComponentList", {0.0f, 0.0f});
     const char* lastCategory = nullptr;
     for (size_t row = 0; row < kComponentTypeCount; ++row) {
         const ComponentTypeEntry& kind = kComponentTypes[row];
-        if (kind.has(world, entity)) continue;
+        if (kind.has(world, entity) || !ui::SearchMatches(kind.name, search)) continue;
         if (!lastCategory || std::strcmp(lastCategory, kind.category) != 0) {
             if (lastCategory) gui.Separator();
             gui.TextDisabled(kind.category);
@@ -279,7 +288,7 @@ void DetailsPanel::DrawAddComponent(core::World& world, EntityID entity, ui::Gui
     // Registered descriptors the entity lacks, under their own headings.
     const std::string* lastHeading = nullptr;
     for (const ComponentDescriptor& descriptor : ComponentDescriptorRegistry::Instance()) {
-        if (!descriptor.has || descriptor.has(world, entity)) continue;
+        if (!descriptor.has || descriptor.has(world, entity) || !ui::SearchMatches(descriptor.name, search)) continue;
         if (!lastHeading || *lastHeading != descriptor.category) {
             gui.Separator();
             gui.TextDisabled(descriptor.category);

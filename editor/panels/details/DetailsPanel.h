@@ -5,6 +5,7 @@
 // Each gesture that changed the entity is handed over as one undoable
 // "Edit Properties" step.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -60,6 +61,7 @@ private:
     bool m_typing = false;  // one of this window's fields holds the keyboard
     // The name field follows the selection: refilled only when another entity is shown.
     char m_nameBuffer[128] = {};
+    std::array<char, 64> m_addComponentSearch{};
     EntityID m_nameEntity;
     ComponentClipboard m_clipboard;
 };

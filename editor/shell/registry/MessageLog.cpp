@@ -1,11 +1,11 @@
 #include "editor/shell/registry/MessageLog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "platform/Time.h"
 #include "ui/Gui.h"
+#include "ui/SearchMatch.h"
 #include "world/Components.h"
 #include "world/Transform.h"
 #include "world/World.h"
@@ -14,12 +14,6 @@ namespace zorv::editor {
 
 namespace {
 MessageLog* g_installed = nullptr;
-
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
 
 ui::Color SeverityColor(uint8_t severity) {
     switch (severity) {
@@ -68,7 +62,7 @@ bool MessageLog::Shows(const MessageLogEntry& entry) const {
     if ((severity == 0 && !showInfo) || (severity == 1 && !showWarning) || (severity == 2 && !showError)) return false;
     const uint8_t category = static_cast<uint8_t>(entry.category);
     if (category < kCategoryCount && !showCategory[category]) return false;
-    if (filter[0] != '\0' && Lower(entry.text).find(Lower(filter.data())) == std::string::npos) return false;
+    if (!ui::SearchMatches(entry.text, filter.data())) return false;
     return true;
 }
 
