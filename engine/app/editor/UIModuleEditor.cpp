@@ -28,6 +28,7 @@
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/EditorSubsystems.h"
 #include "editor/shell/scene/NewSceneContent.h"
+#include "editor/shell/viewport/EditorGridLines.h"
 #include "editor/shell/scene/SceneDocuments.h"
 #include "editor/project/ProjectBrowser.h"
 #include "project/ProjectManager.h"
@@ -141,7 +142,12 @@ void UIModule::StartEditor(Engine& engine) {
         return rhi::FreeCamera{camera.position, camera.yaw, camera.pitch, camera.fovDegrees, !editor->Play().IsPlaying() || editor->Play().IsEjected()};
     });
     if (RenderHooks* found = engine.Published<RenderHooks>()) found->SetWorldLinesSource([editor](core::World& world, std::vector<DebugLine>& out) {
-        if (!editor->Preferences().showLightGizmos) return;
+        // The ground grid and the axes are the editor's scene aids: not in the game view, nor in the
+        // player's own view of a play session.
+        const editor::EditorPreferences& prefs = editor->Preferences();
+        if (!editor->InGameView() && (!editor->Play().IsPlaying() || editor->Play().IsEjected()))
+            editor::CollectEditorGridLines({editor->Camera().position, prefs.showGrid, prefs.showWorldAxes}, out);
+        if (!prefs.showLightGizmos) return;
         editor::CollectLightGizmoLines(world, editor::LightGizmoSettings{}, out);
         editor::CollectStormVolumeGizmoLines(world, out);
     });
