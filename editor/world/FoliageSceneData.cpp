@@ -15,6 +15,10 @@ void FoliageSceneData::Load(EditorContext&, core::World& world, const std::strin
     (void)m_foliage->SyncInstanceEntities(world);
 }
 
+bool FoliageSceneData::HasLevelData() const {
+    return !m_foliage->Database().types.empty() || !m_foliage->Database().instances.empty();
+}
+
 bool FoliageSceneData::Save(EditorContext&, const std::string& scenePath) {
     return SaveSceneFoliage(scenePath, m_foliage->Database());
 }

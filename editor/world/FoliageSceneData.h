@@ -20,6 +20,7 @@ public:
 
     void Load(EditorContext& context, core::World& world, const std::string& scenePath) override;
     bool Save(EditorContext& context, const std::string& scenePath) override;
+    bool HasLevelData() const override;
     std::vector<EditorConsoleCommand> ConsoleCommands() override;
 
 private:

@@ -38,6 +38,8 @@ void LandscapeSceneData::Load(EditorContext&, core::World&, const std::string& s
     m_landscape->Adopt(std::move(heightmap));
 }
 
+bool LandscapeSceneData::HasLevelData() const { return m_landscape->InUse(); }
+
 bool LandscapeSceneData::Save(EditorContext&, const std::string& scenePath) {
     nlohmann::json sidecar;
     if (!core::ReadSceneSidecar(scenePath, sidecar) || !sidecar.is_object()) sidecar = nlohmann::json::object();

@@ -18,6 +18,7 @@ public:
 
     void Load(EditorContext& context, core::World& world, const std::string& scenePath) override;
     bool Save(EditorContext& context, const std::string& scenePath) override;
+    bool HasLevelData() const override;
     // The brushed heightmap once in use (opened with the scene or sculpted).
     const rhi::Heightmap* Landscape() const override;
 

@@ -39,10 +39,15 @@ void PcgSceneData::Load(EditorContext&, core::World& world, const std::string& s
                         spawns);
 }
 
+bool PcgSceneData::HasLevelData() const { return m_placement->Graph().ToJson() != PcgGraph::CreateDefault().ToJson(); }
+
 bool PcgSceneData::Save(EditorContext&, const std::string& scenePath) {
     nlohmann::json sidecar;
     if (!core::ReadSceneSidecar(scenePath, sidecar) || !sidecar.is_object()) sidecar = nlohmann::json::object();
-    sidecar["pcg"] = m_placement->Graph().ToJson();
+    // The graph a new level starts with is not written where the level has no graph saved yet.
+    const nlohmann::json graph = m_placement->Graph().ToJson();
+    if (!sidecar.contains("pcg") && graph == PcgGraph::CreateDefault().ToJson()) return true;
+    sidecar["pcg"] = graph;
     if (!core::WriteSceneSidecar(scenePath, sidecar)) {
         core::Log<"Editor">(LogLevel::Warning,
                             "Scene '{}': its placement graph could not be written to the side document",

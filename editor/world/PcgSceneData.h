@@ -18,6 +18,7 @@ public:
 
     void Load(EditorContext& context, core::World& world, const std::string& scenePath) override;
     bool Save(EditorContext& context, const std::string& scenePath) override;
+    bool HasLevelData() const override;
 
 private:
     std::shared_ptr<ProceduralPlacement> m_placement;

@@ -25,6 +25,9 @@ public:
     virtual void Load(EditorContext& context, core::World& world, const std::string& scenePath) = 0;
     // Part of the scene's save: false fails the save (the side document is put back).
     virtual bool Save(EditorContext& context, const std::string& scenePath) = 0;
+    // Whether the level holds more of this data than a new level has: a level with none of any
+    // kind is saved without a side document.
+    virtual bool HasLevelData() const = 0;
     virtual std::vector<EditorConsoleCommand> ConsoleCommands() { return {}; }
     // The landscape this data lays in the level as it stands now, unsaved edits
     // included (the navigation build walks on it); null: none.

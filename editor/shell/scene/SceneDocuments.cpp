@@ -39,7 +39,7 @@ namespace {
 constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "navmesh"};
 }  // namespace
 
-bool SceneDocuments::SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers) const {
+bool SceneDocuments::SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers, bool otherLevelData) const {
     nlohmann::json carried = nlohmann::json::object();
     if (!m_levelExtras.empty()) {
         carried = core::ParseSceneFragment(m_levelExtras);
@@ -51,7 +51,13 @@ bool SceneDocuments::SaveLevelSidecar(const std::string& scenePath, const Editor
         const auto it = carried.find(section);
         if (it != carried.end()) document[section] = *it;
     }
-    document["layers"] = layers.ToJson();
+    // A level with nothing beside its scene (layers as a new level has them, no other level data) gets
+    // no side document where it has none yet.
+    const nlohmann::json table = layers.ToJson();
+    if (document.size() == 1 && !otherLevelData && table == EditorLayers().ToJson() &&
+        !platform::IsRegularFile(core::SidecarPathFor(scenePath)))
+        return true;
+    document["layers"] = table;
     return core::WriteSceneSidecar(scenePath, document);
 }
 
@@ -279,7 +285,10 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
                                 core::LoggedName(path), core::LoggedName(sidecar));
     };
     EditorLayers noLayers;
-    bool levelDataSaved = SaveLevelSidecar(path, m_host.layers ? *m_host.layers : noLayers);
+    bool otherLevelData = false;
+    if (m_host.registry)
+        for (const auto& data : m_host.registry->SceneData()) otherLevelData = otherLevelData || data->HasLevelData();
+    bool levelDataSaved = SaveLevelSidecar(path, m_host.layers ? *m_host.layers : noLayers, otherLevelData);
     if (m_host.registry && m_host.context) {
         for (const auto& data : m_host.registry->SceneData()) levelDataSaved = levelDataSaved && data->Save(*m_host.context, path);
     }
@@ -316,9 +325,16 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     }
     // Later edits are measured from here.
     if (m_host.history) m_historyBaseline = m_host.history->ChangeCounter();
-    SetStatus("Scene saved to " + path);
+    // What else the save puts in the project is said with it: the level data beside the scene (written
+    // only when the level has some) and the project's thumbnail, which the next frame captures.
+    const bool levelData = platform::IsRegularFile(sidecar);
+    std::string with;
+    if (levelData) with = "its level data in " + std::filesystem::path(sidecar).filename().string();
+    if (!m_pendingThumbnail.empty()) with += (with.empty() ? "" : " and ") + std::string("the project's Thumbnail.png");
+    SetStatus("Scene saved to " + path + (with.empty() ? "" : ", with " + with));
     PushToast("Scene saved", 1, 4.0f);
     core::Log<"Editor">(LogLevel::Info, "Scene saved to {}", core::LoggedName(path));
+    if (levelData) core::Log<"Editor">(LogLevel::Info, "Level data saved to {}", core::LoggedName(sidecar));
     return true;
 }
 

@@ -122,8 +122,10 @@ public:
     // carried from the load to the next save unchanged.
     const std::string& LevelExtras() const { return m_levelExtras; }
     void SetLevelExtras(std::string extras) { m_levelExtras = std::move(extras); }
-    // Writes the sidecar of `scenePath`: the carried sections and the layers.
-    bool SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers) const;
+    // Writes the sidecar of `scenePath`: the carried sections and the layers. A level whose layers are
+    // as a new level has them, with no sections carried and no other level data (`otherLevelData`), gets
+    // none where it has none yet: true, nothing written.
+    bool SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers, bool otherLevelData = false) const;
     // Reads the sidecar of `scenePath` into the carried sections and the layers; a missing one leaves none.
     void LoadSceneExtras(const std::string& scenePath, EditorLayers& layers);
 

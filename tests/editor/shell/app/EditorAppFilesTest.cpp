@@ -49,13 +49,21 @@ TEST_F(EditorFrames, ASaveCarriesTheLevelDataSidecarAlong) {
     EXPECT_EQ(written, nlohmann::json::parse(R"({"version": 1, "navmesh": {"cols": 2, "rows": 1, "cell": 0.5, "step": 0.4, "cells": [1, 0, 30]}, "layers": {"active": 3,
         "layers": [{"id": 3, "name": "Props", "visible": false, "locked": false}]}})"));
 
-    // A new scene starts without level data and with the default layers.
+    // A new scene starts without level data and with the default layers: nothing is written beside it,
+    // and the save says what it did write.
     Console("editor.new");
     EXPECT_TRUE(app->Layers()[3].visible);
     ASSERT_TRUE(app->Documents().SaveSceneTo(world, (root / "fresh.json").string()));
+    EXPECT_FALSE(fs::exists(root / "fresh.sidecar.json"));
+    EXPECT_EQ(app->StatusText(), "Scene saved to " + (root / "fresh.json").string());
+    // A layer hidden is level data: the side document comes, and the save names it.
+    Console("editor.layer 0 hide");
+    ASSERT_TRUE(app->Documents().SaveSceneTo(world, (root / "fresh.json").string()));
     nlohmann::json fresh = ReadJson(root / "fresh.sidecar.json");
-    fresh.erase("pcg");
-    EXPECT_EQ(fresh, nlohmann::json::parse(R"({"version": 1, "layers": {"active": 0, "layers": []}})"));
+    ASSERT_TRUE(fresh.is_object());
+    EXPECT_FALSE(fresh.contains("pcg")) << "the placement graph a new level starts with is not written";
+    EXPECT_EQ(fresh["layers"]["layers"][0]["visible"], false);
+    EXPECT_EQ(app->StatusText(), "Scene saved to " + (root / "fresh.json").string() + ", with its level data in fresh.sidecar.json");
 }
 
 TEST_F(EditorFrames, ASaveWhoseSidecarCannotBeWrittenStaysModified) {
@@ -64,6 +72,7 @@ TEST_F(EditorFrames, ASaveWhoseSidecarCannotBeWrittenStaysModified) {
     Console("editor.translate 0 1 0");
     Step();
     ASSERT_TRUE(app->Documents().IsModified());
+    Console("editor.layer 0 hide");  // level data, so the save has a side document to write
     // A folder where the sidecar goes: the scene itself writes, its sidecar cannot.
     const fs::path blocked = root / "other.sidecar.json";
     fs::create_directories(blocked / "occupied");

@@ -86,6 +86,7 @@ TEST_F(EditorFrames, ASidecarThatCannotBeWrittenLeavesTheSceneFileAsItWas) {
     Step();
     const std::string old = FileText(scenePath);
     fs::create_directories(root / "level.sidecar.json" / "in the way");
+    Console("editor.layer 0 hide");  // level data, so the save has a side document to write
     Console("editor.select Crate");
     ASSERT_EQ(Console("editor.translate 0 3 0"), "moved");
     Step();
