@@ -64,13 +64,26 @@ bool ReadParams(const json& object, BTNodeParams& p, std::string& why) {
            core::ReadJsonNumber(object, "radius", p.radius, &why);
 }
 
+// The fields that differ from the defaults, which the editor's and the runtime's readers give an
+// absent field alike.
 json WriteParams(const BTNodeParams& p) {
-    return json{{"waitDuration", p.waitDuration},       {"repeatCount", p.repeatCount},
-                {"successThreshold", p.successThreshold}, {"failureThreshold", p.failureThreshold},
-                {"logMessage", p.logMessage},           {"blackboardKey", p.blackboardKey},
-                {"blackboardValue", p.blackboardValue}, {"customTaskName", p.customTaskName},
-                {"speed", p.speed},                     {"acceptRadius", p.acceptRadius},
-                {"radius", p.radius}};
+    const BTNodeParams d;
+    json out = json::object();
+    const auto put = [&out](const char* key, const auto& value, const auto& fallback) {
+        if (value != fallback) out[key] = value;
+    };
+    put("waitDuration", p.waitDuration, d.waitDuration);
+    put("repeatCount", p.repeatCount, d.repeatCount);
+    put("successThreshold", p.successThreshold, d.successThreshold);
+    put("failureThreshold", p.failureThreshold, d.failureThreshold);
+    put("logMessage", p.logMessage, d.logMessage);
+    put("blackboardKey", p.blackboardKey, d.blackboardKey);
+    put("blackboardValue", p.blackboardValue, d.blackboardValue);
+    put("customTaskName", p.customTaskName, d.customTaskName);
+    put("speed", p.speed, d.speed);
+    put("acceptRadius", p.acceptRadius, d.acceptRadius);
+    put("radius", p.radius, d.radius);
+    return out;
 }
 
 }  // namespace
@@ -156,28 +169,56 @@ bool BTGraph::ConnectChild(uint32_t parent, uint32_t child) {
     return Connect(parent, from->outputs.front().id, child, to->inputs.front().id);
 }
 
+bool BTGraph::PinsAsReadWithoutThem() const {
+    // The reader gives a node without stored pins its kind's "in" (and "out"), numbered in node order.
+    uint32_t next = 1;
+    for (const Node& node : nodes) {
+        if (node.inputs.size() != 1 || node.inputs[0].name != "in" || node.inputs[0].id != next++) return false;
+        if (BTNodeKindIsLeaf(GetNodeKind(node.id))) {
+            if (!node.outputs.empty()) return false;
+        } else if (node.outputs.size() != 1 || node.outputs[0].name != "out" || node.outputs[0].id != next++) {
+            return false;
+        }
+    }
+    return true;
+}
+
 json BTGraph::ToJson() const {
     json out = json::object();
     out["type"] = "behaviorTree";
     out["nextNodeID"] = nextNodeID;
     out["nextPinID"] = nextPinID;
+    // Pins, parameters and link pins are written where the reader would not make them as they are.
+    const bool pins = !PinsAsReadWithoutThem();
     json list = json::array();
     for (const Node& node : nodes) {
-        json pins = json::array();
-        for (const Pin& pin : node.inputs) pins.push_back(json{{"id", pin.id}, {"in", true}, {"name", pin.name}});
-        for (const Pin& pin : node.outputs) pins.push_back(json{{"id", pin.id}, {"in", false}, {"name", pin.name}});
         json entry{{"id", node.id},
                    {"pos", {node.position[0], node.position[1]}},
                    {"name", node.name},
-                   {"btType", GetNodeKind(node.id)},
-                   {"pins", std::move(pins)}};
-        if (const BTNodeParams* p = GetNodeParams(node.id)) entry["params"] = WriteParams(*p);
+                   {"btType", GetNodeKind(node.id)}};
+        if (pins) {
+            json written = json::array();
+            for (const Pin& pin : node.inputs) written.push_back(json{{"id", pin.id}, {"in", true}, {"name", pin.name}});
+            for (const Pin& pin : node.outputs) written.push_back(json{{"id", pin.id}, {"in", false}, {"name", pin.name}});
+            entry["pins"] = std::move(written);
+        }
+        if (const BTNodeParams* p = GetNodeParams(node.id)) {
+            json params = WriteParams(*p);
+            if (!params.empty()) entry["params"] = std::move(params);
+        }
         list.push_back(std::move(entry));
     }
     out["nodes"] = std::move(list);
     json linkList = json::array();
-    for (const Link& l : links)
-        linkList.push_back(json{{"from", l.fromNode}, {"fromPin", l.fromPin}, {"to", l.toNode}, {"toPin", l.toPin}});
+    for (const Link& l : links) {
+        json link{{"from", l.fromNode}, {"to", l.toNode}};
+        // A link without pins joins the parent's first output to the child's first input.
+        const Node* from = FindNode(l.fromNode);
+        const Node* to = FindNode(l.toNode);
+        if (!from || from->outputs.empty() || from->outputs.front().id != l.fromPin) link["fromPin"] = l.fromPin;
+        if (!to || to->inputs.empty() || to->inputs.front().id != l.toPin) link["toPin"] = l.toPin;
+        linkList.push_back(std::move(link));
+    }
     out["links"] = std::move(linkList);
     return out;
 }

@@ -77,7 +77,11 @@ public:
     // The one node without a parent; 0 when there is none or more than one.
     uint32_t FindRoot() const;
 
+    // The document: pins, parameters and a link's pins only where the reader would not make them so
+    // (a document written by hand without them opens and saves as it was).
     nlohmann::json ToJson() const;
+    // True when every node's pins are those the reader gives a document that stores none.
+    bool PinsAsReadWithoutThem() const;
     // Reads everything first; null with `why` when the document is refused.
     // Links the tree cannot hold (missing ends, a second parent, a cycle) are
     // dropped with a log line each.

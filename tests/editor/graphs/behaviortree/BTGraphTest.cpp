@@ -191,8 +191,24 @@ TEST(BTGraph, TheStarterTreeAndNewNodesHaveTheirPinsIdsAndOneRoot) {
     const nlohmann::json doc = g.ToJson();
     EXPECT_EQ(doc["nextNodeID"], 4);
     EXPECT_EQ(doc["nextPinID"], 5);
-    EXPECT_EQ(doc["nodes"][0]["pins"],
-              json::parse(R"([{"id": 1, "in": true, "name": "in"}, {"id": 2, "in": false, "name": "out"}])"));
+    // Its pins are those the reader makes for a document without them: they are left out, as is
+    // every parameter at its default and a link's pins when they are the nodes' first.
+    EXPECT_TRUE(g.PinsAsReadWithoutThem());
+    EXPECT_FALSE(doc["nodes"][0].contains("pins")) << doc.dump();
+    EXPECT_FALSE(doc["nodes"][0].contains("params")) << doc.dump();
+    EXPECT_EQ(doc["nodes"][2]["params"], json({{"waitDuration", 2.0}}));
+    EXPECT_EQ(doc["links"][0], json({{"from", 1}, {"to", 2}}));
+    std::string why;
+    const std::unique_ptr<BTGraph> back = BTGraph::FromJson(doc, why);
+    ASSERT_TRUE(back) << why;
+    ASSERT_EQ(back->nodes.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back->nodes[i].inputs[0].id, g.nodes[i].inputs[0].id);
+        EXPECT_EQ(back->nodes[i].outputs.size(), g.nodes[i].outputs.size());
+    }
+    EXPECT_EQ(back->links, g.links);
+    EXPECT_EQ(back->nextPinID, g.nextPinID);
+    EXPECT_EQ(back->ToJson(), doc);
 
     // Kinds: leaves get only "in"; composites, decorators and unknown kinds also "out".
     struct Row {
@@ -259,6 +275,8 @@ TEST(BTGraph, StoredPinsAndCountersAreKeptAndDroppedLinksAreReported) {
     EXPECT_EQ(added, 11u);
     EXPECT_GT(g->FindNode(added)->inputs[0].id, 31u);
     EXPECT_EQ(BTGraph::FromJson(g->ToJson(), why)->ToJson(), g->ToJson());
+    // Pins of their own ids are written, and a link between them names them.
+    EXPECT_EQ(g->ToJson()["nodes"][0]["pins"][1], json({{"id", 21}, {"in", false}, {"name", "out"}}));
 
     json manyPins = {{"nodes", {{{"id", 1}, {"pins", json::array()}}}}};
     for (size_t i = 1; i <= BTGraph::kMaxPinsPerNode + 1; ++i) manyPins["nodes"][0]["pins"].push_back({{"id", i}});

@@ -228,7 +228,8 @@ TEST_F(BehaviorTreeWindow, ThePropertiesColumnEditsTheSelectedNodeWithinItsWidge
     ASSERT_EQ(Console("editor.bt save"), "saved " + treePath);
     const json saved = json::parse(ReadAll(treePath));
     EXPECT_EQ(saved["nodes"][3]["params"]["logMessage"], std::string(254, 'm'));
-    EXPECT_EQ(saved["nodes"][5]["params"]["repeatCount"], 1);
+    // A parameter at its default is left out; the reader gives it back.
+    EXPECT_FALSE(saved["nodes"][5].contains("params")) << saved["nodes"][5].dump();
     EXPECT_FALSE(Editor().IsDirty());
 }
 
