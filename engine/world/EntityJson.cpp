@@ -134,16 +134,11 @@ json EntityToJson(World& w, EntityID e, bool keepBlankPaths) {
     }
     if (w.HasComponent<RigidBodyComponent>(e)) {
         const auto& c = w.GetComponent<RigidBodyComponent>(e);
-        // The shape is written whole: without it the reader makes a sphere, and
-        // its "type" is read with a default of its own (a box).
-        const RigidBodyComponent d;
-        json rb = json::object();
-        PutNumber(rb, "motionType", c.motionType, d.motionType);
-        PutNumber(rb, "layer", c.layer, d.layer);
-        PutFloat(rb, "mass", c.mass, d.mass);
-        PutBool(rb, "isTrigger", c.isTrigger, d.isTrigger);
-        PutFloat(rb, "friction", c.friction[1], d.friction[1]);
-        PutFloat(rb, "restitution", c.restitution, d.restitution);
+        // Written whole, as tools and people reading a level look for a body's motion, layer and shape
+        // (and without "shape" the reader makes a sphere, its "type" read with a default of its own).
+        json rb = {{"motionType", c.motionType},     {"layer", c.layer},
+                   {"mass", FloatToJson(c.mass)},    {"isTrigger", c.isTrigger},
+                   {"friction", FloatToJson(c.friction[1])}, {"restitution", FloatToJson(c.restitution)}};
         if (!Empty(c.physicalMaterial)) rb["physicalMaterial"] = Text(c.physicalMaterial);
         json shape = {{"type", c.shape.type}};
         switch (c.shape.type) {

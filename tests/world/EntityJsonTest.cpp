@@ -373,7 +373,7 @@ TEST(EntityObject, FieldsAtTheirDefaultsAreNotAdded) {
         {"ReflectionProbe", {}},
         {"Camera", {}},
         {"StormVolume", {}},
-        {"RigidBody", {"shape"}},
+        {"RigidBody", {"friction", "isTrigger", "layer", "mass", "motionType", "restitution", "shape"}},
         {"Script", {"path"}},
         {"Pickup", {}},
         {"Door", {}},
