@@ -18,9 +18,14 @@ void PcgSceneData::Load(EditorContext&, core::World& world, const std::string& s
     std::vector<EntityID> spawned = CollectPcgSpawnEntities(world);
     m_placement->AdoptSpawns(spawned);
     nlohmann::json sidecar;
-    if (!core::ReadSceneSidecar(scenePath, sidecar) || !sidecar.is_object()) return;
+    if (!core::ReadSceneSidecar(scenePath, sidecar) || !sidecar.is_object()) sidecar = nlohmann::json::object();
     const auto it = sidecar.find("pcg");
-    if (it == sidecar.end()) return;
+    // A level saved with the graph a new level starts with stores none: it gets that graph back,
+    // not the graph of the level open before it.
+    if (it == sidecar.end()) {
+        m_placement->AdoptGraph(PcgGraph::CreateDefault(), std::move(spawned));
+        return;
+    }
     std::string why, warnings;
     std::optional<PcgGraph> graph = PcgGraph::FromJson(*it, &why, &warnings);
     if (!graph) {

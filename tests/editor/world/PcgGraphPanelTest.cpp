@@ -242,6 +242,17 @@ TEST_F(PcgPanelFrames, TheGraphAndItsSpawnsTravelWithTheScene) {
     EXPECT_EQ(Console("editor.pcg spawn"), "Spawned 200 placements");
     EXPECT_EQ(Spawns().size(), 200u) << "the adopted spawns were replaced, not doubled";
 
+    // A level whose side document holds no graph has the graph a new level starts with, not this one.
+    const json kept = sidecar;
+    json without = sidecar;
+    without.erase("pcg");
+    std::ofstream(root / "level.sidecar.json", std::ios::trunc) << without.dump();
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
+    EXPECT_EQ(Graph().ToJson(), PcgGraph::CreateDefault().ToJson());
+    std::ofstream(root / "level.sidecar.json", std::ios::trunc) << kept.dump();
+    ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
+    EXPECT_EQ(Graph().FindParams(1)->seed, 77u);
+
     // A refused graph leaves the editor's as it was and says why; a too-large count is held with a warning.
     test::CapturedLog log;
     json hostile = sidecar;
