@@ -477,6 +477,14 @@ inline void ReopenWorkspaceProject(Workspace& ws) {
     std::ofstream(folder / "editor_prefs.json", std::ios::binary) << R"({"showLauncherOnStartup": false})";
 }
 
+// The viewport's ground grid off in the editor's layout preferences, for runs whose pictures compare the
+// level itself: its thin lines alias with the anti-aliasing's jitter, so two frames of one view differ along them.
+inline void HideViewportGrid(const Workspace& ws) {
+    const fs::path folder = ws.root / "userdata" / "Quarnel";
+    fs::create_directories(folder);
+    std::ofstream(folder / "editor_layout_prefs.json", std::ios::binary | std::ios::trunc) << R"({"showGrid": false})";
+}
+
 // Ends a windowed editor run whatever it edited: quit, then Don't Save for each
 // document the editor asks about before it quits (asset documents, the scene).
 inline constexpr const char* kQuitDroppingEdits = "quit;wait 2;editor.confirm 2;wait 2;editor.confirm 2;wait 2;editor.confirm 2";

@@ -66,8 +66,9 @@ TEST(CliEditorDataLoss, ASaveWhoseSidecarCannotBeWrittenLeavesTheScene) {
     fs::copy_file(fs::path(ZORV_SAMPLE_PROJECT_DIR) / "Scenes" / "Main.json", scene);
     fs::create_directories(ws.root / "Main.sidecar.json" / "in the way");
     const std::string old = FileText(scene);
-    RunResult r = RunEditor(ws, program, {"--exec=wait 2;editor.open Main.json;editor.select Crate;editor.translate 0 2 0;"
-                                          "editor.save"});
+    // A layer hidden is level data: the save has a side document to write.
+    RunResult r = RunEditor(ws, program, {"--exec=wait 2;editor.open Main.json;editor.layer 0 hide;editor.select Crate;"
+                                          "editor.translate 0 2 0;editor.save"});
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     std::string missing;

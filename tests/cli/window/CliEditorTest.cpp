@@ -73,10 +73,9 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
                                  "[Editor] EditorApp shut down"},
                                 &missing))
         << missing;
-    // The saved scene holds the redone move, and its level data lies beside it.
+    // The saved scene holds the redone move; the level has no level data, so nothing is put beside it.
     EXPECT_DOUBLE_EQ(CrateHeight(scene), 2.5);
-    const nlohmann::json sidecar = nlohmann::json::parse(std::ifstream(ws.root / "Main.sidecar.json"), nullptr, false);
-    EXPECT_EQ(sidecar.value("version", 0), 1);
+    EXPECT_FALSE(fs::exists(ws.root / "Main.sidecar.json"));
 
     const fs::path folder = ws.root / "userdata" / "Quarnel";
     const nlohmann::json prefs = nlohmann::json::parse(std::ifstream(folder / "editor_layout_prefs.json"));

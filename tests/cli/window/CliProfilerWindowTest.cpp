@@ -104,11 +104,11 @@ TEST(CliProfilerWindow, TheNavMeshSwitchAddsTheDemosWireframeToTheViewport) {
     fs::create_directories(folder);
     fs::copy(ZORV_DEMO_PROJECT_DIR, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     // The same frames of the same level, the switch off and on: the editor does not simulate, so only the lines differ
-    // (the light gizmos, drawn over them in one run and over the ground in the other, are left out, and so are the
-    // stats lines, whose frame rate is each run's own measure).
+    // (the light gizmos, drawn over them in one run and over the ground in the other, are left out, as is the ground
+    // grid, and so are the stats lines, whose frame rate is each run's own measure).
     fs::create_directories(ws.root / "userdata" / "Quarnel");
     std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json")
-        << R"({"vpShowLightGizmos": false, "vpShowStats": false})";
+        << R"({"vpShowLightGizmos": false, "vpShowStats": false, "showGrid": false})";
     Image shots[2];
     for (int on = 0; on < 2; ++on) {
         const fs::path shot = ws.root / (on ? "on.png" : "off.png");

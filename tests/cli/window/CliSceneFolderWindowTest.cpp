@@ -80,12 +80,13 @@ TEST(CliSceneFolder, TheEditorOpensEditsAndSavesAFolderSceneAndNewSceneEmptiesIt
     EXPECT_EQ(rows[1].find("Crate"), std::string::npos) << "the new scene keeps nothing of the old: " << rows[1];
     EXPECT_EQ(rows[1].find("Lamp"), std::string::npos) << rows[1];
 
-    // The save is a folder again: one actor file per entity, the moved crate among them, the sidecar inside.
+    // The save is a folder again: one actor file per entity, the moved crate among them; the level has no
+    // level data, so no side document is put inside.
     const std::map<std::string, json> saved = SavedActors(town);
     ASSERT_EQ(saved.size(), 2u) << FileText(town / "manifest.json");
     EXPECT_DOUBLE_EQ(saved.at("Crate")["Transform"]["position"][1].get<double>(), 2.5);
     EXPECT_DOUBLE_EQ(saved.at("Lamp")["Transform"]["position"][0].get<double>(), 4.0);
-    EXPECT_TRUE(fs::is_regular_file(town / "sidecar.json"));
+    EXPECT_FALSE(fs::exists(town / "sidecar.json"));
     EXPECT_FALSE(fs::exists(ws.root / "Town.json")) << "saved as a folder, not a file";
 }
 

@@ -58,8 +58,10 @@ TEST_F(SceneSidecar, ASavedSceneReopensInAFreshEditorWithItsLevelData) {
     ASSERT_FALSE(graph.empty());
     const json written = Sidecar();
     ASSERT_TRUE(written.is_object());
-    for (const char* section : {"foliage", "layers", "navmesh", "landscape", "pcg"})
+    for (const char* section : {"foliage", "layers", "navmesh", "landscape"})
         EXPECT_TRUE(written.contains(section)) << section << ": " << written.dump().substr(0, 300);
+    // The placement graph spawned is the one a new level has: it is not written, and comes back as that one.
+    EXPECT_FALSE(written.contains("pcg"));
 
     // A fresh editor: nothing of this is in memory, all of it comes from beside the scene.
     const std::vector<std::string> opened =

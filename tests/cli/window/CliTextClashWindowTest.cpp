@@ -227,9 +227,9 @@ TEST_P(CliTextClashWindow, DockWindowsDrawTheirLabelsWhole) {
                            "editor.worldsettings tick killz",
          {"Override Gravity", "Kill Z Height", "-1000.00", "-10000.00", "10000.00", "-9.81", "Build Navigation"}},
         // The names keep their room: columns the pane has no room left for are left out, not cut (at UI
-        // scale 1 the UUID, at 2 all but the names).
+        // scale 1 the UUID, at 2 all but the names). The root is named by its folder, the workspace's.
         {"Content Browser list", "editor.panel Content Browser show;editor.content view list",
-         GetParam() == 1.0f ? std::vector<std::string>{"Name", "> home", "Type", "Size", "Folder", "Workspace/"}
+         GetParam() == 1.0f ? std::vector<std::string>{"Name", "> home", "Type", "Size", "Folder", "zorv_cli_"}
                             : std::vector<std::string>{"Name", "> home", "Workspace"}},
     };
     std::string exec = "wait 3;editor.open Main.json;wait 2";

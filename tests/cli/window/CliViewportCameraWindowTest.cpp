@@ -177,8 +177,11 @@ protected:
     // frame `frames`, when given), and the log.
     Image Run(const std::string& name, const std::string& exec, std::vector<std::string>& log,
               const std::vector<std::string>& extra = {}, int frames = 0) {
-        // Every run starts from the same preferences: the last run's view mode and camera are not kept.
-        fs::remove(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json");
+        // Every run starts from the same preferences: the last run's view mode and camera are not kept,
+        // and the pictures compare the level without the ground grid and the axis lines, whose thin lines
+        // alias with the anti-aliasing's jitter.
+        std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json", std::ios::trunc)
+            << R"({"showGrid": false, "showWorldAxes": false})";
         fs::remove(ws.EngineLog());
         const fs::path shot = ws.root / (name + ".png");
         std::vector<std::string> args = {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time",

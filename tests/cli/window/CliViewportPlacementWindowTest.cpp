@@ -48,6 +48,7 @@ protected:
     void SetUp() override {
         program = InstallWindowed(ws, ZORV_ENGINE_EXE);
         ReopenWorkspaceProject(ws);
+        HideViewportGrid(ws);  // the baselines show the level alone
         scene = ws.root / "Level.json";
         std::ofstream(scene, std::ios::binary) << R"({"version": 1, "entities": []})";
     }

@@ -150,6 +150,7 @@ TEST(CliViewportSelection, TheBoxSelectionIsDrawnOnTheSelectedCubes) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ReopenWorkspaceProject(ws);
+    HideViewportGrid(ws);  // the baseline shows the level alone
     std::ofstream(ws.root / "Main.json") << kScene;
     const fs::path shot = ws.root / "box.png";
     const std::string exec = "wait 3;editor.open Main.json;editor.frame all;wait 8;" + Drag(5, 150, 540, 400) + "editor.selection;wait 3";

@@ -330,7 +330,7 @@ TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOn
     for (const json& e : saved["entities"]) byName[e.value("Name", "")] = e;
     ASSERT_TRUE(byName.count("fire"));
     EXPECT_EQ(byName["fire"]["VFX"]["path"], "FX/fire.zorvvfx");
-    EXPECT_EQ(byName["fire"]["VFX"]["active"], true);
+    EXPECT_FALSE(byName["fire"]["VFX"].contains("active")) << "playing, the default a scene leaves unwritten";
     EXPECT_NEAR(byName["fire"]["Transform"]["position"][1].get<double>(), 0.0, 1e-3) << "on the ground under the point";
     ASSERT_TRUE(byName.count("broken"));
     EXPECT_FALSE(byName["broken"].contains("VFX"));
