@@ -14,6 +14,7 @@
 #include "app/render/DefaultScene.h"
 #include "app/engine/GameViewport.h"
 #include "app/render/MobileRenderTier.h"
+#include "diagnostics/CrashReporter.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/interfaces/FrameCaps.h"
@@ -101,6 +102,7 @@ bool RenderModule::Start(Engine& engine) {
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
                                    static_cast<uint32_t>(window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
+            core::CrashReporter::SetGpuName(m_renderer->DeviceName());
             if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
         } else {
             m_renderer.reset();

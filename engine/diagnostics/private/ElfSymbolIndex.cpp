@@ -37,6 +37,13 @@ std::size_t ElfSymbolIndex::Load(const std::atomic<bool>* stop) {
         Module module;
         module.path = (info->dlpi_name && info->dlpi_name[0]) ? info->dlpi_name : "";
         if (modules->empty() && module.path.empty()) module.path = "/proc/self/exe";
+        std::string named = module.path;
+        if (named == "/proc/self/exe") {
+            char real[4096];
+            const ssize_t n = readlink("/proc/self/exe", real, sizeof(real) - 1);
+            if (n > 0) named.assign(real, static_cast<std::size_t>(n));
+        }
+        module.name = named.substr(named.find_last_of('/') + 1);
         module.bias = info->dlpi_addr;
         module.low = UINTPTR_MAX;
         for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -118,6 +125,7 @@ ElfSymbolIndex::Hit ElfSymbolIndex::Lookup(std::uintptr_t address) const {
         if (address < module.low || address >= module.high) continue;
         hit.inModule = true;
         hit.relative = address - module.bias;
+        hit.module = module.name.c_str();
         // Last symbol starting at or below the address.
         std::size_t lo = 0, hi = module.symbols.size();
         while (lo < hi) {
@@ -129,6 +137,7 @@ ElfSymbolIndex::Hit ElfSymbolIndex::Lookup(std::uintptr_t address) const {
             const Symbol& s = module.symbols[lo - 1];
             if (hit.relative < s.value + s.size) {
                 hit.name = s.name;
+                hit.symbolOffset = hit.relative - s.value;
                 std::size_t n = 0;
                 while (n < 256 && s.name[n]) ++n;  // names are hashed to the same bound as before
                 hit.nameLength = n;
