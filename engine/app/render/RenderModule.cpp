@@ -103,7 +103,7 @@ bool RenderModule::Start(Engine& engine) {
                                    static_cast<uint32_t>(window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
             core::CrashReporter::SetGpuName(m_renderer->DeviceName());
-            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
+            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile, m_renderer->IsSceneShaderLite());
         } else {
             m_renderer.reset();
             rhi::SetBeforePipelineCompileHook({});
