@@ -412,8 +412,10 @@ int PackageGame(const PackageGameOptions& options) {
     const std::string projectInPak = prefixSlash + projectFile.filename().string();
     const std::string pakName = name + ".pak";
     // The game's folder from the script's own real path: a link to it elsewhere starts the game too.
-    const std::string sh = "#!/bin/sh\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./" + ShellQuote(exe) + " --game " +
-                           ShellQuote("--project=" + projectInPak) + " " + ShellQuote("--pak=" + pakName) + " \"$@\"\n";
+    // The folder it was started in goes with it: relative paths the player gives mean that one.
+    const std::string sh = "#!/bin/sh\nfrom=$(pwd)\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./" +
+                           ShellQuote(exe) + " --game " + ShellQuote("--project=" + projectInPak) + " " +
+                           ShellQuote("--pak=" + pakName) + " \"--launched-from=$from\" \"$@\"\n";
     const fs::path runSh = output / "run.sh";
     if (!WriteExecutableScript(runSh, sh)) return Fail("--package: failed to write '%s'\n", runSh.string());
 

@@ -32,6 +32,7 @@ constexpr ProgramOption kOptions[] = {
     {"headless", "", "run without a window or rendering", kPlayers},
     {"scene", "<file>", "the scene to load instead of the project's start scene", kAll},
     {"pak", "<file.pak>", "mount a packaged game's pak and play its project", kAll},
+    {"launched-from", "<folder>", "the folder run.sh was started in: later relative paths mean that folder", kPlayers},
     {"frames", "<n>", "quit after n frames", kAll},
     {"exec", "<commands>", "console commands to run at start, separated by ';' (\"wait N\" waits N frames)", kAll},
     {"fixed-frame-time", "", "advance the simulation by a fixed step every frame", kAll},

@@ -121,6 +121,7 @@ int RunEngineMain(int argc, char** argv) {
     // Every mode and commandlet reads the file kinds.
     (void)RegisterBuiltInAssetKinds(asset::AssetKinds());
     // The layout rewrites relative path options once; everything later reads the typed options.
+    MakeLaunchedPathsAbsolute();
     ResolveWorkspaceLayout();
     SetEngineOptions(ReadEngineOptions(commandLine));
     const EngineOptions& options = GetEngineOptions();

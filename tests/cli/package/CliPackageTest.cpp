@@ -82,8 +82,8 @@ TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
     EXPECT_FALSE(ReadWholeFile(out / "ZORVENGINE_LICENSE.md").empty());
 
     EXPECT_EQ(ReadWholeFile(out / "run.sh"),
-              "#!/bin/sh\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./'Rock'\\''s Game' --game "
-              "'--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"$@\"\n");
+              "#!/bin/sh\nfrom=$(pwd)\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./'Rock'\\''s Game' "
+              "--game '--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"--launched-from=$from\" \"$@\"\n");
     ASSERT_EQ(::stat((out / "run.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_FALSE(fs::exists(out / "run.bat"));
