@@ -19,6 +19,7 @@
 #include "core/CommandLine.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "platform/FileSystem.h"
 #include "diagnostics/SymbolStaging.h"
 #include "project/ContentPackInstall.h"
 
@@ -27,9 +28,17 @@ namespace {
 
 using core::LogLevel;
 
-void StartCommandletLog() {
+// Where a commandlet keeps its log. The packager's goes where the engine keeps
+// its own, beside the program (or in the user's folder for an installed
+// engine): the editor's Build starts it in the project's folder, which must
+// not gain a Saved folder of its making.
+enum class CommandletLog { WorkingFolder, Program };
+
+void StartCommandletLog(CommandletLog where = CommandletLog::WorkingFolder) {
     const WorkspaceLayout& layout = GetWorkspaceLayout();
-    const std::string folder = layout.installLayout ? layout.savedDirectory + "/Logs" : std::string("Saved/Logs");
+    const std::string folder = layout.installLayout              ? layout.savedDirectory + "/Logs"
+                               : where == CommandletLog::Program ? platform::GetExecutableDirectory() + "/Saved/Logs"
+                                                                 : std::string("Saved/Logs");
     // A commandlet runs on even when its log file cannot be opened.
     (void)core::Logger::Initialize(folder);
     WarnUnknownOptions(core::CommandLine::Instance());
@@ -83,7 +92,7 @@ int RunAddPack(const EngineOptions& options) {
 }
 
 int RunPackage(const EngineOptions& options, const char* programPath) {
-    StartCommandletLog();
+    StartCommandletLog(CommandletLog::Program);
     if (!ParseCookOptions(options)) return 1;
     CommandletJobs jobs;
     asset::InstallProductionCookers();
