@@ -116,6 +116,10 @@ TEST_F(CliPackage, TheLauncherRunsThroughALinkAndAHeadlessRunLeavesNothingBeside
     EXPECT_EQ(FilesBelow(desktop), (std::set<std::string>{"Rock"}));
     EXPECT_NE(ReadWholeFile(ws.root / "userdata" / "Rock" / "Saved" / "Logs" / "Engine.log").find("[Editor] Project 'Sample' opened from "),
               std::string::npos);
+    // The game's own folder alone: the editor's list of recent projects is no game's to write.
+    std::set<std::string> userFolders;
+    for (const fs::directory_entry& e : fs::directory_iterator(ws.root / "userdata")) userFolders.insert(e.path().filename().string());
+    EXPECT_EQ(userFolders, (std::set<std::string>{"Rock"}));
 }
 
 // A project opened from its own folder, loose and as a game packaged there:
