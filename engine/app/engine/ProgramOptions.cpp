@@ -123,7 +123,8 @@ std::string ProgramHelpText(Program program, const std::string& programName) {
     const std::uint8_t bit = ProgramBit(program);
     for (const ProgramOption& option : kOptions) {
         if ((option.programs & bit) == 0) continue;
-        std::string form = "  --" + std::string(option.name);
+        // Help is "-h" as well, as on every command line.
+        std::string form = (option.name == "help" ? "  -h, --" : "  --") + std::string(option.name);
         if (option.value.starts_with('[')) form += option.value;
         else if (!option.value.empty()) form += "=" + std::string(option.value);
         form.resize(std::max<size_t>(form.size() + 2, 44), ' ');
@@ -133,13 +134,26 @@ std::string ProgramHelpText(Program program, const std::string& programName) {
     return text;
 }
 
+bool IsHelpRequest(const core::CommandLine& commandLine) {
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    return std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-help" || a == "-h"; });
+}
+
 void WarnUnknownOptions(const core::CommandLine& commandLine) {
+    // Each named as it was written: "-x" given with one dash is "-x".
     std::set<std::string> names;
-    for (const auto& [name, value] : commandLine.Options()) names.insert(name);
-    for (const std::string& flag : commandLine.Flags()) names.insert(flag);
-    for (const std::string& name : names) {
+    for (const auto& [name, value] : commandLine.Options()) names.insert("--" + name);
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    for (const std::string& flag : commandLine.Flags()) {
+        const bool single = std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "-" + flag) !=
+                            arguments.end();
+        names.insert((single ? "-" : "--") + flag);
+    }
+    for (const std::string& written : names) {
+        const std::string name = written.substr(written.find_first_not_of('-'));
         if (IsKnown(name) || core::CVarRegistry::Instance().Find(name)) continue;
-        core::Log<"App">(LogLevel::Warning, "Unknown option '--{}' ignored; --help lists the options", name);
+        core::Log<"App">(LogLevel::Warning, "Unknown option '{}' ignored; --help lists the options", written);
     }
 }
 

@@ -121,7 +121,7 @@ int RunEngineMain(int argc, char** argv) {
     core::CommandLine& commandLine = core::CommandLine::Instance();
     commandLine.Parse(argc, argv);
     // Before anything starts: no window, no server, no folder made.
-    if (commandLine.Has("help")) {
+    if (IsHelpRequest(commandLine)) {
         const std::string name = argc > 0 && argv[0] && *argv[0] ? std::filesystem::path(argv[0]).filename().string()
                                                                  : std::string("ZorvEngine");
         std::fputs(ProgramHelpText(CurrentProgram(commandLine), name).c_str(), stdout);
