@@ -93,7 +93,7 @@ struct EditorHost {
     // The built-in licence and notices the About box shows.
     std::string_view licenseText;
     std::string_view noticesText;
-    // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
+    // The live-coding plug-in; empty means "libZorvEditorPlugin.so" beside the program.
     std::string pluginPath;
     // Adds the editor subsystems' windows, asset editors, menu entries and commands at start-up.
     std::function<void(EditorRegistry&)> registerTools;

@@ -58,7 +58,7 @@ std::string EditorContext::PluginPath() const {
     const EditorHost& host = m_sources.host;
     if (!host.pluginPath.empty()) return host.pluginPath;
     const std::string program = host.executablePath.empty() ? platform::GetExecutablePath() : host.executablePath;
-    return program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
+    return program.substr(0, program.find_last_of('/') + 1) + "libZorvEditorPlugin.so";
 }
 
 double EditorContext::FrameDelta() const { return m_sources.frameDelta; }

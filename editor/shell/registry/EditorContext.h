@@ -144,7 +144,7 @@ public:
     EditorScripting& Scripting() const;
     // The editor's message log (build results, the map check).
     MessageLog& Messages() const;
-    // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
+    // The live-coding plug-in: the program's choice, else "libZorvEditorPlugin.so" beside the program.
     std::string PluginPath() const;
 
     // The scene document.
