@@ -151,6 +151,17 @@ TEST(CliPlayersMachine, EachSampleStartsFromItsRunShWithOnlyTheBaseSystemAndRepo
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("[App] --frames limit reached (10)"), std::string::npos) << run.out << run.err;
         EXPECT_EQ(run.err.find("error while loading shared libraries"), std::string::npos) << run.err;
+        // Nothing beside the game to watch: no shader sources, and the project folder the pak names
+        // is the game's program there; it says so, and ends no watch it never began.
+        EXPECT_NE(run.out.find("[Core] Hot-reload: cannot watch 'engine/rhi/private/vulkan/shaders' (No such file or "
+                               "directory); nothing there is reloaded"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("[Core] Hot-reload: cannot watch '" + (out / game.name).string() + "' (Not a directory)"),
+                  std::string::npos)
+            << run.out;
+        for (const char* absent : {"Hot-reload: watching", "Hot-reload: no longer watching"})
+            EXPECT_EQ(run.out.find(absent), std::string::npos) << absent << "\n" << run.out;
         // A relative path on the launcher's command line means the folder it was started in.
         EXPECT_FALSE(fs::exists(out / "shot.png"));
         Image shot;
