@@ -233,9 +233,10 @@ void ConsoleSystem::RegisterBuiltinCommands() {
 
     RegisterCommand("exec", "Execute a Lua script file: exec <path>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: exec <script.lua>");
-        // No script host is built in: saying "Executed" would report a run that never happened.
-        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': no script host in this build", args[0]);
-        return "exec failed: no script host in this build (" + args[0] + " not run)";
+        // The console runs no script files, whatever scripting the program has: saying
+        // "Executed" would report a run that never happened.
+        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': the console runs no script files", args[0]);
+        return "exec failed: the console runs no script files (" + args[0] + " not run)";
     });
 
     RegisterCommand("spawn", "Spawn an entity from prefab: spawn <prefab>", [](const std::vector<std::string>& args) {

@@ -143,11 +143,11 @@ TEST_F(ConsoleSystemTest, ContentLinesRunThroughTheListAndAreKnownAsContentWhile
 // Both do nothing in this build, so both say they failed.
 TEST_F(ConsoleSystemTest, ExecAndSpawnReportThatNothingHappened) {
     CapturedLog log;
-    EXPECT_EQ(console.Dispatch("exec a.lua extra"), "exec failed: no script host in this build (a.lua not run)");
+    EXPECT_EQ(console.Dispatch("exec a.lua extra"), "exec failed: the console runs no script files (a.lua not run)");
     EXPECT_EQ(console.Dispatch("spawn crate"), "spawn failed: no prefab spawner in this build (crate not created)");
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) lines.push_back(line.category + " " + line.message);
-    EXPECT_THAT(lines, ::testing::ElementsAre("Core exec: cannot run script 'a.lua': no script host in this build",
+    EXPECT_THAT(lines, ::testing::ElementsAre("Core exec: cannot run script 'a.lua': the console runs no script files",
                                               "Core spawn: cannot create prefab 'crate': no prefab spawner in this build"));
 }
 

@@ -99,17 +99,23 @@ std::set<std::string> FilesBelow(const fs::path& folder) {
 }
 
 // A player starts the game from a link on a desktop, headless, from that folder:
-// the launcher finds the game from its own real path, and the run writes only
-// under the user's folder, never beside the program (an install may be read-only).
+// the launcher finds the game from its own real path, the console says what it
+// does not do, and the run writes only under the user's folder, never beside
+// the program (an install may be read-only).
 TEST_F(CliPackage, TheLauncherRunsThroughALinkAndAHeadlessRunLeavesNothingBesideTheGame) {
     ASSERT_EQ(Package().exitCode, 0);
     const std::set<std::string> packaged = FilesBelow(out);
     const fs::path desktop = ws.root / "desktop";
     fs::create_directories(desktop);
     fs::create_symlink(out / "run.sh", desktop / "Rock");
-    const RunResult run = RunProgram(desktop / "Rock", {"--headless", "--frames=3"}, ws, desktop);
+    const RunResult run = RunProgram(desktop / "Rock", {"--headless", "--frames=3", "--exec=exec setup.lua"}, ws, desktop);
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The game's scripts run; what is typed into its console does not, and it says so.
+    EXPECT_NE(run.out.find("[App] --exec: exec setup.lua -> exec failed: a packaged game's console runs no scripts; the "
+                           "game's own scripts run as it ships them (setup.lua not run)\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("[Editor] Project 'Sample' opened from Rock\n"), std::string::npos) << run.out << run.err;
     EXPECT_NE(run.out.find("[App] --frames limit reached (3)"), std::string::npos) << run.out;
     EXPECT_EQ(FilesBelow(out), packaged);
