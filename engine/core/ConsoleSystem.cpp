@@ -241,8 +241,9 @@ void ConsoleSystem::RegisterBuiltinCommands() {
 
     RegisterCommand("spawn", "Spawn an entity from prefab: spawn <prefab>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: spawn <prefab_name>");
-        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': no prefab spawner in this build", args[0]);
-        return "spawn failed: no prefab spawner in this build (" + args[0] + " not created)";
+        // Scenes, scripts and the editor make prefabs; this command never does.
+        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': the console spawns no prefabs", args[0]);
+        return "spawn failed: the console spawns no prefabs (" + args[0] + " not created)";
     });
 
     Log<"Core">(LogLevel::Info, "Built-in console commands registered ({})", m_commands.size());

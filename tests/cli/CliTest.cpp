@@ -171,7 +171,7 @@ std::vector<Case> Cases() {
         {"FramesWithSpacedValueIsIgnored", Program::Engine, {"--headless", "--frames", "3", "--exec=quit"}, 0,
          LogAt::EngineSaved, {"[App] --frames needs a value (--frames=<n>)"}, {"auto-quit", "limit reached"}},
         {"SpawnThatCreatesNothingSaysSo", Program::Engine, {"--headless", "--frames=1", "--exec=spawn nope"}, 0,
-         LogAt::EngineSaved, {"[App] --exec: spawn nope -> spawn failed: no prefab spawner in this build (nope not created)"},
+         LogAt::EngineSaved, {"[App] --exec: spawn nope -> spawn failed: the console spawns no prefabs (nope not created)"},
          {"Spawned: nope"}},
         {"FractureAndShatterTestsReply", Program::Engine,
          {"--headless", "--frames=3", "--exec=r.fracture.test;r.fracture.test 1 2 3 5;r.fracture.test clear;"
