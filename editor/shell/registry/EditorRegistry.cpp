@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/AfterOrder.h"
@@ -16,7 +19,7 @@ bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace plac
     if (listed != m_dockWindows.end()) {
         // Only a panel for a window listed without one takes over its place.
         if (!withPanel || FindPanel(name)) {
-            core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: listed before", name);
+            core::RefuseRegistration(fmt::format("EditorRegistry: window '{}' not registered: listed before", name));
             return false;
         }
         m_dockWindows.erase(listed);
@@ -29,7 +32,7 @@ bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace plac
 
 bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place) {
     if (name.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window not registered: it has no name");
+        core::RefuseRegistration("EditorRegistry: window not registered: it has no name");
         return false;
     }
     return PlaceDockWindow(name, place, false);
@@ -39,11 +42,11 @@ bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindo
     if (!panel) return false;
     const std::string name(panel->Name());
     if (name.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel not registered: it has no name");
+        core::RefuseRegistration("EditorRegistry: panel not registered: it has no name");
         return false;
     }
     if (FindPanel(name)) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: registered before", name);
+        core::RefuseRegistration(fmt::format("EditorRegistry: panel '{}' not registered: registered before", name));
         return false;
     }
     if (!PlaceDockWindow(name, place, true)) return false;
@@ -118,11 +121,11 @@ void EditorRegistry::ReportOnce(std::string problem) const {
 bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor) {
     if (!editor) return false;
     if (kind == 0) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor not registered: kind 0 opens nothing");
+        core::RefuseRegistration("EditorRegistry: asset editor not registered: kind 0 opens nothing");
         return false;
     }
     if (FindAssetEditor(kind)) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor for kind {} not registered: registered before", kind);
+        core::RefuseRegistration(fmt::format("EditorRegistry: asset editor for kind {} not registered: registered before", kind));
         return false;
     }
     for (EditorConsoleCommand& command : editor->ConsoleCommands()) AddConsoleCommand(std::move(command));
@@ -153,7 +156,7 @@ void EditorRegistry::AddWindow(std::unique_ptr<EditorWindow> window) {
 bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> browser) {
     if (!browser) return false;
     if (m_projectBrowser) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: project browser not registered: registered before");
+        core::RefuseRegistration("EditorRegistry: project browser not registered: registered before");
         return false;
     }
     m_projectBrowser = std::move(browser);
