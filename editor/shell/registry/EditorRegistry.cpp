@@ -164,10 +164,52 @@ bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> bro
 }
 
 void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) {
-    const auto after = std::find_if(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& placed) {
-        return placed.menu == entry.menu && placed.slot == entry.slot && placed.rank > entry.rank;
+    // A label is the name the other entries of its menu and slot follow: it is one entry's.
+    const bool taken = std::any_of(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& placed) {
+        return placed.menu == entry.menu && placed.slot == entry.slot && placed.label == entry.label;
     });
-    m_menuEntries.insert(after, std::move(entry));
+    if (taken) {
+        core::RefuseRegistration(fmt::format("EditorRegistry: menu entry '{}' of {}{} not registered: registered before",
+                                             entry.label, entry.menu, entry.slot.empty() ? "" : " > " + entry.slot));
+        return;
+    }
+    m_menuEntries.push_back(std::move(entry));
+    m_menuOrderKnown = false;
+}
+
+const std::vector<EditorMenuEntry>& EditorRegistry::MenuEntries() const {
+    if (!m_menuOrderKnown) OrderMenuEntries();
+    return m_orderedMenuEntries;
+}
+
+void EditorRegistry::OrderMenuEntries() const {
+    m_menuOrderKnown = true;
+    m_orderedMenuEntries.clear();
+    // Each menu and slot on its own, in the order they first appear.
+    std::vector<std::pair<std::string, std::string>> groups;
+    for (const EditorMenuEntry& entry : m_menuEntries)
+        if (std::find(groups.begin(), groups.end(), std::pair{entry.menu, entry.slot}) == groups.end())
+            groups.emplace_back(entry.menu, entry.slot);
+    for (const auto& [menu, slot] : groups) {
+        std::vector<AfterLink> links;
+        std::string lastUnnamed;
+        for (const EditorMenuEntry& entry : m_menuEntries) {
+            if (entry.menu != menu || entry.slot != slot) continue;
+            links.push_back({entry.label, entry.after.empty() ? lastUnnamed : entry.after});
+            if (entry.after.empty()) lastUnnamed = entry.label;
+        }
+        const AfterOrder order = OrderByAfter(links);
+        for (const std::string& label : order.placed) {
+            const auto entry = std::find_if(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& e) {
+                return e.menu == menu && e.slot == slot && e.label == label;
+            });
+            m_orderedMenuEntries.push_back(*entry);
+        }
+        const std::string title = menu + (slot.empty() ? "" : " > " + slot);
+        for (const AfterLeftOut& left : order.leftOut)
+            ReportOnce("menu entry '" + left.name + "' left out of " + title + ": " +
+                       DockOrderCause(left, "no entry of that menu is"));
+    }
 }
 
 namespace {
