@@ -1,7 +1,6 @@
 #include "diagnostics/CrashReporter.h"
 
 #include <execinfo.h>
-#include <link.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -97,28 +96,13 @@ std::size_t g_moduleRangeCount = 0;
 
 void RecordModuleRanges() {
     g_moduleRangeCount = 0;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int {
-            if (g_moduleRangeCount >= kMaxModuleRanges) return 1;
-            ModuleRange& range = g_moduleRanges[g_moduleRangeCount];
-            range = ModuleRange{};
-            range.low = UINTPTR_MAX;
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-                if (ph.p_type != PT_LOAD) continue;
-                range.low = std::min<std::uintptr_t>(range.low, info->dlpi_addr + ph.p_vaddr);
-                range.high = std::max<std::uintptr_t>(range.high, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
-            }
-            if (range.low >= range.high) return 0;
-            range.bias = info->dlpi_addr;
-            std::string path = info->dlpi_name && info->dlpi_name[0] ? info->dlpi_name : "";
-            if (path.empty() && g_moduleRangeCount == 0) path = platform::GetExecutablePath();
-            crash::FixedText name(range.name, sizeof(range.name));
-            name.Add(path.substr(path.find_last_of('/') + 1).c_str());
-            ++g_moduleRangeCount;
-            return 0;
-        },
-        nullptr);
+    for (const crash::LoadedModule& module : crash::LoadedModules()) {
+        if (g_moduleRangeCount >= kMaxModuleRanges) break;
+        ModuleRange& range = g_moduleRanges[g_moduleRangeCount++];
+        range = ModuleRange{module.low, module.high, module.bias, {}};
+        crash::FixedText name(range.name, sizeof(range.name));
+        name.Add(module.name.c_str());
+    }
 }
 
 const ModuleRange* FindModuleRange(std::uintptr_t address) {

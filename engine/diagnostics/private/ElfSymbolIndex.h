@@ -11,6 +11,18 @@
 
 namespace zorv::core::crash {
 
+// A module loaded in the process: its file ("/proc/self/exe" for the program),
+// its file name (the program's by its real path), its load bias and the
+// absolute range of its loadable segments.
+struct LoadedModule {
+    std::string path;
+    std::string name;
+    std::uintptr_t bias = 0;
+    std::uintptr_t low = 0, high = 0;
+};
+// Every module loaded now, in the loader's order (the program first). Not for the handler.
+std::vector<LoadedModule> LoadedModules();
+
 class ElfSymbolIndex {
 public:
     ElfSymbolIndex() = default;
