@@ -108,6 +108,8 @@ bool ContentSpawnLedger::MayAsk() {
         TellWait(*step);
         return false;
     }
+    // A bound of its own is judged against the spawn's whole count, once it is read: at
+    // most kRefusalsToStop reads are refused before nothing more is read at all.
     return true;
 }
 
