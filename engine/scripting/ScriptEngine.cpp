@@ -124,6 +124,7 @@ struct ScriptEngine::Impl {
     size_t lastLiving = 0;
     double growingSince = 0.0;
     double grewAt = 0.0;
+    double livingJudgedAt = -1.0;
     struct SlowFrames {
         double seconds = 0.0;
         double rest = 0.0;
@@ -474,11 +475,15 @@ void ScriptEngine::JudgeLiving(core::World& world) {
     if (living < impl.lastLiving || impl.lastLiving == 0 || now - impl.grewAt > 1.0) impl.growingSince = now;
     impl.lastLiving = living;
     const size_t leak = core::ContentSpawnBounds{}.living;
+    // Judged at most once a second: what no known source holds is no one's to stop.
+    if (now - impl.livingJudgedAt < 1.0) return;
     if (living > core::kContentLivingTotal) {
+        impl.livingJudgedAt = now;
         JudgeHolders(world, fmt::format("what content made passed the bound of {} living entities for all content "
                                         "together",
                                         core::kContentLivingTotal));
     } else if (living >= leak && now - impl.growingSince >= kLeakSeconds) {
+        impl.livingJudgedAt = now;
         JudgeHolders(world, fmt::format("what content made grew for {:.0f} s without a pause to {} living entities",
                                         now - impl.growingSince, living));
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/core/CapturedLog.h"
@@ -14,6 +16,15 @@
 
 namespace zorv::core {
 namespace {
+
+bool ContainsAll(test::CapturedLog& log, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
+        bool found = false;
+        for (const auto& line : log.Lines()) found = found || line.message.find(part) != std::string::npos;
+        if (!found) return false;
+    }
+    return true;
+}
 
 struct Source {
     uint32_t id = kNoContentSource;
@@ -162,6 +173,33 @@ TEST(ContentSources, SpawnsPastTheStepsSharedBoundWaitForTheNextStep) {
     EXPECT_FALSE(first.Admit(world, 101, "'d'"));
     EXPECT_FALSE(first.Waiting());
     EXPECT_TRUE(first.RunStopped());
+}
+
+// What a step finally refuses is told source by source, up to a limit; the
+// rest are counted and said in one line.
+TEST(ContentSources, AStepsRefusalsAreToldSourceBySourceUpToALimit) {
+    World world;
+    ContentSpawnStep step{10, "all blueprints", true};
+    std::vector<std::unique_ptr<ContentSpawnLedger>> ledgers;
+    test::CapturedLog log;
+    step.Begin();
+    for (int i = 0; i < 20; ++i) {
+        ledgers.push_back(std::make_unique<ContentSpawnLedger>());
+        ledgers.back()->content = "Blueprint 'b" + std::to_string(i) + ".zorvbp'";
+        ledgers.back()->step = &step;
+        ledgers.back()->BeginRun();
+        // More than a whole step: refused, not held back.
+        EXPECT_FALSE(ledgers.back()->Admit(world, 11, "'Prefabs/room.prefab'"));
+    }
+    step.Begin();
+    size_t told = 0, summed = 0;
+    for (const auto& line : log.Lines()) {
+        told += line.message.find(": refusing 'Prefabs/room.prefab'") != std::string::npos;
+        summed += line.message == "12 more refused spawns of all blueprints in the last step were not told one by one";
+    }
+    EXPECT_EQ(told, kRefusalLinesPerStep);
+    EXPECT_EQ(summed, 1u);
+    EXPECT_TRUE(ContainsAll(log, {"Blueprint 'b0.zorvbp': refusing", "Blueprint 'b7.zorvbp': refusing"}));
 }
 
 }  // namespace
