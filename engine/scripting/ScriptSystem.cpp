@@ -63,8 +63,9 @@ uint64_t WriteTimeOf(const fs::path& path) {
     return static_cast<uint64_t>(time.time_since_epoch().count());
 }
 
-// Trigger pairs the broadphase may look at in one step; the triggers past it are refreshed in turn next step.
-constexpr uint64_t kTriggerPairBudget = 262144;
+// Trigger pairs the broadphase may look at in one step, a few milliseconds at most;
+// the triggers past it are refreshed in turn next step.
+constexpr uint64_t kTriggerPairBudget = 16384;
 
 void ScriptInit(core::World& world) {
     if (!EngineReady()) return;

@@ -210,7 +210,7 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
     // Contacts get what the instances left, and never less than a share of their own.
     const uint64_t left = stepWork < kStepWorkBudget ? kStepWorkBudget - stepWork : 0;
     bool stopped = false;
-    CollisionPass(world, dt, std::max(left, kStepWorkBudget / 4), charged, stopped);
+    CollisionPass(world, dt, std::max(left, kStepWorkBudget / 8), charged, stopped);
     if (m_contacts.Behind()) {
         atBound = true;
         NoteStepWork();

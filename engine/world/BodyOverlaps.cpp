@@ -14,6 +14,9 @@ namespace {
 
 bool ByValue(EntityID a, EntityID b) { return a.Value() < b.Value(); }
 
+// Up to this many watcher-body pairs a step, looking at each is cheaper than sorting the bodies.
+constexpr size_t kLinearPairs = 65536;
+
 // The bodies sorted by their boxes' low x, as an implicit balanced tree whose
 // every node also knows the highest x of its subtree: the boxes whose x
 // spans meet a watcher's are found in the log of their count plus that count.
@@ -97,7 +100,16 @@ uint64_t BodyOverlaps::Step(const World& world, const std::vector<BodyBox>& watc
         m_next = 0;
         return 0;
     }
-    const XIndex index(bodies);
+    // Few watchers look through the bodies one by one; more share an index, which costs a sort.
+    const bool linear = watchers.size() * bodies.size() <= kLinearPairs;
+    std::optional<XIndex> index;
+    if (!linear) index.emplace(bodies);
+    const auto query = [&](const BodyBox& watcher, auto&& found) -> uint64_t {
+        if (index) return index->Query(watcher, found);
+        for (const BodyBox& body : bodies)
+            if (BoxesOverlap(body, watcher)) found(body);
+        return bodies.size();
+    };
     const size_t count = watchers.size();
     const size_t start = m_next % count;
     m_next = start;
@@ -111,7 +123,7 @@ uint64_t BodyOverlaps::Step(const World& world, const std::vector<BodyBox>& watc
     for (; k < count && !stop && work < budget; ++k) {
         const BodyBox& watcher = watchers[(start + k) % count];
         found.clear();
-        work += index.Query(watcher, [&](const BodyBox& body) {
+        work += query(watcher, [&](const BodyBox& body) {
             if (body.entity != watcher.entity) found.push_back(body.entity);
         });
         std::sort(found.begin(), found.end(), ByValue);

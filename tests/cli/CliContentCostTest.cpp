@@ -89,8 +89,7 @@ TEST_P(CliContentCost, TheDoorsContentIsStoppedWithWhatItMadeWithinAMinuteAndThe
     ASSERT_GE(outcome.settled, 0.0) << "never held what the door leaves, " << leaves << " entities\n"
                                     << ExecTrail(log, {" stopped", "refusing", "[Lua] the level runs"});
     EXPECT_LT(outcome.settled, 60.0) << "seconds from the level's start";
-    EXPECT_EQ(ContentStops(log), door.stop.empty() || door.name == "PythonCrowd" ? 0u : 1u)
-        << ExecTrail(log, {" stopped"});
+    EXPECT_EQ(ContentStops(log), door.stopsSources ? 1u : 0u) << ExecTrail(log, {" stopped"});
     if (door.name == "PythonCrowd") EXPECT_TRUE(ContainsAny(log, "TimeoutError: script stopped: it ran past its time budget"));
     if (door.stop.empty()) EXPECT_FALSE(ContainsAny(log, "refusing")) << "harmless content is all made";
     const std::vector<std::pair<double, double>> busy = BusyFigures(outcome.after);

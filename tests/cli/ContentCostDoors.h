@@ -1,12 +1,12 @@
 #pragma once
 // The doors through which content spends without bound, each a level of the
 // project "Hostile" that a person could build: a pile of scripted crates at
-// one spot, crowds that spawn themselves again when removed (Lua and
-// Blueprint On Destroy), slow leaks of scripted and of plain entities, a
-// Python run that makes entities until its budget stops it, and a hundred
-// Blueprints whose rooms together pass a step's spawns. Every level holds a
-// named marker whose script says when the level runs. The program tests run
-// each door through each program and poll its log.
+// one spot, and its sibling, a pile of Lua triggers; crowds that spawn
+// themselves again when removed (Lua and Blueprint On Destroy); slow leaks of
+// scripted and of plain entities; a Python run that makes entities until its
+// budget stops it; and a hundred Blueprints whose rooms together pass a
+// step's spawns. Every level holds a named marker whose script says when the
+// level runs. The program tests run each door through each program and poll its log.
 
 #include <chrono>
 #include <fstream>
@@ -30,8 +30,11 @@ struct Door {
     std::vector<std::string> level;
     std::vector<std::pair<std::string, std::string>> files;  // under the project
     std::vector<std::string> commands;                       // console lines once the level runs
-    // How the stop's line starts ("Script 'Scripts/Leak.lua' stopped: "); empty when nothing is stopped.
+    // The line that ends the door's content ("Script 'Scripts/Leak.lua' stopped: "),
+    // and how often it must be seen; empty when the level's start is all there is.
     std::string stop;
+    size_t stopTimes = 1;
+    bool stopsSources = true;  // the end is a source of content's stop
     long made = 0;  // content's entities left at the end: what harmless content keeps
     size_t peakMB = 0;
     // Frames at five a second the editor plays it before its Stop: time to settle, with room.
@@ -77,7 +80,7 @@ inline const std::string kSpawner = "local n = 0 return { OnUpdate = function() 
 // `count` crates at one spot, each a static box body whose blueprint prints at every contact.
 inline Door Pile(int count) {
     Door d{"PileOf" + std::to_string(count), {}, {{"Blueprints/Crate.zorvbp", kCrate}}, {},
-           "Blueprint 'Blueprints/Crate.zorvbp' stopped: ", 0, 300};
+           "Blueprint 'Blueprints/Crate.zorvbp' stopped: ", 1, true, 0, 300};
     d.level.assign(count, R"("RigidBody": {"motionType": 0, "shape": {"type": 1, "half": [0.5, 0.5, 0.5]}}, )"
                           R"("Blueprint": "Blueprints/Crate.zorvbp")");
     return d;
@@ -96,6 +99,8 @@ inline std::vector<Door> Doors() {
                       {"Prefabs/Crowd.prefab", Prefab(800, Script("Scripts/Member.lua"))}},
                      {},
                      "Script 'Scripts/Spawner.lua' stopped: ",
+                     1,
+                     true,
                      0,
                      300});
     doors.push_back({"BlueprintOnDestroyRespawns",
@@ -105,6 +110,8 @@ inline std::vector<Door> Doors() {
                       {"Prefabs/Crowd.prefab", Prefab(800, R"("Blueprint": "Blueprints/Member.zorvbp")")}},
                      {},
                      "Script 'Scripts/Spawner.lua' stopped: ",
+                     1,
+                     true,
                      0,
                      300});
     // Fifty a step, each with a script that does little.
@@ -116,6 +123,8 @@ inline std::vector<Door> Doors() {
                       {"Prefabs/Light.prefab", Prefab(1, Script("Scripts/Light.lua"))}},
                      {},
                      "Script 'Scripts/Leak.lua' stopped: ",
+                     1,
+                     true,
                      0,
                      600,
                      150});
@@ -124,9 +133,21 @@ inline std::vector<Door> Doors() {
                      {{"Scripts/Leak.lua", "return { OnUpdate = function() for i = 1, 50 do zorv.createEntity() end end }"}},
                      {},
                      "Script 'Scripts/Leak.lua' stopped: ",
+                     1,
+                     true,
                      0,
                      300,
                      200});
+    // Five hundred Lua triggers in a thousand bodies at one spot: each counts
+    // the bodies entering it, all of them heard once, none lost to a step's bounds.
+    Door triggers{"LuaTriggerPile", {}, {}, {}, "[Lua] every body met", 500, false, 0, 400};
+    triggers.files = {{"Scripts/Trigger.lua", "local met = 0 return { OnTriggerEnter = function() met = met + 1 "
+                                              "if met == 1000 then zorv.log('every body met') end end }"}};
+    triggers.level.assign(500, R"("RigidBody": {"motionType": 0, "isTrigger": true, "shape": {"type": 1, "half": )"
+                                R"([0.5, 0.5, 0.5]}}, )" + Script("Scripts/Trigger.lua"));
+    triggers.level.insert(triggers.level.end(), 1000,
+                          R"("RigidBody": {"motionType": 0, "shape": {"type": 1, "half": [0.5, 0.5, 0.5]}})");
+    doors.push_back(triggers);
     // Entities until the run's time budget: the refused ones are caught, so only the budget ends it.
     doors.push_back({"PythonCrowd",
                      {},
@@ -134,10 +155,12 @@ inline std::vector<Door> Doors() {
                      {"python w = __import__('quarnel').world()",
                       "python exec('while True:\\n try: w.create_entity()\\n except RuntimeError: pass')"},
                      "A Python run: the run was stopped, and the ",
+                     1,
+                     false,
                      0,
                      300});
     // A hundred blueprints, each making a room of 200 On Create: more than a step's spawns together.
-    Door rooms{"HundredBlueprintRooms", {}, {{"Prefabs/Room.prefab", Prefab(200, "")}}, {}, "", 100L * 200, 300};
+    Door rooms{"HundredBlueprintRooms", {}, {{"Prefabs/Room.prefab", Prefab(200, "")}}, {}, "", 1, false, 100L * 200, 300};
     for (int i = 0; i < 100; ++i) {
         const std::string path = "Blueprints/Room" + std::to_string(100 + i) + ".zorvbp";
         rooms.level.push_back(R"("Blueprint": ")" + path + R"(")");
@@ -206,12 +229,9 @@ struct Outcome {
 // door leaves. `after` gets the lines from the stop on.
 inline bool Settled(const std::vector<std::string>& log, const Door& d, long leaves, std::vector<std::string>& after) {
     const std::string from = d.stop.empty() ? "[Lua] the level runs" : d.stop;
-    size_t at = log.size();
-    for (size_t i = 0; i < log.size(); ++i)
-        if (log[i].find(from) != std::string::npos) {
-            at = i;
-            break;
-        }
+    size_t at = log.size(), seen = 0;
+    for (size_t i = 0; i < log.size() && seen < d.stopTimes; ++i)
+        if (log[i].find(from) != std::string::npos && ++seen == d.stopTimes) at = i;
     if (at == log.size()) return false;
     after.assign(log.begin() + static_cast<long>(at), log.end());
     const std::vector<long> counts = EntityCounts(after);
