@@ -385,22 +385,29 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
             if (id == m_nextExpectedId) {
                 DeliverReliable(std::move(payload), fragment, now, out);
                 ++m_nextExpectedId;
+                bool released = false;
                 for (auto stored = m_outOfOrder.find(m_nextExpectedId); stored != m_outOfOrder.end();
                      stored = m_outOfOrder.find(m_nextExpectedId)) {
                     m_outOfOrderBytes -= stored->second.data.size();
                     DeliverReliable(std::move(stored->second.data), stored->second.fragment, now, out);
                     m_outOfOrder.erase(stored);
                     ++m_nextExpectedId;
+                    released = true;
                 }
-                // The gap moved on: what is still stored waits on a new one.
-                m_outOfOrderSince = now;
+                // The gap moved on, and what is still stored has waited since it
+                // came: a front that moves now and then keeps nothing longer.
+                if (released) {
+                    m_outOfOrderSince = now;
+                    for (const auto& [storedId, entry] : m_outOfOrder)
+                        m_outOfOrderSince = std::min(m_outOfOrderSince, entry.storedAt);
+                }
             } else if (SequenceGreaterThan(id, m_nextExpectedId)) {
                 if (static_cast<std::uint16_t>(id - m_nextExpectedId) >= kMaxOutOfOrder) {
                     acceptWhole = false;
                 } else if (!m_outOfOrder.contains(id)) {
                     if (m_outOfOrder.empty()) m_outOfOrderSince = now;
                     m_outOfOrderBytes += payload.size();
-                    m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment});
+                    m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment, now});
                 }
             } else {
                 ++m_duplicateCount;
