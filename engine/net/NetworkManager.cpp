@@ -72,7 +72,6 @@ bool NetworkManager::StartServer(std::uint16_t port) {
     m_localPlayerId = 0;
     m_playerIdsHeld.reset();
     m_playerIdsHeld.set(0);  // the server's own
-    m_releasedPlayerIds.clear();
     Log<"Network">(LogLevel::Info, "Server started on port {}", port);
     return true;
 }
@@ -215,7 +214,7 @@ void NetworkManager::DropOldestPending() {
 bool NetworkManager::RefuseSeat(std::uint32_t id, std::uint32_t address) {
     if (CountConnections(ConnectionState::Connected) >= m_config.maxConnections) {
         PeerWarning(id, "server full", "Connection request from {} rejected: server full", id);
-        RejectConnection(id);
+        RejectConnection(id, DenyReason::Full);
         return true;
     }
     if (!address) return false;
@@ -234,8 +233,6 @@ void NetworkManager::Update(double dt) {
     if (!m_active || !m_transport) return;
     NetProfileScope scope(NetProfileZone::Tick);
     m_now += dt;
-    for (std::uint8_t playerId : m_releasedPlayerIds) m_playerIdsHeld.reset(playerId);
-    m_releasedPlayerIds.clear();
     m_transport->Update(dt);
     if (m_role == NetworkRole::Server) AcceptNewConnections();
     ProcessIncoming();
@@ -326,7 +323,7 @@ void NetworkManager::HandleConnectRequest(std::uint32_t id) {
     if (playerId == kNoPlayerId) {
         PeerWarning(id, "no player ids", "Connection request from {} rejected: no player ids left", id);
         EraseConnection(id);
-        RejectConnection(id);
+        RejectConnection(id, DenyReason::Full);  // every id is a seated player's: the server is full
         return;
     }
     connection.playerId = playerId;
@@ -348,8 +345,8 @@ std::uint8_t NetworkManager::TakePlayerId() {
 }
 
 void NetworkManager::ReleasePlayerId(std::uint8_t playerId) {
-    if (m_role == NetworkRole::Server && playerId != 0 && playerId != kNoPlayerId)
-        m_releasedPlayerIds.push_back(playerId);
+    // Free at once: a seat freed is a seat offered, to the next request of the same frame too.
+    if (m_role == NetworkRole::Server && playerId != 0 && playerId != kNoPlayerId) m_playerIdsHeld.reset(playerId);
 }
 
 void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& message) {
@@ -598,7 +595,6 @@ void NetworkManager::Shutdown() {
     m_serverConnectionId = kInvalidConnectionId;
     m_localPlayerId = kNoPlayerId;
     m_playerIdsHeld.reset();
-    m_releasedPlayerIds.clear();
     m_serverPort = 0;
     Log<"Network">(LogLevel::Info, "NetworkManager shut down");
 }

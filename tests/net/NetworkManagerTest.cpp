@@ -106,13 +106,13 @@ TEST_F(NetworkManagerTest, ServerAdmitsUnderPlayerIdsAndDeniesWhenFull) {
 
     EXPECT_EQ(manager.RefusedConnections(), 2u);
 
-    // A departed player's id is free again from the next step, never in the step it left.
+    // A departed player's seat and id are offered at once, to a request of the very step it left in.
     t->Deliver(1, MessageType::Disconnect);
     t->Deliver(5, MessageType::ConnReq);
     manager.Update(0.1);
     EXPECT_EQ(log.Count("Connection 1 (player 2) disconnected: Disconnected"), 1u);
     EXPECT_EQ(log.Count("New connection pending (late accept): 5"), 1u);
-    EXPECT_EQ(log.Count("Connection accepted: connID=5, playerID=3"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=5, playerID=2"), 1u);
     t->Deliver(5, MessageType::Disconnect);
     manager.Update(0.1);
     t->Deliver(6, MessageType::ConnReq);
@@ -125,22 +125,27 @@ TEST_F(NetworkManagerTest, PeersThatComeAndGoNeverUseUpThePlayerIds) {
     ASSERT_TRUE(manager.StartServer(1));
     t->Deliver(1000, MessageType::ConnReq);  // one player stays throughout
     manager.Update(0.1);
+    std::vector<std::uint8_t> given;  // the id each join was sent
     for (std::uint32_t id = 1; id <= 600; ++id) {
         t->Deliver(id, MessageType::ConnReq);
         t->Deliver(id, MessageType::Disconnect);
         t->Deliver(1000, MessageType::Ping);  // keeps it from timing out
         manager.Update(0.1);
+        for (const auto& sent : t->TakeSent())
+            if (sent.id == id && sent.message.type == static_cast<std::uint8_t>(MessageType::ConnAcc))
+                given.push_back(sent.message.payload.at(0));
     }
     EXPECT_EQ(log.Count("no player ids left"), 0u);
     EXPECT_EQ(manager.RefusedConnections(), 0u);
     EXPECT_EQ(log.Count("Connection accepted: connID=1000, playerID=1"), 1u);
-    EXPECT_EQ(log.Count("Connection accepted: connID=600, playerID=2"), 1u);
+    // 600 joins, every one given the id the one before it gave back.
+    EXPECT_EQ(given, std::vector<std::uint8_t>(600, 2));
     EXPECT_EQ(manager.GetConnectedCount(), 1u);
 }
 
 // Player ids are one byte: a cap past the 254 they allow is brought down to
 // it, so the cap in force is what the server can seat. An id freed in a step
-// is free from the next one, and a request in between finds none.
+// is free in that step: a request right behind the farewell gets it.
 TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     NetworkConfig config;
     config.maxConnections = 1024;
@@ -162,11 +167,13 @@ TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     EXPECT_EQ(log.Count("Connection request from 255 rejected: server full"), 1u);
     EXPECT_EQ(manager.RefusedConnections(), 1u);
 
-    // A seat freed in a step whose id is not free yet.
+    // A seat freed in a step goes to the request right behind it, with its id.
     t->Deliver(9, MessageType::Disconnect);
     t->Deliver(256, MessageType::ConnReq);
     manager.Update(0.1);
-    EXPECT_EQ(log.Count("Connection request from 256 rejected: no player ids left"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=256, playerID=9"), 1u);
+    EXPECT_EQ(log.Count("no player ids left"), 0u);
+    EXPECT_TRUE(manager.IsFull());
 
     // One player leaving frees an id for the next step's request.
     t->Deliver(7, MessageType::Disconnect);
