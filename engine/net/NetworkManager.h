@@ -138,8 +138,9 @@ private:
     Connection* Admit(std::uint32_t id, bool late);
     // Refuses a request to join when no seat is free, in all or for its address.
     bool RefuseSeat(std::uint32_t id, std::uint32_t address);
-    // The pending budget is full: of the address holding the most of it, the
-    // connection that has waited longest gives way.
+    // The pending budget is full: the connection of the address whose
+    // handshakes came most often lately gives way (then of the address holding
+    // the most of it, then the one that waited longest).
     void DropOldestPending();
     // Connections in `state`, of `address` only unless it is 0.
     std::uint32_t CountConnections(ConnectionState state, std::uint32_t address = 0) const;
@@ -184,6 +185,7 @@ private:
     std::int32_t m_reconnectAttempt = 0;
     double m_nextReconnectAt = 0.0;
     bool m_lostServer = false;
+    bool m_waitReported = false;  // this attempt's wait for a busy server has been told
     std::int32_t m_gaveUpAfter = 0;
     bool m_waitingForSeat = false;
     bool m_lastDenialBusy = false;

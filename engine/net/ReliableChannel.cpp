@@ -158,6 +158,20 @@ bool ReliableChannel::HasPendingSend(double now) const {
     return ResendDue(now, BackedOffResendInterval());
 }
 
+void ReliableChannel::ResendUnacknowledgedNow(double now) {
+    // Sent long enough ago for any interval, and still counted as a resend.
+    const double due = now - 2.0 * kMaxBackedOffResendInterval;
+    for (std::size_t i = 0; i < m_firstUnsent; ++i) {
+        ReliableEntry& entry = m_reliableQueue[i];
+        if (entry.acked || entry.lastSent < due) continue;
+        entry.lastSent = due;
+        m_earliestSent = std::min(m_earliestSent, due);
+    }
+    m_unansweredRounds = 0;
+    m_ackedSinceResend = true;
+    m_lastResendRound = -1e9;
+}
+
 bool ReliableChannel::ResendDue(double now, double interval) const {
     // Backing off, the channel keeps one timer: a round of one packet per
     // interval, whatever the entries' own timers say.

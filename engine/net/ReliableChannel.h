@@ -91,6 +91,9 @@ public:
     void SetWarningGate(std::function<bool(std::string_view)> gate) { m_warningGate = std::move(gate); }
 
     bool HasPendingSend(double now) const;
+    // Makes every reliable entry sent and not acknowledged due at once, as if
+    // nothing had gone unanswered: the peer has just become able to read them.
+    void ResendUnacknowledgedNow(double now);
     double ResendInterval() const;
     // ResendInterval, doubled for each resend round the peer left unanswered.
     double BackedOffResendInterval() const;

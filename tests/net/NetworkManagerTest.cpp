@@ -248,8 +248,8 @@ TEST_F(NetworkManagerTest, SessionsThatNeverAskToJoinHoldNoSeat) {
     }
     EXPECT_EQ(manager.GetConnections().size(), 4u);
     EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1, 2}));  // the oldest gave way
-    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the oldest of the address holding "
-                        "the most gives way"),
+    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the one of the address pressing "
+                        "on it most gives way"),
               1u)
         << log.Dump();
     EXPECT_FALSE(manager.IsFull());

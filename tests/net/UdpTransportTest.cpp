@@ -610,10 +610,10 @@ TEST_F(UdpTransportTest, OnePollTakesOnAtMostItsShareOfHandshakes) {
     // One frame's Poll: loopback has put every datagram in the socket already.
     const std::size_t total = static_cast<std::size_t>(kAddresses * perAddress);
     server.Poll();
-    EXPECT_EQ(server.RefusedHandshakes(), total - UdpTransport::kMaxHandshakesPerPoll);
+    EXPECT_EQ(server.RefusedHandshakes(), total + 1 - UdpTransport::kMaxHandshakesPerPoll);
     EXPECT_EQ(log.Count("refused: too many handshakes this frame"), 1u) << log.Dump();
     // Every address has a session (each later handshake of a port replaced
-    // its unused one), the player's too.
+    // its unused one), the player's too: it came last, and had sent the fewest.
     EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kAddresses + 1));
 }
 
@@ -676,12 +676,25 @@ TEST_F(UdpTransportTest, AClientRepeatsItsHandshakeUntilTheServerAnswers) {
     payload.resize(kKeySize + kCookieSize, 0xC0);
     fake.Send(client.Port(), Frame(DatagramType::HelloReply, payload));
     std::vector<Bytes> handshakes;
+    int hellos = 0;
     ASSERT_TRUE(pump.Until([&] {
-        while (std::optional<Bytes> got = fake.Receive())
-            if (got->size() == kHandshakeSize) handshakes.push_back(*got);
-        return handshakes.size() == 2;
+        while (std::optional<Bytes> got = fake.Receive()) {
+            if (got->size() < kFrameHeaderSize) continue;
+            if ((*got)[5] == static_cast<std::uint8_t>(DatagramType::Handshake)) handshakes.push_back(*got);
+            if ((*got)[5] == static_cast<std::uint8_t>(DatagramType::Hello)) ++hellos;
+        }
+        return handshakes.size() >= 2;
     }));
     EXPECT_EQ(handshakes[0], handshakes[1]);  // the same handshake, not a new session
+    // Each try asks for a hello reply too: a busy server that answers it is there.
+    EXPECT_GE(hellos, 1);
+    // The server answered once: the attempt waits on it for a few tries, then counts as silence.
+    EXPECT_TRUE(client.ServerAnswersButWaits());
+    ASSERT_TRUE(pump.Until([&] { return !client.ServerAnswersButWaits(); }));
+    Bytes again(identity.publicKey.begin(), identity.publicKey.end());
+    again.resize(kKeySize + kCookieSize, 0xC0);
+    fake.Send(client.Port(), Frame(DatagramType::HelloReply, again));
+    ASSERT_TRUE(pump.Until([&] { return client.ServerAnswersButWaits(); }));
 }
 
 TEST_F(UdpTransportTest, PeerLimitTurnsAwayExtraClients) {
