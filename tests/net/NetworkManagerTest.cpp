@@ -309,6 +309,63 @@ TEST_F(NetworkManagerTest, APendingBudgetFullOfOneFloodGivesWayFromTheFlood) {
     EXPECT_EQ(log.Count("server full"), 0u);
 }
 
+// A flood spread over many addresses, one session each: what decides who
+// gives way is how often each address sent handshakes lately, so the player's
+// one session outlasts a budget's worth of the flood's, arriving in any order.
+TEST_F(NetworkManagerTest, APendingBudgetGivesWayFromTheAddressesThatPressedMost) {
+    NetworkConfig config;
+    config.maxPendingConnections = 4;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    constexpr std::uint32_t kPlayer = 7;
+    for (int round = 0; round < 3; ++round) {
+        // The player's session arrives first, in the middle or last among this step's.
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t id = 100 * (round + 1); id < 100 * (round + 1) + 12; ++id) {
+            t->addresses[id] = 0x0A000000u + id;  // an address of its own each
+            t->ranks[id] = 30.0 + id % 5;         // each has sent about one a second for half a minute
+            ids.push_back(id);
+        }
+        ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(round * 6), kPlayer);
+        t->addresses[kPlayer] = 0x0B000001u;
+        t->ranks[kPlayer] = 1.0;  // its one handshake
+        if (round == 0) t->newConnections = ids;
+        else
+            for (std::uint32_t id : ids)
+                if (id != kPlayer) t->newConnections.push_back(id);
+        manager.Update(0.1);
+        EXPECT_EQ(manager.GetConnectionState(kPlayer), ConnectionState::Connecting) << round;
+        EXPECT_EQ(std::count(t->closed.begin(), t->closed.end(), kPlayer), 0) << round;
+    }
+    t->Deliver(kPlayer, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectionState(kPlayer), ConnectionState::Connected);
+}
+
+// A client whose server answers its hellos but has not taken its handshake
+// yet waits its turn: no time-out, no reconnect attempt, one line once it has
+// waited the time-out; once the server stops answering it is silence, told as
+// an answer that never came, not a connection lost.
+TEST_F(NetworkManagerTest, AClientWhoseHandshakeWaitsSpendsNoAttempt) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.Connect("10.0.0.1", 4000));
+    t->serverAnswersButWaits = true;
+    Run(30.0);
+    EXPECT_EQ(log.Count("10.0.0.1:4000 answers but has not taken our handshake yet after 10."), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Lost connection"), 0u);
+    EXPECT_EQ(log.Count("Reconnect attempt"), 0u);
+    EXPECT_EQ(t->connects, 1);
+    EXPECT_FALSE(manager.HasLostServer());
+    EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connecting);
+
+    t->serverAnswersButWaits = false;
+    Run(10.1);
+    EXPECT_EQ(log.Count("No answer from 10.0.0.1:4000 for 10.0s"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Lost connection"), 0u);
+    EXPECT_EQ(log.Count("Reconnect attempt 1/5 to 10.0.0.1:4000 in 2.0s"), 1u);
+    EXPECT_FALSE(manager.HadServer());
+}
+
 // Told the server was busy, a client asks again soon, not after a full server's wait.
 TEST_F(NetworkManagerTest, DeniedByABusyServerTheClientAsksAgainSoon) {
     NetworkConfig config;
