@@ -959,6 +959,9 @@ void UdpTransport::DropPeersOverBacklog() {
         auto peer = m_peers.find(id);
         const ReliableChannel& channel = m_channels.at(id);
         if (peer == m_peers.end() || !peer->second.session.established) continue;
+        // A client's server that has not taken the handshake yet has had no
+        // session to acknowledge with: its wait is the connection manager's to judge.
+        if (!m_server && !m_serverConfirmed) continue;
         std::string reason;
         if (channel.QueueOverflowed())
             reason = fmt::format("{} reliable messages unacknowledged (max {})", channel.UnackedCount(),
