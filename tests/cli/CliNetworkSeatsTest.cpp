@@ -71,28 +71,6 @@ struct Host {
 
 std::string Address(int block, int n) { return "127.0." + std::to_string(block) + "." + std::to_string(n); }
 
-enum class Answer { Accepted, Busy, Full, Silent };
-
-// Joins as the engine's client does: hello, handshake and the request, and
-// while nothing answers, the same handshake and request again every half
-// second (the server may have closed the session before the request came).
-Answer JoinAsAClientDoes(HandmadeClient& client, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!client.Hello(std::chrono::milliseconds(500)))
-        if (Clock::now() >= deadline) return Answer::Silent;
-    const Bytes handshake = client.Handshake();
-    const Bytes request = client.SendMessage(MessageType::ConnReq);
-    while (Clock::now() < deadline) {
-        std::optional<NetMessage> answer =
-            client.WaitForAny({MessageType::ConnAcc, MessageType::ConnDeny}, std::chrono::milliseconds(500));
-        if (answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) return Answer::Accepted;
-        if (answer) return answer->payload == Bytes{2} ? Answer::Busy : Answer::Full;
-        client.Send(handshake);
-        client.Send(request);
-    }
-    return Answer::Silent;
-}
-
 // 250 addresses, each handing in fresh handshakes at the server's own
 // per-address rate (16 a second) and never asking to join, for as long as the
 // test runs (at most a minute). Meanwhile a player joins ten times, from an
