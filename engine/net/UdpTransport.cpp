@@ -564,15 +564,11 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
                                         const platform::UdpEndpoint& from, std::uint32_t peerId,
                                         std::vector<ReceivedMessage>& out) {
     switch (type) {
-        case DatagramType::Hello: {
+        case DatagramType::Hello:
             if (size < kHelloSize) break;
-            std::uint8_t reply[kHelloReplySize - kFrameHeaderSize];
-            std::memcpy(reply, m_identity.publicKey.data(), kKeySize);
-            const Cookie cookie = MakeCookie(m_cookieSecret, from.address, from.port, CookiePeriod(m_clock));
-            std::memcpy(reply + kKeySize, cookie.data(), kCookieSize);
-            SendDatagram(from.address, from.port, DatagramType::HelloReply, reply, sizeof reply);
+            // Answered once the socket is drained, fewest-sent addresses first, within what all may cost a second.
+            m_waitingHellos.push_back({from, Rank(from.address)});
             return;
-        }
         case DatagramType::Handshake:
             if (size != kHandshakeSize) break;
             // A stale cookie ends a captured handshake's life; within it, the
@@ -611,13 +607,19 @@ void UdpTransport::WaitToServe(const std::uint8_t* payload, const platform::UdpE
     waiting.from = from;
     // Each earlier one of this Poll from the address counts too, so an address
     // the full table cannot rank still ranks behind its own first.
-    waiting.rank = m_handshakeRate->Note(from.address, m_clock) + m_pollHandshakesByAddress[from.address]++;
+    waiting.rank = Rank(from.address);
     m_waitingHandshakes.push_back(waiting);
     m_waitingEndpoints.try_emplace(EndpointKey(from.address, from.port), 0);
 }
 
+double UdpTransport::Rank(std::uint32_t address) {
+    // Each earlier one of this Poll from the address counts too, so an address
+    // the full table cannot rank still ranks behind its own first.
+    return m_handshakeRate->Note(address, m_clock) + m_pollArrivalsByAddress[address]++;
+}
+
 void UdpTransport::ServeWaitingHandshakes(std::vector<ReceivedMessage>& out) {
-    if (m_waitingHandshakes.empty()) return;
+    if (m_waitingHandshakes.empty() && m_waitingHellos.empty()) return;
     // The addresses that sent the fewest lately first; among equals, in the order they came.
     std::stable_sort(m_waitingHandshakes.begin(), m_waitingHandshakes.end(),
                      [](const WaitingHandshake& a, const WaitingHandshake& b) { return a.rank < b.rank; });
@@ -625,7 +627,32 @@ void UdpTransport::ServeWaitingHandshakes(std::vector<ReceivedMessage>& out) {
         if (m_active) HandleHandshake(waiting.payload.data(), waiting.from, waiting.rank);
     m_waitingHandshakes.clear();
     m_waitingEndpoints.clear();
-    m_pollHandshakesByAddress.clear();
+    std::stable_sort(m_waitingHellos.begin(), m_waitingHellos.end(),
+                     [](const WaitingHello& a, const WaitingHello& b) { return a.rank < b.rank; });
+    std::size_t answered = 0;
+    for (const WaitingHello& hello : m_waitingHellos) {
+        if (!m_active) break;
+        if (answered >= kMaxHellosPerPoll || !m_handshakeRate->TakeSharedHello(m_clock)) {
+            ++m_rejectedDatagrams;
+            if (!m_helloRefusalReported) {
+                m_helloRefusalReported = true;
+                char text[16];
+                Log<"Network">(LogLevel::Warning,
+                               "Hello from {}:{} not answered: the hellos all addresses together may cost are spent "
+                               "(further ones are only counted: rejectedDatagrams)",
+                               platform::FormatIPv4(hello.from.address, text), hello.from.port);
+            }
+            continue;
+        }
+        ++answered;
+        std::uint8_t reply[kHelloReplySize - kFrameHeaderSize];
+        std::memcpy(reply, m_identity.publicKey.data(), kKeySize);
+        const Cookie cookie = MakeCookie(m_cookieSecret, hello.from.address, hello.from.port, CookiePeriod(m_clock));
+        std::memcpy(reply + kKeySize, cookie.data(), kCookieSize);
+        SendDatagram(hello.from.address, hello.from.port, DatagramType::HelloReply, reply, sizeof reply);
+    }
+    m_waitingHellos.clear();
+    m_pollArrivalsByAddress.clear();
     std::vector<HeldDatagram> held;
     held.swap(m_held);
     std::vector<std::uint8_t> bytes;

@@ -87,6 +87,10 @@ public:
     // address and port, and in all.
     static constexpr std::size_t kMaxHeldPerHandshake = 8;
     static constexpr std::size_t kMaxHeldDatagrams = 1024;
+    // Hellos are answered the same way (fewest-sent addresses first, within a
+    // budget all share): a reply is a hash and a send each, and a flood of
+    // hellos makes no frame long either.
+    static constexpr std::size_t kMaxHellosPerPoll = 1024;
 
     UdpTransport();
     ~UdpTransport() override;
@@ -162,7 +166,10 @@ private:
                           const std::uint8_t* handshakeKey);
     // Takes a handshake whose cookie is good into the Poll's list, ranked by its address's recent handshakes.
     void WaitToServe(const std::uint8_t* payload, const platform::UdpEndpoint& from);
-    // Serves the Poll's handshakes, fewest-sent addresses first, then hands over the data that waited behind them.
+    // Notes a hello or handshake of the address and returns its rank in this Poll.
+    double Rank(std::uint32_t address);
+    // Serves the Poll's handshakes, fewest-sent addresses first, then hands over
+    // the data that waited behind them, then answers its hellos the same way.
     void ServeWaitingHandshakes(std::vector<ReceivedMessage>& out);
     void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, double rank);
     void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
@@ -276,7 +283,13 @@ private:
     std::vector<WaitingHandshake> m_waitingHandshakes;
     // Endpoints with a handshake waiting in this Poll -> datagrams held behind it.
     std::unordered_map<std::uint64_t, std::uint32_t> m_waitingEndpoints;
-    std::unordered_map<std::uint32_t, std::uint32_t> m_pollHandshakesByAddress;
+    struct WaitingHello {
+        platform::UdpEndpoint from{};
+        double rank = 0.0;
+    };
+    std::vector<WaitingHello> m_waitingHellos;
+    bool m_helloRefusalReported = false;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_pollArrivalsByAddress;
     std::vector<HeldDatagram> m_held;
     std::vector<std::uint8_t> m_heldBytes;
     // Client: when the server last answered a hello while it had not taken the handshake yet.

@@ -80,4 +80,14 @@ bool HandshakeRateLimit::TakeShared(double now) {
     return true;
 }
 
+bool HandshakeRateLimit::TakeSharedHello(double now) {
+    if (now > m_sharedHellosAt) {
+        m_sharedHellos = std::min(kSharedHelloBurst, m_sharedHellos + (now - m_sharedHellosAt) * kSharedHellosPerSecond);
+        m_sharedHellosAt = now;
+    }
+    if (m_sharedHellos < 1.0) return false;
+    m_sharedHellos -= 1.0;
+    return true;
+}
+
 }  // namespace zorv::net

@@ -1,10 +1,10 @@
 #pragma once
-// The bounds on the key agreements handshakes cost: a token bucket per source
-// IPv4 address, in a table of bounded size, and one bucket all addresses
-// share, so that neither one address nor many can make the server spend more
-// than a set amount of work a second on addresses that have proven nothing.
-// Each address's recent handshakes also rank it: the fewer it has sent, the
-// sooner it is served, so a player's first try goes ahead of a flood's.
+// The bounds on the work hellos and handshakes cost: a token bucket per source
+// IPv4 address for key agreements, in a table of bounded size, and buckets all
+// addresses share, so that neither one address nor many can make the server
+// spend more than a set amount of work a second on addresses that have proven
+// nothing. Each address's recent hellos and handshakes also rank it: the fewer
+// it has sent, the sooner it is served, so a player's first try goes ahead of a flood's.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +20,9 @@ inline constexpr std::size_t kMaxHandshakeAddresses = 16384;
 // a session each) and a crowd of players rejoining at once needs a second of.
 inline constexpr double kSharedHandshakeBurst = 256.0;
 inline constexpr double kSharedHandshakesPerSecond = 512.0;
+// Hello replies all addresses together are sent: a hash and a send each.
+inline constexpr double kSharedHelloBurst = 2048.0;
+inline constexpr double kSharedHellosPerSecond = 8192.0;
 // How long an address's handshakes count towards its rank: each weighs e
 // times less after this; long enough that a flood which has run a while at a
 // player's retry rate or above ranks behind the player's first tries.
@@ -27,7 +30,7 @@ inline constexpr double kHandshakeRankSeconds = 30.0;
 
 class HandshakeRateLimit {
 public:
-    // Notes a handshake that came from the address at transport time `now`
+    // Notes a hello or handshake that came from the address at transport time `now`
     // and returns its rank: what the address had sent lately before it. An
     // address the full table cannot take ranks as one never seen.
     double Note(std::uint32_t address, double now);
@@ -38,6 +41,8 @@ public:
     bool Take(std::uint32_t address, double now);
     // Takes one token from the bucket all addresses share; false when it is empty.
     bool TakeShared(double now);
+    // The same for the hello replies all addresses share.
+    bool TakeSharedHello(double now);
     std::size_t AddressCount() const { return m_buckets.size(); }
     // Handshakes noted from addresses the full table could not take.
     std::uint64_t Unrecorded() const { return m_unrecorded; }
@@ -59,6 +64,8 @@ private:
     double m_lastSweep = -1.0;
     double m_shared = kSharedHandshakeBurst;
     double m_sharedAt = 0.0;
+    double m_sharedHellos = kSharedHelloBurst;
+    double m_sharedHellosAt = 0.0;
     std::uint64_t m_unrecorded = 0;
 };
 
