@@ -205,7 +205,8 @@ class CliNetworkFlood : public ::testing::TestWithParam<FloodCase> {};
 // lines, which keeps the start-up lines in the log for more than 5 minutes of
 // it. The 5 s of a try are the case's own bound, against a join that takes a
 // frame or two; the busy time is judged as a median, which a loaded machine's
-// odd slow frame does not move.
+// odd slow frame does not move, against a step some ten times what the flood
+// costs here.
 TEST_P(CliNetworkFlood, PlayersJoinWhileTheFrameKeepsItsStepAndTheLogItsBound) {
     const FloodCase& c = GetParam();
     constexpr int kTries = 10;
@@ -298,7 +299,8 @@ TEST_P(CliNetworkFlood, PlayersJoinWhileTheFrameKeepsItsStepAndTheLogItsBound) {
     EXPECT_GT(floodRate, 0.5 * c.plan.addresses * c.plan.perAddressPerSecond);
     EXPECT_GT(received, 0.4 * c.plan.addresses * c.plan.perAddressPerSecond * window);
     ASSERT_GE(samples, 5u);
-    EXPECT_LT(medianBusy, stepMs);
+    // A frame's share of its step is judged at the release build's speed; the sanitizer build's runs several times slower.
+    if (kProgramsRunAtReleaseSpeed) EXPECT_LT(medianBusy, stepMs);
     if (c.seated > 0) {
         EXPECT_GE((*after)["network"].value("connections", 0), c.seated) << after->dump(2);
         EXPECT_EQ(out.find("timed out after 10.0s of silence"), std::string::npos);
@@ -434,6 +436,10 @@ TEST(CliNetworkChurn, ACrowdChurningItsSeatsIsNeverToldFullAndTheLogKeepsItsBoun
     EXPECT_GT(joins, 4 * kChurners);
     EXPECT_LE(lines, LineBound(window));
     EXPECT_LE(bytes, lines * kLongestLineBytes);
+    // The Debug line each wrong-version datagram had: thousands sent, a kind's total shown.
+    const PeerLinesTotal total;
+    EXPECT_LE(static_cast<double>(CountOf(out, "Dropped datagram with protocol version")),
+              total.burst + total.perSecond * window + 1);
     // What the totals left out is said, with how many addresses sent it.
     EXPECT_TRUE(std::regex_search(out, std::regex("… [0-9,]+ more such lines from [0-9,]+ addresses \\('")));
     EXPECT_EQ(host.process.Stop(), 0);
