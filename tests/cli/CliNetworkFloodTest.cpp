@@ -247,15 +247,8 @@ TEST_P(CliNetworkFlood, PlayersJoinWhileTheFrameKeepsItsStepAndTheLogItsBound) {
     for (int t = 0; t < kTries; ++t) {
         std::this_thread::sleep_until(windowStart + std::chrono::milliseconds(1500) * t);
         const auto start = Clock::now();
-        Answer answer = Answer::Silent;
         std::unique_ptr<HandmadeClient> player;
-        while (Clock::now() < start + kJoinLimit) {
-            player = std::make_unique<HandmadeClient>(host.port, Address(1, t).c_str());
-            answer = JoinAsAClientDoes(*player, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    start + kJoinLimit - Clock::now()));
-            if (answer != Answer::Busy) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+        const Answer answer = JoinThroughBusy(host.port, Address(1, t), kJoinLimit, player);
         times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         if (answer == Answer::Accepted) {
             ++joined;

@@ -123,16 +123,9 @@ TEST(CliNetworkSeats, AHandshakeFloodAtTheAllowedRateKeepsNoPlayerOut) {
         // One join every second and a half, so they meet the flood all along.
         std::this_thread::sleep_until(floodStart + std::chrono::milliseconds(1500) * join);
         const auto start = Clock::now();
-        Answer answer = Answer::Silent;
         std::unique_ptr<HandmadeClient> player;
-        // Told the server is busy, the engine's client asks again at once.
-        while (Clock::now() < start + kJoinLimit) {
-            player = std::make_unique<HandmadeClient>(host.port, Address(1, 1 + join).c_str());
-            answer = JoinAsAClientDoes(*player,
-                                       std::chrono::duration_cast<std::chrono::milliseconds>(start + kJoinLimit - Clock::now()));
-            if (answer != Answer::Busy) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+        // Told the server is busy, the engine's client asks again soon.
+        const Answer answer = JoinThroughBusy(host.port, Address(1, 1 + join), kJoinLimit, player);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         times.push_back(seconds);
         if (answer == Answer::Accepted) {

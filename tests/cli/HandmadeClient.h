@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -328,6 +329,23 @@ inline Answer JoinAsAClientDoes(HandmadeClient& client, std::chrono::millisecond
         client.Send(request);
     }
     return Answer::Silent;
+}
+
+// Joins from `from` as the engine's client does through busy answers: told
+// the server is busy, it asks again from a new port a quarter second later,
+// until `limit` is up. The client of the last try is left in `player`.
+inline Answer JoinThroughBusy(std::uint16_t port, const std::string& from, std::chrono::milliseconds limit,
+                              std::unique_ptr<HandmadeClient>& player) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Answer answer = Answer::Silent;
+    while (std::chrono::steady_clock::now() < deadline) {
+        player = std::make_unique<HandmadeClient>(port, from.c_str());
+        answer = JoinAsAClientDoes(*player, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                deadline - std::chrono::steady_clock::now()));
+        if (answer != Answer::Busy) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return answer;
 }
 
 }  // namespace zorv::test

@@ -70,24 +70,18 @@ bool HandshakeRateLimit::Take(std::uint32_t address, double now) {
     return true;
 }
 
-bool HandshakeRateLimit::TakeShared(double now) {
-    if (now > m_sharedAt) {
-        m_shared = std::min(kSharedHandshakeBurst, m_shared + (now - m_sharedAt) * kSharedHandshakesPerSecond);
-        m_sharedAt = now;
+bool HandshakeRateLimit::Shared::Take(double now) {
+    if (now > at) {
+        tokens = std::min(burst, tokens + (now - at) * perSecond);
+        at = now;
     }
-    if (m_shared < 1.0) return false;
-    m_shared -= 1.0;
+    if (tokens < 1.0) return false;
+    tokens -= 1.0;
     return true;
 }
 
-bool HandshakeRateLimit::TakeSharedHello(double now) {
-    if (now > m_sharedHellosAt) {
-        m_sharedHellos = std::min(kSharedHelloBurst, m_sharedHellos + (now - m_sharedHellosAt) * kSharedHellosPerSecond);
-        m_sharedHellosAt = now;
-    }
-    if (m_sharedHellos < 1.0) return false;
-    m_sharedHellos -= 1.0;
-    return true;
-}
+bool HandshakeRateLimit::TakeShared(double now) { return m_sharedHandshakes.Take(now); }
+
+bool HandshakeRateLimit::TakeSharedHello(double now) { return m_sharedHellos.Take(now); }
 
 }  // namespace zorv::net

@@ -62,10 +62,16 @@ private:
 
     std::unordered_map<std::uint32_t, Bucket> m_buckets;
     double m_lastSweep = -1.0;
-    double m_shared = kSharedHandshakeBurst;
-    double m_sharedAt = 0.0;
-    double m_sharedHellos = kSharedHelloBurst;
-    double m_sharedHellosAt = 0.0;
+    // A bucket all addresses share.
+    struct Shared {
+        double burst;
+        double perSecond;
+        double tokens = burst;
+        double at = 0.0;
+        bool Take(double now);
+    };
+    Shared m_sharedHandshakes{kSharedHandshakeBurst, kSharedHandshakesPerSecond};
+    Shared m_sharedHellos{kSharedHelloBurst, kSharedHellosPerSecond};
     std::uint64_t m_unrecorded = 0;
 };
 
