@@ -605,8 +605,6 @@ void UdpTransport::WaitToServe(const std::uint8_t* payload, const platform::UdpE
     WaitingHandshake waiting;
     std::memcpy(waiting.payload.data(), payload, waiting.payload.size());
     waiting.from = from;
-    // Each earlier one of this Poll from the address counts too, so an address
-    // the full table cannot rank still ranks behind its own first.
     waiting.rank = Rank(from.address);
     m_waitingHandshakes.push_back(waiting);
     m_waitingEndpoints.try_emplace(EndpointKey(from.address, from.port), 0);
