@@ -613,7 +613,16 @@ void UdpTransport::WaitToServe(const std::uint8_t* payload, const platform::UdpE
 double UdpTransport::Rank(std::uint32_t address) {
     // Each earlier one of this Poll from the address counts too, so an address
     // the full table cannot rank still ranks behind its own first.
-    return m_handshakeRate->Note(address, m_clock) + m_pollArrivalsByAddress[address]++;
+    const double rank = m_handshakeRate->Note(address, m_clock) + m_pollArrivalsByAddress[address]++;
+    if (!m_unrecordedReported && m_handshakeRate->Unrecorded() > 0) {
+        m_unrecordedReported = true;
+        char text[16];
+        Log<"Network">(LogLevel::Warning,
+                       "Hello or handshake from {} past the {} addresses the handshake table holds: such addresses "
+                       "are held by the bounds all addresses share only (further ones are only counted)",
+                       platform::FormatIPv4(address, text), kMaxHandshakeAddresses);
+    }
+    return rank;
 }
 
 void UdpTransport::ServeWaitingHandshakes(std::vector<ReceivedMessage>& out) {

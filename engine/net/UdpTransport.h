@@ -289,6 +289,7 @@ private:
     };
     std::vector<WaitingHello> m_waitingHellos;
     bool m_helloRefusalReported = false;
+    bool m_unrecordedReported = false;
     std::unordered_map<std::uint32_t, std::uint32_t> m_pollArrivalsByAddress;
     std::vector<HeldDatagram> m_held;
     std::vector<std::uint8_t> m_heldBytes;

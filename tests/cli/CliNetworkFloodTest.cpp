@@ -48,8 +48,9 @@ using Clock = std::chrono::steady_clock;
 // ids, timed out, unknown RPC id, short RPC arguments, refused RPC, new
 // connection, accepted, disconnected, test RPC.
 constexpr int kPeerLineKinds = 20;
-// Lines the server writes once whatever comes (the first refused handshake, replay, unanswered hello, failed send).
-constexpr int kOnceLines = 4;
+// Lines the server writes once whatever comes (the first refused handshake,
+// replay, unanswered hello, address past the handshake table, failed send).
+constexpr int kOnceLines = 5;
 // The longest line of those kinds, with the file's date and level.
 constexpr std::size_t kLongestLineBytes = 512;
 
