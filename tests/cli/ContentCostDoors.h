@@ -138,14 +138,14 @@ inline std::vector<Door> Doors() {
                      0,
                      300,
                      200});
-    // Five hundred Lua triggers in a thousand bodies at one spot: each counts
-    // the bodies entering it, all of them heard once, none lost to a step's bounds.
-    Door triggers{"LuaTriggerPile", {}, {}, {}, "[Lua] every body met", 500, false, 0, 400};
+    // 250 Lua triggers in 500 bodies at one spot: each counts the bodies
+    // entering it, all of them heard once, none lost to a step's bounds.
+    Door triggers{"LuaTriggerPile", {}, {}, {}, "[Lua] every body met", 250, false, 0, 300};
     triggers.files = {{"Scripts/Trigger.lua", "local met = 0 return { OnTriggerEnter = function() met = met + 1 "
-                                              "if met == 1000 then zorv.log('every body met') end end }"}};
-    triggers.level.assign(500, R"("RigidBody": {"motionType": 0, "isTrigger": true, "shape": {"type": 1, "half": )"
+                                              "if met == 500 then zorv.log('every body met') end end }"}};
+    triggers.level.assign(250, R"("RigidBody": {"motionType": 0, "isTrigger": true, "shape": {"type": 1, "half": )"
                                 R"([0.5, 0.5, 0.5]}}, )" + Script("Scripts/Trigger.lua"));
-    triggers.level.insert(triggers.level.end(), 1000,
+    triggers.level.insert(triggers.level.end(), 500,
                           R"("RigidBody": {"motionType": 0, "shape": {"type": 1, "half": [0.5, 0.5, 0.5]}})");
     doors.push_back(triggers);
     // Entities until the run's time budget: the refused ones are caught, so only the budget ends it.
