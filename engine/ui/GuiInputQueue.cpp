@@ -36,8 +36,13 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
     std::array<bool, 3> buttonChanged{};
     std::array<bool, platform::kKeyCodeCount> keyChanged{};
     bool anyButtonChanged = false, anyKeyChanged = false, editingKeyPressed = false, textTaken = false;
+    // A click or a command key (Enter, F2, a Ctrl chord) may open a field for typing: the keys and text
+    // after it are the field's, so they wait for a frame that can draw it.
+    bool mayOpenField = false;
     while (!m_pending.empty()) {
         const InputEvent& e = m_pending.front();
+        const bool keyboard = e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::Text;
+        if (keyboard && (m_keyboardHeld || mayOpenField)) break;
         bool take = true;
         switch (e.kind) {
             case InputEvent::Kind::MouseMove:
@@ -65,7 +70,7 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
                 m_buttons[b] = e.down;
                 (e.down ? out.mousePressed : out.mouseReleased)[b] = 1;
                 out.mouseEventTime[b] = e.time;
-                buttonChanged[b] = anyButtonChanged = true;
+                buttonChanged[b] = anyButtonChanged = mayOpenField = true;
                 break;
             }
             case InputEvent::Kind::Wheel:
@@ -86,6 +91,9 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
                 keyChanged[k] = true;
                 if (!IsModifier(e.key)) anyKeyChanged = true;
                 editingKeyPressed = editingKeyPressed || editing;
+                const bool chord = m_keys[static_cast<size_t>(KeyCode::LeftCtrl)] || m_keys[static_cast<size_t>(KeyCode::RightCtrl)] ||
+                                   m_keys[static_cast<size_t>(KeyCode::LeftAlt)] || m_keys[static_cast<size_t>(KeyCode::RightAlt)];
+                mayOpenField = mayOpenField || editing || (e.down && !IsModifier(e.key) && chord);
                 break;
             }
             case InputEvent::Kind::Text:
