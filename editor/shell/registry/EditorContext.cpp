@@ -44,7 +44,7 @@ bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity,
 
 void EditorContext::RequestModal(EditorModal modal) const {
     switch (modal) {
-        case EditorModal::CommandPalette: m_sources.modals.openCommandPalette = true; break;
+        case EditorModal::CommandPalette: m_app.OpenCommandPalette(); break;
         case EditorModal::KeyboardShortcuts: m_sources.modals.openShortcuts = true; break;
     }
 }
