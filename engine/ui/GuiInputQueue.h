@@ -1,9 +1,10 @@
 #pragma once
-// The window's input events turned into the Gui's frames in order: each frame
-// takes events until one would change a button or key a second time (or move
-// the mouse after a button changed, or mix typed text with editing keys), and
-// leaves the rest for the next frame. A press and its release inside one slow
-// frame thus reach the UI as two frames, and nothing typed is lost or reordered.
+// The input stream turned into the Gui's frames in order: each frame takes a
+// prefix of the waiting events (platform/InputPrefix.h: up to a second change
+// of one key or button, a modifier change after a press, motion after a click
+// ...) and leaves the rest for the next frame. A press and its release inside
+// one slow frame thus reach the UI as two frames, a key keeps the modifiers it
+// was pressed with, and nothing typed is lost or reordered.
 
 #include <array>
 #include <cstdint>
@@ -36,6 +37,9 @@ public:
     void SyncHeld(const std::array<bool, platform::kKeyCodeCount>& keys, const std::array<bool, 3>& buttons, float x, float y);
 
 private:
+    // Whether the event changes what the queue holds (see InputPrefix::Take).
+    bool Changes(const platform::InputEvent& event) const;
+
     std::deque<platform::InputEvent> m_pending;
     std::array<bool, platform::kKeyCodeCount> m_keys{};
     std::array<bool, 3> m_buttons{};

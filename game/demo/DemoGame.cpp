@@ -263,15 +263,18 @@ void DemoGame::NoteFireballHit(EntityID enemy) { m_pendingHits.push_back(enemy);
 
 void DemoGame::NotePlayerDamaged() { m_pendingDamageFlash = true; }
 
-void DemoGame::DrawHud() {
-    // Once per frame, after its fixed steps. A frame without a step still sees
-    // its choice keys; one that opened or closed a menu gives its presses to the menu.
+void DemoGame::InputStep() {
+    // After each input step: a frame without a fixed step still sees its
+    // choice keys; a step that opened or closed a menu gives its presses to the menu.
     const bool inPlay = HudInPlay();
     if (inPlay && m_hudWasInPlay)
         m_presses.NoteKeys(platform::Input::Instance());
     else
         m_presses.Drop(platform::Input::Instance());
     m_hudWasInPlay = inPlay;
+}
+
+void DemoGame::DrawHud() {
     core::World* world = m_context.world;
     if (!m_context.screens || !world) {
         m_pendingHits.clear();

@@ -154,6 +154,12 @@ protected:
             events.push_back(TextEvent(c));
             events.push_back(KeyEvent(key, false));
         }
+        // Each with the modifiers held at it, as the stream stamps them.
+        uint8_t held = 0;
+        for (InputEvent& e : events) {
+            if (e.kind == InputEvent::Kind::Key && e.key == KeyCode::LeftCtrl) held = e.down ? platform::InputModifier::Ctrl : 0;
+            e.modifiers = held;
+        }
         return events;
     }
 

@@ -86,7 +86,7 @@ void UIModule::Stop(Engine& engine) {
     m_font.reset();
 }
 
-void UIModule::ReadInput(ui::GuiInput& input, bool firstPass, bool eventsAhead) {
+void UIModule::ReadInput(ui::GuiInput& input, bool firstPass) {
     platform::Input& in = platform::Input::Instance();
     // The frame's share of the queued events, in order; the rest wait for the next frame.
     m_inputQueue.Push(in.TakeEvents());
@@ -100,8 +100,8 @@ void UIModule::ReadInput(ui::GuiInput& input, bool firstPass, bool eventsAhead) 
                                          in.IsMouseButtonDownUnblocked(platform::MouseButton::Middle)};
     float x = 0.0f, y = 0.0f;
     in.GetMousePosition(x, y);
-    // The device's state has yet to read what the window handed the queue ahead.
-    if (!eventsAhead) m_inputQueue.SyncHeld(keys, buttons, x, y);
+    // The UI takes the stream ahead of the game's input state: that state is the device's only once it took it all.
+    if (!in.HasPendingEvents()) m_inputQueue.SyncHeld(keys, buttons, x, y);
     input.drops.clear();
     if (!firstPass) return;
     for (const platform::Input::DroppedFile& drop : in.GetDroppedFiles()) input.drops.push_back({drop.path, drop.x, drop.y});
@@ -142,7 +142,7 @@ void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {
 #endif
     for (uint32_t pass = 0; pass < kMaxPasses; ++pass) {
         ui::GuiInput input;
-        ReadInput(input, pass == 0, engine.IsWindowCreated() && window.EventsHandedAhead() > 0);
+        ReadInput(input, pass == 0);
         m_gui->NewFrame(input, w, h);
 #if !defined(ZORV_RUNTIME)
         // The frame's time passes in its first pass only.
