@@ -137,14 +137,18 @@ bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
     return m_settings.dock.ActivatePanel(panel);
 }
 
+void EditorApp::OpenForTyping(ui::TypingStart start) {
+    if (m_drawnGui) m_drawnGui->OpenForTyping(start);
+}
+
 void EditorApp::OpenCommandPalette() {
     m_modals.openCommandPalette = true;
-    if (m_drawnGui) m_drawnGui->OpenForTyping(ui::TypingStart::Empty);
+    OpenForTyping(ui::TypingStart::Empty);
 }
 
 void EditorApp::FocusWorldOutliner() {
     // Its search takes what is typed next, replacing the last search.
-    if (m_drawnGui) m_drawnGui->OpenForTyping(ui::TypingStart::SelectAll);
+    OpenForTyping(ui::TypingStart::SelectAll);
     if (!m_settings.dock.HasPanel("World Outliner")) {
         (void)ShowPanel("World Outliner", m_settings.dock.HasPanel("Details") ? "Details" : "Viewport");
     }

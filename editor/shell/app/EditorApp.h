@@ -208,6 +208,8 @@ public:
     GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
     // Opened from the key, button or menu row being handled: what is typed next is its command line.
     void OpenCommandPalette();
+    // The frame's UI opens a field for typing (ui::Gui::OpenForTyping); nothing before the first frame.
+    void OpenForTyping(ui::TypingStart start);
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world);
     // Build > Build Navigation Mesh: the navigation build in the progress window.

@@ -85,7 +85,7 @@ bool EditorApp::OpenProjectBrowser(int tab, bool startedWithoutProject) {
     browser->Open(tab, startedWithoutProject);
     m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::ProjectBrowser);
     // The New Project page's name field takes what is typed after the menu row that opened it.
-    if (tab == 1 && m_drawnGui) m_drawnGui->OpenForTyping(ui::TypingStart::SelectAll);
+    if (tab == 1) OpenForTyping(ui::TypingStart::SelectAll);
     return true;
 }
 

@@ -25,8 +25,6 @@ std::string TypedPathPrompt::Draw(ui::Gui& gui) {
         m_open = false;
         return {};
     }
-    // Until its field is drawn, what is typed waits for it.
-    if (m_focus && !gui.TypingWaitsForField()) gui.OpenForTyping();
     gui.SetNextPopupSize({460.0f * gui.uiScale * gui.dpiScale, 0.0f});
     bool keep = true;
     std::string taken;

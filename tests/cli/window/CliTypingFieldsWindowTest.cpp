@@ -31,6 +31,8 @@ constexpr int kBrowserCreate[] = {219, 489};      // the toolbar's +
 constexpr int kCreateNewFolder[] = {285, 458};
 constexpr int kFileMenu[] = {27, 15};
 constexpr int kFileNewProject[] = {84, 374};
+constexpr int kFileProjectSettings[] = {98, 307};
+constexpr int kFileImportAsset[] = {87, 240};
 constexpr int kGraphCanvas[] = {600, 420};        // empty canvas of the node graph editors
 constexpr int kAudioAddNode[] = {630, 16};        // Sound Cue's and SynthSounds' + Node
 constexpr int kWidgetRootAdd[] = {193, 110};      // the widget designer's + on Root
@@ -77,6 +79,7 @@ struct Field {
     std::vector<std::string> notDrawn;                         // texts no frame shows at the end
     std::vector<std::string> present, absent;                  // project files after it
     std::vector<std::pair<std::string, std::string>> replies;  // console command -> its reply at the end
+    const char* dialogAnswer = "";                             // what the desktop's file dialog answers, under the Sample
 };
 
 void PrintTo(const Field& field, std::ostream* os) { *os << field.name; }
@@ -97,6 +100,7 @@ TEST_P(CliTypingFields, WhatIsTypedStraightAfterItOpensIsDrawnInIt) {
     fs::create_directories(sample.parent_path());
     fs::copy(ZORV_SAMPLE_PROJECT_DIR, sample, fs::copy_options::recursive);
     std::ofstream(sample / "notes.txt", std::ios::binary) << "hello world\n";
+    if (*field.dialogAnswer) InstallFileDialog(ws, (sample / field.dialogAnswer).string());
     std::string exec = "wait 4;" + field.before + field.opens + "wait 4;";
     for (const auto& [query, text] : field.drawn) exec += "editor.drawn " + query + ";";
     for (const std::string& text : field.notDrawn) exec += "editor.drawn " + text + ";";
@@ -139,6 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
         Field{"ContentBrowserNewFolder", Click(kBrowserCreate) + "wait 3;", Click(kCreateNewFolder) + Type("qwer") + Tap("Enter"), {}, {},
               {"qwer"}, {"NewFolder"}},
         Field{"NewProjectName", Click(kFileMenu) + "wait 3;", Click(kFileNewProject) + Type("qwer"), {{"qwer", "qwer"}}, {}, {}, {}},
+        Field{"ProjectSettingsSearch", Click(kFileMenu) + "wait 3;", Click(kFileProjectSettings) + Type("qwer"), {{"qwer", "qwer"}}, {}, {}, {}},
+        // The file the dialog chose: its name in the project, before the extension, is what is typed.
+        Field{"ImportAssetName", Click(kFileMenu) + "wait 3;", Click(kFileImportAsset) + Type("qwer"), {{"qwer", "qwer.txt"}}, {}, {}, {},
+              {}, "notes.txt"},
         // The find bar over the text: the document stays as it was, unmodified.
         Field{"TextViewerFindByCtrlF", "editor.open projects/Sample/notes.txt;wait 3;", Chord({"LeftCtrl"}, "F") + Type("qwer"),
               {{"qwer", "qwer"}, {"hello world", "|hello world"}, {"Saved", "Ln 1, Col 1 | Plain Text | 1 lines | Saved"}}, {"qwer|hello world"}, {}, {}},
