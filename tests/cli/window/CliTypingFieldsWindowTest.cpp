@@ -166,4 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
         Palette("WidgetAddChildPalette", "editor.widget new;", Click(kWidgetRootAdd), "rogress", "Progress Bar")),
     [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
 
+// A shortcut is the focused window's: in the Text Viewer Ctrl+S saves the file and not the scene,
+// and Ctrl+F opens its find bar without also giving the level's outliner search the keys, which
+// would take them once the viewer closes (its hint then gone from the search).
+TEST(CliTypingFieldsShortcuts, CtrlSAndCtrlFInTheTextViewerAreTheViewersOnly) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path sample = ws.root / "projects" / "Sample";
+    fs::create_directories(sample.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, sample, fs::copy_options::recursive);
+    std::ofstream(sample / "notes.txt", std::ios::binary) << "hello world\n";
+    const std::string exec = "wait 4;editor.open projects/Sample/notes.txt;wait 3;" + Chord({"LeftCtrl"}, "S") + "wait 3;" +
+                             Chord({"LeftCtrl"}, "F") + Type("qwer") + "wait 3;editor.text close;wait 3;editor.drawn Search entities;" +
+                             kQuitDroppingEdits;
+    const std::vector<std::string> log = RunForLog(
+        ws, program, {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--max-fps=5", "--frames=80", "--exec=" + exec},
+        kSlowDeviceRun);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(ContainsAny(log, "[Editor] File saved: projects/Sample/notes.txt")) << ExecTrail(log, {"saved"});
+    EXPECT_FALSE(ContainsAny(log, "Scene saved to")) << "the level's Ctrl+S saved the scene behind the viewer";
+    EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Search entities"), "Search entities..."))
+        << "the level's Ctrl+F gave the outliner's search the keys";
+}
+
 }  // namespace
