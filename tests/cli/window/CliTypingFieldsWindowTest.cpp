@@ -119,6 +119,7 @@ TEST_P(CliTypingFields, WhatIsTypedStraightAfterItOpensIsDrawnInIt) {
     for (const std::string& path : field.present) EXPECT_TRUE(fs::exists(sample / path)) << path;
     for (const std::string& path : field.absent) EXPECT_FALSE(fs::exists(sample / path)) << path;
     for (const auto& [command, reply] : field.replies) EXPECT_EQ(ExecReply(log, command), reply) << command;
+    EXPECT_FALSE(ContainsAny(log, "a field opened for typing was not drawn")) << "an opener whose field never came";
     EXPECT_TRUE(ExecReply(log, "editor.viewport state").starts_with("gizmo translate,"))
         << "a letter reached the level: " << ExecReply(log, "editor.viewport state");
 }
