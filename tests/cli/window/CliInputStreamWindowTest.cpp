@@ -1,7 +1,8 @@
 // Keys and clicks as a hand makes them at a few frames a second, several in
 // one frame, reach the editor and the games in the order they were made: a
 // burst of clicks holds up what follows it by no more than a frame, a number
-// field moves only by the motion made while it is held, the city game's
+// field moves only by the motion made while it is held, letters typed right
+// after Ctrl+Shift+P reach the palette without its modifiers, the city game's
 // menus take Down, Down, Enter and a click whose mouse moves on, a menu opened
 // takes the keys after its opening, and the demo's game-over card its click.
 
@@ -113,6 +114,24 @@ TEST_F(EditorAsAHandUsesIt, ANumberFieldPressedRightAfterALongMoveMovesOnlyByThe
         const std::string reply = EditorDrawnOutsideTheLog(ExecReply(log, c.query));
         EXPECT_NE(reply.find(c.shows), std::string::npos) << reply;
     }
+}
+
+TEST_F(EditorAsAHandUsesIt, LettersTypedRightAfterCtrlShiftPGoToTheCommandPaletteWithoutItsModifiers) {
+    // The crate selected; in one frame Ctrl+Shift+P, the modifiers let go before P, then "a" and "e":
+    // the palette shows "ae", the crate stays selected (no Ctrl+Shift+A) and the gizmo stays Translate (no E).
+    const std::string select = "wait 10;input.mouse " + At(kCrateRowX, kCrateRowY) + ";wait 2;" + Click(kCrateRowX, kCrateRowY) +
+                               "wait 3;input.mouse 600 300;wait 2;";
+    const std::string chord = "input.key LeftCtrl down;input.key LeftShift down;input.key P down;input.key LeftShift up;"
+                              "input.key LeftCtrl up;input.key P up;";
+    std::string typed;
+    for (const char* letter : {"A", "E"})
+        typed += std::string("input.key ") + letter + " down;input.text " + char(letter[0] - 'A' + 'a') + ";input.key " + letter + " up;";
+    std::vector<std::string> log;
+    Run("palette", select + chord + typed + "wait 3;editor.drawn ae;editor.drawn Selected:;editor.viewport state;", 26, log);
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn ae")), "ae")) << ExecReply(log, "editor.drawn ae");
+    EXPECT_NE(ExecReply(log, "editor.drawn Selected:").find("Selected: Entity 2"), std::string::npos)
+        << ExecReply(log, "editor.drawn Selected:");
+    EXPECT_TRUE(ExecReply(log, "editor.viewport state").starts_with("gizmo translate,")) << ExecReply(log, "editor.viewport state");
 }
 
 // The games at five frames a second, from their folders: what each sequence chose, in order, and what it must not.
