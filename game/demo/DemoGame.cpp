@@ -87,7 +87,7 @@ bool DemoGame::IsDialogueActive() const { return m_dialogueRunner.tree != nullpt
 void DemoGame::Update(double step) {
     core::World* world = m_context.world;
     if (!world) return;
-    // Each press acts once, at the first step after its frame, however many steps that frame held.
+    // Each press acts once, at the first fixed step after the input step that took it.
     m_presses.Take(platform::Input::Instance(), HudInPlay());
 
     m_elapsed += step;

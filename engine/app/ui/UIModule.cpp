@@ -135,10 +135,12 @@ void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {
     // changes is drawn by the frame after it. Those frames run back to back here
     // and only the settled one is drawn, so a click is shown by the frame it came
     // in: a drawn frame costs far more than a pass of the UI on a slow device.
+    // A burst (eight quick clicks, two passes each) and what follows it are
+    // taken within two frames.
 #if defined(ZORV_RUNTIME)
     constexpr uint32_t kMaxPasses = 1;
 #else
-    constexpr uint32_t kMaxPasses = 4;
+    constexpr uint32_t kMaxPasses = 12;
 #endif
     for (uint32_t pass = 0; pass < kMaxPasses; ++pass) {
         ui::GuiInput input;
