@@ -40,8 +40,13 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
     std::fill(std::begin(out.keyPressed), std::end(out.keyPressed), uint8_t{0});
 
     platform::InputPrefix prefix;
+    // A click or a command key (Enter, F2, a Ctrl chord) may open a field for typing: the keys and text
+    // after it are the field's, so they wait for a pass that can draw it.
+    bool mayOpenField = false;
     while (!m_pending.empty()) {
         const InputEvent& e = m_pending.front();
+        const bool keyboard = e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::Text;
+        if (keyboard && (m_keyboardHeld || mayOpenField)) break;
         const bool changes = Changes(e);
         if (!prefix.Take(e, changes)) break;
         switch (e.kind) {
@@ -59,6 +64,7 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
                 m_buttons[b] = e.down;
                 (e.down ? out.mousePressed : out.mouseReleased)[b] = 1;
                 out.mouseEventTime[b] = e.time;
+                mayOpenField = true;
                 break;
             }
             case InputEvent::Kind::Wheel:
@@ -69,6 +75,8 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
                 const auto k = static_cast<size_t>(e.key);
                 m_keys[k] = e.down;
                 if (e.down) out.keyPressed[k] = 1;
+                if (e.down && !platform::IsModifierKey(e.key) && (!platform::KeyTypesText(e.key) || e.Ctrl() || e.Alt()))
+                    mayOpenField = true;
                 break;
             }
             case InputEvent::Kind::Text:

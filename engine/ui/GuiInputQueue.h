@@ -27,6 +27,9 @@ public:
     // Fills the mouse, button, key, wheel and text fields of `out` with the next
     // frame's share of the waiting events.
     void BuildFrame(GuiInput& out);
+    // While a field opened for typing has yet to be drawn (Gui::TypingWaitsForField), a frame ends at
+    // the first key or text: what is typed after the event that opened the field is the field's.
+    void HoldKeyboard(bool hold) { m_keyboardHeld = hold; }
     // Events still wait for a frame (the loop should run one soon).
     bool HasPending() const { return !m_pending.empty(); }
     // Where the queue's held state disagrees with the device's once every event
@@ -41,6 +44,7 @@ private:
     std::array<bool, platform::kKeyCodeCount> m_keys{};
     std::array<bool, 3> m_buttons{};
     float m_x = 0.0f, m_y = 0.0f;
+    bool m_keyboardHeld = false;
 };
 
 }  // namespace zorv::ui

@@ -35,6 +35,7 @@
 #include "core/FrameAllocator.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "core/Profiler.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -281,6 +282,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     const std::vector<std::string>& orderProblems = ModuleRegistry::Instance().OrderProblems();
     for (const std::string& problem : orderProblems) core::Log<"App">(LogLevel::Error, "Module order refused: {}", problem);
     if (!orderProblems.empty()) return false;
+    if (!core::ReportRegistrationRefusals()) return false;
 
     zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);
@@ -370,6 +372,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         ModuleZone zone("Startup.Modules", *module);
         if (!module->Start(*this)) return false;
     }
+    // The modules fill registries of their own as they start (the editor's windows and kinds).
+    if (!core::ReportRegistrationRefusals()) return false;
 
     // What Prepare left running (the crash symbols) finishes beside the first
     // frames; until then crash reports name addresses.

@@ -90,6 +90,8 @@ void UIModule::ReadInput(ui::GuiInput& input, bool firstPass) {
     platform::Input& in = platform::Input::Instance();
     // The frame's share of the queued events, in order; the rest wait for the next frame.
     m_inputQueue.Push(in.TakeEvents());
+    // Keys typed after a field opened for typing wait for the frame that draws it.
+    m_inputQueue.HoldKeyboard(m_gui->TypingWaitsForField());
     m_inputQueue.BuildFrame(input);
     std::array<bool, platform::kKeyCodeCount> keys{};
     for (int k = 1; k < platform::kKeyCodeCount; ++k) keys[static_cast<size_t>(k)] = in.IsKeyDownUnblocked(static_cast<platform::KeyCode>(k));
