@@ -605,6 +605,49 @@ TEST_F(InputFixture, EventsAreQueuedInOrderWithTheirTimesUntilTaken) {
     EXPECT_TRUE(input.TakeEvents().empty());
 }
 
+// Each event of the stream carries its place in it, the modifiers held as it
+// happened and where the pointer was, whenever the state or the UI takes it.
+TEST_F(InputFixture, EachEventCarriesItsOrderModifiersAndPointer) {
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    motion.motion.x = 40;
+    motion.motion.y = 30;
+    SDL_Event text{};
+    text.type = SDL_EVENT_TEXT_INPUT;
+    text.text.text = "a";
+    Frame([&] {
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_LCTRL, true));
+        input.HandleEvent(motion);
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_A, true));
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_LCTRL, false));
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_B, true));
+        input.HandleEvent(text);
+    });
+    const std::vector<InputEvent> events = input.TakeEvents();
+    ASSERT_EQ(events.size(), 6u);
+    const std::uint8_t ctrl = InputModifier::Ctrl;
+    const struct { InputEvent::Kind kind; std::uint8_t modifiers; float x; } expected[] = {
+        {InputEvent::Kind::Key, ctrl, 0.0f},        {InputEvent::Kind::MouseMove, ctrl, 40.0f},
+        {InputEvent::Kind::Key, ctrl, 40.0f},       {InputEvent::Kind::Key, 0, 40.0f},
+        {InputEvent::Kind::Key, 0, 40.0f},          {InputEvent::Kind::Text, 0, 40.0f},
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, expected[i].kind);
+        EXPECT_EQ(events[i].modifiers, expected[i].modifiers);
+        EXPECT_EQ(events[i].x, expected[i].x);
+        if (i > 0) EXPECT_GT(events[i].serial, events[i - 1].serial);
+    }
+    // The state takes them in steps all the same: A with Ctrl held in the first, B without it in the next.
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::A));
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::LeftCtrl));
+    EXPECT_FALSE(input.IsKeyDown(KeyCode::B));
+    input.NextStep();
+    EXPECT_FALSE(input.IsKeyDown(KeyCode::LeftCtrl));
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::B));
+    EXPECT_EQ(input.GetTextInput(), "a");
+}
+
 TEST(InputMappingContext, FindAndRebind) {
     InputMappingContext context("Gameplay");
     EXPECT_FALSE(context.IsPassThrough());

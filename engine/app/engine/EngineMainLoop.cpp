@@ -274,8 +274,19 @@ bool Engine::RunFrame() {
     }
 
     platform::SetShutdownActivity("the modules' frame work");
-    // A frame without a fixed step still reads its one input step.
-    if (m_inputStepsThisFrame == 0) RunInputStep();
+    // A frame without a fixed step (nothing simulates, or the frame came
+    // early) has no game step to wait for: its input steps run back to back
+    // until the stream is taken, so a paused game's menus or a burst of clicks
+    // lag no frames behind.
+    if (m_inputStepsThisFrame == 0) {
+        constexpr uint32_t kMaxInputStepsWithoutAFixedStep = 64;
+        RunInputStep();
+        platform::Input& in = platform::Input::Instance();
+        while (in.HasPendingEvents() && m_inputStepsThisFrame < kMaxInputStepsWithoutAFixedStep) {
+            in.NextStep();
+            RunInputStep();
+        }
+    }
     for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
     for (const auto& module : m_modules) module->FrameDone(*this);
 

@@ -47,9 +47,10 @@ public:
     // Once per fixed simulation step, after the world's systems.
     virtual void FixedStep(Engine& engine, double step) {}
     // After each step of the input state (platform::Input): each fixed step's,
-    // after the step, or the frame's, before Frame, when it holds none. Menus
-    // and screens read their keys and clicks here, so they see every press of
-    // a slow frame's steps, in order.
+    // after the step, or, in a frame that holds none, the frame's and those
+    // that follow it until the stream is taken, before Frame. Menus and
+    // screens read their keys and clicks here, so they see every press of a
+    // slow frame's steps, in order.
     virtual void InputStep(Engine& engine) {}
     // Once per frame, after the simulation phase.
     virtual void Frame(Engine& engine, double frameDelta) {}

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/window/CliImage.h"
+#include "tests/cli/window/CliSampleEditor.h"
 
 namespace {
 
@@ -28,30 +28,9 @@ std::string Click(int x, int y) { return "input.mouse " + At(x, y) + " left down
 // frame `frames` as a picture, and the log.
 class EditorAsAHandUsesIt : public ::testing::Test {
 protected:
-    void SetUp() override {
-        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-        const fs::path project = ws.root / "projects" / "Sample";
-        fs::create_directories(project.parent_path());
-        fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
-        const fs::path prefs = ws.root / "userdata" / "Quarnel";
-        fs::create_directories(prefs);
-        std::ofstream(prefs / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
-    }
+    void SetUp() override { program = InstallSampleEditor(ws); }
     Image Run(const std::string& name, const std::string& exec, int frames, std::vector<std::string>& log) {
-        fs::remove(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json");
-        fs::remove(ws.EngineLog());
-        const fs::path shot = ws.root / (name + ".png");
-        const RunResult r = RunProgram(program,
-                                       {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--max-fps=5",
-                                        "--frames=" + std::to_string(frames), "--screenshot=" + shot.string(), "--exec=" + exec},
-                                       ws, ws.root, kSlowDeviceRun);
-        EXPECT_FALSE(r.timedOut) << name;
-        EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.out << r.err;
-        log = ws.LogMessages(ws.EngineLog());
-        Image image;
-        EXPECT_TRUE(LoadImage(shot, image)) << name;
-        if (image.width != 1280 || image.height != 720) ADD_FAILURE() << name << ": no 1280 x 720 picture";
-        return image;
+        return RunSampleEditor(ws, program, name, {"--max-fps=5", "--frames=" + std::to_string(frames), "--exec=" + exec}, log);
     }
 
     Workspace ws;
