@@ -26,6 +26,7 @@ class AssetRegistry;
 }
 namespace zorv::ui {
 struct FrameRateMeter;
+enum class TypingStart : uint8_t;
 }
 
 namespace zorv::editor {
@@ -192,6 +193,8 @@ public:
     bool IsAskingToOpen() const;
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void OpenPreferences() const;
+    // A menu row or command opening a field for typing (ui::Gui::OpenForTyping): what is typed next is the field's.
+    void OpenForTyping(ui::TypingStart start) const;
 
     // The licence and open-source notices built into the program.
     std::string_view LicenseText() const;

@@ -301,6 +301,10 @@ void ProjectModule::FixedStep(Engine& engine, double step) {
     m_gameModule->Update(step);
 }
 
+void ProjectModule::InputStep(Engine&) {
+    if (m_gameModule) m_gameModule->InputStep();
+}
+
 void ProjectModule::Frame(Engine& engine, double frameDelta) {
     if (!m_gameModule) return;
     m_gameModule->DrawHud();

@@ -125,25 +125,27 @@ void ScreensModule::StartSettings(Engine& engine) {
 
 void ScreensModule::StopSettings() { m_settings.reset(); }
 
-void ScreensModule::Frame(Engine& engine, double frameDelta) {
-    if (m_manager) {
-        platform::Input& input = platform::Input::Instance();
-        const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
-        ToggleConsole();
-        m_manager->SetPointerMapping({mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY});
-        (void)m_manager->HandleInput(input);
-        UpdateMenuInput(engine);
-        // The widget layer takes the press of the left button, in design units.
-        const bool leftDown = input.IsMouseButtonDown(platform::MouseButton::Left);
-        if (leftDown && !m_leftWasDown) {
-            float wx = 0.0f, wy = 0.0f, cx = 0.0f, cy = 0.0f;
-            input.GetMousePosition(wx, wy);
-            WindowToCanvas(mapping, wx, wy, cx, cy);
-            (void)m_widgetLayer.HandleClick(cx, cy);
-        }
-        m_leftWasDown = leftDown;
-        m_manager->Update(frameDelta);
+void ScreensModule::InputStep(Engine& engine) {
+    if (!m_manager) return;
+    platform::Input& input = platform::Input::Instance();
+    const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
+    ToggleConsole();
+    m_manager->SetPointerMapping({mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY});
+    (void)m_manager->HandleInput(input);
+    UpdateMenuInput(engine);
+    // The widget layer takes the press of the left button where it was pressed, in design units.
+    const bool leftDown = input.IsMouseButtonDown(platform::MouseButton::Left);
+    if (leftDown && !m_leftWasDown) {
+        float wx = 0.0f, wy = 0.0f, cx = 0.0f, cy = 0.0f;
+        input.GetMouseButtonPressPosition(platform::MouseButton::Left, wx, wy);
+        WindowToCanvas(mapping, wx, wy, cx, cy);
+        (void)m_widgetLayer.HandleClick(cx, cy);
     }
+    m_leftWasDown = leftDown;
+}
+
+void ScreensModule::Frame(Engine& engine, double frameDelta) {
+    if (m_manager) m_manager->Update(frameDelta);
     if (m_settings) m_settings->Apply();
 }
 

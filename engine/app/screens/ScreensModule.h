@@ -41,6 +41,8 @@ public:
     bool Start(Engine& engine) override;
     // "screen.saveload"; it answers "no screen manager" until the screens start.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
+    // The top screen's keys and clicks of the step, the console's key and the widgets' clicks.
+    void InputStep(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
     // Puts the network session's notice (a full server, when it is asked again) on the HUD.

@@ -34,7 +34,12 @@ protected:
         input.SetKeyDown(KeyCode::Escape, false);
         screens.Stop(engine);
     }
-    void Frame() { screens.Frame(engine, 1.0 / 60.0); }
+    // A frame without a fixed step, as the engine runs it: its one input step, then the frame.
+    void Frame() {
+        input.BeginFrame();
+        screens.InputStep(engine);
+        screens.Frame(engine, 1.0 / 60.0);
+    }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();

@@ -47,7 +47,12 @@ protected:
         if (!scripts.EvalConsole(code, out)) return "error: " + out;
         return out.empty() ? "ok" : out;
     }
-    void Frame() { engine.Find<zorv::app::ScreensModule>()->Frame(engine, 1.0 / 60.0); }
+    // A frame without a fixed step, as the engine runs it: its one input step, then the frame.
+    void Frame() {
+        input.BeginFrame();
+        engine.Find<zorv::app::ScreensModule>()->InputStep(engine);
+        engine.Find<zorv::app::ScreensModule>()->Frame(engine, 1.0 / 60.0);
+    }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();

@@ -53,12 +53,14 @@ protected:
         CVarVoiceEnabled.Set(false);
     }
 
-    // One frame in the engine's order: screens (console key, menu input), then voice.
+    // One frame without a fixed step in the engine's order: its input step (console key, menu input), then screens and voice.
     void Frame(bool talk) {
         if (talk) {
             const std::vector<float> loud(audio::kVoiceFrameSamples, 0.5f);
             voice->microphone.InjectSamples(loud.data(), audio::kVoiceFrameSamples);
         }
+        input.BeginFrame();
+        engine.Find<zorv::app::ScreensModule>()->InputStep(engine);
         engine.Find<zorv::app::ScreensModule>()->Frame(engine, 0.02);
         engine.Find<zorv::app::VoiceModule>()->Frame(engine, 0.02);
     }
