@@ -193,6 +193,8 @@ public:
     double FrameBusySeconds(double frameStart, double now) const {
         return std::max(0.0, now - frameStart - m_framePacingSleep);
     }
+    // What this frame's fixed steps took (0 until its simulation has run).
+    double FrameSimulatedSeconds() const { return m_frameSimulated; }
 
 #if !defined(ZORV_RUNTIME)
     // ---- What editor panels read of the engine (main thread, read only) ----
@@ -285,6 +287,7 @@ private:
     double m_frameDelta = 0.0;
     double m_measuredFrameTime = 0.0;
     double m_framePacingSleep = 0.0;  // this frame's pacing sleeps so far
+    double m_frameSimulated = 0.0;
     ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;

@@ -387,6 +387,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         ModuleZone zone("Startup.Project", *module);
         (void)module->Start(*this);
     }
+    // Every log file from here on begins with what start-up said (the server's key and port among it).
+    core::Logger::EndStartup();
     return true;
 }
 

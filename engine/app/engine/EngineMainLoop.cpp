@@ -189,6 +189,7 @@ bool Engine::RunFrame() {
     m_clock.AddFrameTime(delta, GetTimeScale());
     const double frameStart = now;
     m_framePacingSleep = 0.0;
+    m_frameSimulated = 0.0;
 
     core::Profiler::Instance().BeginFrame();
     EditorSession* editor = FindEditorSession();
@@ -263,6 +264,7 @@ bool Engine::RunFrame() {
         }
     }
     const double simulateEnd = platform::GetTimeSeconds();
+    m_frameSimulated = simulateEnd - simulateStart;
 
     if (!m_pendingScenePath.empty()) {
         platform::SetShutdownActivity("a scene load");

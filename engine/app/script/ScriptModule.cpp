@@ -5,6 +5,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Input.h"
+#include "platform/Time.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptSystem.h"
 #include "audio/AudioEngine.h"
@@ -78,5 +79,10 @@ const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", {"GameSet
 }  // namespace
 
 uint64_t ScriptModule::StepsAtBound() const { return m_scripts ? m_scripts->StepsAtBound() : 0; }
+
+void ScriptModule::EndFrame(Engine& engine, double frameStart, double) {
+    if (m_scripts)
+        m_scripts->EndFrame(engine.FrameBusySeconds(frameStart, platform::GetTimeSeconds()), engine.FrameSimulatedSeconds());
+}
 
 }  // namespace zorv::app
