@@ -92,14 +92,28 @@ Field Palette(const char* name, const std::string& open, const std::string& open
             opener + Type(word), {{word, word}, {match, match}}, {"xq" + word}, {}, {}};
 }
 
-TEST_P(CliTypingFields, WhatIsTypedStraightAfterItOpensIsDrawnInIt) {
-    const Field& field = GetParam();
-    Workspace ws;
-    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+// The shipped Sample copied into the workspace, with a small text file of the test's own beside its project.
+fs::path CopySampleWithNotes(Workspace& ws) {
     const fs::path sample = ws.root / "projects" / "Sample";
     fs::create_directories(sample.parent_path());
     fs::copy(ZORV_SAMPLE_PROJECT_DIR, sample, fs::copy_options::recursive);
     std::ofstream(sample / "notes.txt", std::ios::binary) << "hello world\n";
+    return sample;
+}
+
+// The editor on the copied Sample at five frames a second, as a person starts it on a project.
+std::vector<std::string> RunOnSample(Workspace& ws, const std::string& exec, int frames) {
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    return RunForLog(ws, program,
+                     {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--max-fps=5",
+                      "--frames=" + std::to_string(frames), "--exec=" + exec},
+                     kSlowDeviceRun);
+}
+
+TEST_P(CliTypingFields, WhatIsTypedStraightAfterItOpensIsDrawnInIt) {
+    const Field& field = GetParam();
+    Workspace ws;
+    const fs::path sample = CopySampleWithNotes(ws);
     if (*field.dialogAnswer) InstallFileDialog(ws, (sample / field.dialogAnswer).string());
     std::string exec = "wait 4;" + field.before + field.opens + "wait 4;";
     for (const auto& [query, text] : field.drawn) exec += "editor.drawn " + query + ";";
@@ -107,9 +121,7 @@ TEST_P(CliTypingFields, WhatIsTypedStraightAfterItOpensIsDrawnInIt) {
     for (const auto& [command, reply] : field.replies) exec += command + ";";
     exec += "editor.viewport state;";
     exec += kQuitDroppingEdits;
-    const std::vector<std::string> log = RunForLog(
-        ws, program, {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--max-fps=5", "--frames=120", "--exec=" + exec},
-        kSlowDeviceRun);
+    const std::vector<std::string> log = RunOnSample(ws, exec, 120);
     ASSERT_FALSE(log.empty());
     for (const auto& [query, text] : field.drawn)
         EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn " + query)), text))
@@ -172,17 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
 // would take them once the viewer closes (its hint then gone from the search).
 TEST(CliTypingFieldsShortcuts, CtrlSAndCtrlFInTheTextViewerAreTheViewersOnly) {
     Workspace ws;
-    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path sample = ws.root / "projects" / "Sample";
-    fs::create_directories(sample.parent_path());
-    fs::copy(ZORV_SAMPLE_PROJECT_DIR, sample, fs::copy_options::recursive);
-    std::ofstream(sample / "notes.txt", std::ios::binary) << "hello world\n";
+    CopySampleWithNotes(ws);
     const std::string exec = "wait 4;editor.open projects/Sample/notes.txt;wait 3;" + Chord({"LeftCtrl"}, "S") + "wait 3;" +
                              Chord({"LeftCtrl"}, "F") + Type("qwer") + "wait 3;editor.text close;wait 3;editor.drawn Search entities;" +
                              kQuitDroppingEdits;
-    const std::vector<std::string> log = RunForLog(
-        ws, program, {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--max-fps=5", "--frames=80", "--exec=" + exec},
-        kSlowDeviceRun);
+    const std::vector<std::string> log = RunOnSample(ws, exec, 80);
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(ContainsAny(log, "[Editor] File saved: projects/Sample/notes.txt")) << ExecTrail(log, {"saved"});
     EXPECT_FALSE(ContainsAny(log, "Scene saved to")) << "the level's Ctrl+S saved the scene behind the viewer";
