@@ -421,6 +421,7 @@ void ProjectManager::RemapScenePaths(const std::function<std::string(const std::
 }
 
 void ProjectManager::LoadRecentProjects() {
+    if (!m_keepsRecentProjects) return;
     const std::string path = RecentProjectsFile();
     m_recentProjectsHeldBack = false;
     std::string refusal;
@@ -480,8 +481,8 @@ void ProjectManager::RemoveRecentProject(const std::string& path) {
 }
 
 void ProjectManager::SaveRecentProjects() {
+    if (m_recentProjectsHeldBack || !m_keepsRecentProjects) return;
     const std::string path = RecentProjectsFile();
-    if (m_recentProjectsHeldBack) return;
     (void)platform::WriteFileAtomic(path, core::FormatJsonDocument(json(m_recentProjects)));
 }
 
