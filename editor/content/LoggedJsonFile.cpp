@@ -7,6 +7,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
@@ -50,7 +51,8 @@ bool ReadTextFileLogged(const std::string& path, json& out, const std::string& t
 bool WriteTextFileLogged(const std::string& path, const json& document, const std::string& tag) {
     std::string text;
     try {
-        text = document.dump(2, ' ', false, json::error_handler_t::replace);
+        // In the saved form, the file's own key order kept.
+        text = core::FormatJsonDocumentOver(path, document, kMaxDocumentBytes);
     } catch (const std::exception& e) {
         core::Log<"Editor">(LogLevel::Warning, "{}: failed to open '{}' for write ({})", tag, core::LoggedName(path),
                             e.what());

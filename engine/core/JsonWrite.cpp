@@ -184,11 +184,7 @@ std::string FormatJsonDocument(const json& document, std::string_view previous, 
         guide = ParseJsonDocumentInOrder(previous, kGuideBounds);
     }
     std::string out;
-    try {
-        Writer(out, indent).Value(document, guide ? &*guide : nullptr, 0);
-    } catch (const std::exception&) {  // no memory for the text
-        return {};
-    }
+    Writer(out, indent).Value(document, guide ? &*guide : nullptr, 0);
     return out;
 }
 
@@ -202,8 +198,13 @@ std::string FormatJsonDocumentOver(const std::string& path, const json& document
 }
 
 bool WriteJsonDocumentFile(const std::string& path, const json& document, const DocumentBounds& bounds, int indent) {
-    const std::string text = FormatJsonDocumentOver(path, document, bounds.maxBytes, indent);
-    return !text.empty() && platform::WriteFileAtomic(path, text);
+    std::string text;
+    try {
+        text = FormatJsonDocumentOver(path, document, bounds.maxBytes, indent);
+    } catch (const std::exception&) {  // no memory for the text: the old file stays
+        return false;
+    }
+    return platform::WriteFileAtomic(path, text);
 }
 
 }  // namespace zorv::core

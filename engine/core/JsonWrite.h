@@ -19,8 +19,8 @@ namespace zorv::core {
 // come in the order the same object has them in `previous` (the text the file
 // held: objects matched by key, array elements by place, an element past the
 // old array's end by its last), the keys it did not have after them in byte
-// order. No line break after the last line. Empty only when there is no
-// memory for the text; never throws.
+// order. No line break after the last line. Like the JSON library's own dump,
+// it throws only when there is no memory for the text.
 std::string FormatJsonDocument(const nlohmann::json& document, std::string_view previous = {}, int indent = 2);
 
 // The text the document is saved as over `path`: the file's current text
@@ -31,7 +31,8 @@ std::string FormatJsonDocumentOver(const std::string& path, const nlohmann::json
                                    bool lineBreakAtEnd = false);
 
 // Writes that text over `path` through the atomic ".tmp"-then-rename write: on
-// any failure the old file is intact. No message: callers log.
+// any failure (no memory for the text included) the old file is intact. No
+// message: callers log.
 bool WriteJsonDocumentFile(const std::string& path, const nlohmann::json& document,
                            const DocumentBounds& bounds = DocumentBounds{}, int indent = 2);
 
