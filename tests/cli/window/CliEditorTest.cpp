@@ -92,8 +92,9 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     ASSERT_EQ(image.width, baseline.width);
     ASSERT_EQ(image.height, baseline.height);
     TakeStatusBarFrom(baseline, image);
-    // The content browser's path runs through the test's temporary folder, whose name differs each run.
-    TakeRectFrom(baseline, image, 90, 388, 300, 32);
+    // The content browser names its root by the test's temporary folder, whose name differs each run in
+    // its length too: in the path bar (where the bar's buttons wrap by it), the tree and the listing's header.
+    TakeRectFrom(baseline, image, 0, 385, 390, 163);
     // The viewport's frame-rate line shows the frames as measured, which differ each run.
     TakeRectFrom(baseline, image, 0, 289, 240, 18);
     // The save's and load's toasts last their seconds on the clock, so whether they are
