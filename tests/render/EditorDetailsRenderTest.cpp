@@ -17,6 +17,7 @@ using namespace zorv::test;
 TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     RenderWorkspace ws;
     ReopenWorkspaceProject(ws);
+    HideViewportGrid(ws);  // the picture is of the windows; the level's ground stays plain
     const fs::path projects = fs::path(ZORV_DEMO_PROJECT_DIR).parent_path();
     fs::copy_file(projects / "Sample" / "Scenes" / "Main.json", ws.root / "Main.json");
     const fs::path shot = ws.root / "details.png";
@@ -45,8 +46,9 @@ TEST(EditorDetailsRender, TheDetailsWindowShowsTheSelectedEntitysSections) {
     ASSERT_EQ(image.width, baseline.width);
     ASSERT_EQ(image.height, baseline.height);
     TakeStatusBarFrom(baseline, image);
-    // The content browser's path runs through the test's temporary folder, whose name differs each run.
-    TakeRectFrom(baseline, image, 90, 474, 394, 32);
+    // The content browser names its root by the test's temporary folder, whose name differs each run in
+    // its length too: in the path bar (where the bar's buttons wrap by it), the tree and the listing's header.
+    TakeRectFrom(baseline, image, 0, 470, 486, 222);
     // The viewport's frame-rate line shows the frames as measured, which differ each run.
     TakeRectFrom(baseline, image, 0, 376, 240, 20);
     EXPECT_LT(DifferingShare(image, baseline, 24), 0.005);
