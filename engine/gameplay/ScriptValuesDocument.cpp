@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/JsonRead.h"
+#include "core/JsonWrite.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::gameplay {
@@ -19,7 +20,9 @@ bool WriteScriptValuesDocument(const std::string& path, const json& document, st
     problem.clear();
     std::string text;
     try {
-        text = document.dump(2);
+        (void)document.dump();  // strict: text that is not UTF-8 is refused, not replaced
+        // In the saved form, the file's own key order kept.
+        text = core::FormatJsonDocumentOver(path, document, kMaxScriptValuesFileBytes);
     } catch (const json::exception& e) {
         problem = "cannot write '" + path + "': " + e.what();
         return false;
