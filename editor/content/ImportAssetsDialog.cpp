@@ -21,7 +21,8 @@
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/widgets/ModalRequest.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
+#include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -246,10 +247,16 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
 }
 
 std::string ImportAssetsDialog::ShowImportAssetDialog(const std::string& folder) {
-    const std::string file = platform::ShowOpenFileDialog(ImportFileFilters(), folder, "Import Asset");
-    if (file.empty()) return "no file chosen";
-    Open({file}, folder);
-    return "importing " + file + " into " + folder;
+    const PathAsked asked = AskForPath({false, ImportFileFilters(), folder, "Import Asset", {}}, [this, folder](const std::string& file) {
+        Open({file}, folder);
+    });
+    switch (asked) {
+        case PathAsked::Chosen: return "importing " + (entries.empty() ? std::string() : entries.front().sourcePath) + " into " + folder;
+        case PathAsked::Typing: return kTypingPathReply;
+        case PathAsked::Cancelled: return "no file chosen";
+        case PathAsked::NoWayIn: break;
+    }
+    return "no file chosen: no file dialog could be shown";
 }
 
 std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
@@ -302,9 +309,11 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                 files.push_back(args[i]);
             }
             if (files.empty()) {
-                const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
-                if (file.empty()) return "cancelled";
-                files.push_back(file);
+                const PathAsked asked = AskForPath({false, {{"All Files", "*.*"}}, ".", "Import Asset", {}},
+                                                   [this, folder](const std::string& file) { Open({file}, folder); });
+                if (asked == PathAsked::Typing) return kTypingPathReply;
+                if (asked != PathAsked::Chosen) return "cancelled";
+                return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
             }
             Open(files, folder);
             return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
