@@ -247,8 +247,8 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
     if (gui.SizedButton("Browse...", {110.0f, 24.0f})) {
         const PathAsked asked = AskForPath({false, {{"ZorvEngine Project", "*.zorvproj"}, {"All Files", "*.*"}}, ".", "Open Project", {}},
                                            [this](const std::string& chosen) { CopyToFixedBuffer(m_openPath, chosen); });
-        if (asked == PathAsked::Typing || asked == PathAsked::NoWayIn)
-            m_status = "No file dialog could be shown: type the project file's path and press Open";
+        // Without a dialog or the editor's prompt the field is the way in.
+        if (asked == PathAsked::NoWayIn) m_status = "No file dialog could be shown: type the project file's path and press Open";
     }
     gui.SameLine();
     if (gui.SizedButton("Open", {110.0f, 24.0f})) {

@@ -432,7 +432,8 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
                          request.title = "Move to Folder";
                          const PathAsked asked = AskForPath(request, [this, path](std::string picked) {
                              std::replace(picked.begin(), picked.end(), '\\', '/');
-                             picked = platform::RelativeToCurrentDirectory(picked);
+                             // Spelled as the browser spells its entries: a relative root keeps relative paths.
+                             if (!std::filesystem::path(path).is_absolute()) picked = platform::RelativeToCurrentDirectory(picked);
                              while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
                              m_moveFrom = path;
                              m_moveTo = picked + "/" + FileNameOf(path);

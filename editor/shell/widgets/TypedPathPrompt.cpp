@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/shell/widgets/ModalRequest.h"
+#include "platform/InputCodes.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -15,6 +16,11 @@ namespace {
 std::string JoinedEntry(const std::string& folder, const std::string& name) {
     if (folder.empty() || folder == ".") return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool EnterPressed(const ui::Gui& gui) {
+    return gui.input.keyPressed[static_cast<int>(platform::KeyCode::Enter)] ||
+           gui.input.keyPressed[static_cast<int>(platform::KeyCode::NumPadEnter)];
 }
 
 std::string CaseFolded(std::string text) {
@@ -92,14 +98,14 @@ bool TypedPathPrompt::Matches(const platform::FolderEntry& entry) const {
     return false;
 }
 
-void TypedPathPrompt::Take(std::string path, ui::Gui& gui) {
+void TypedPathPrompt::Take(std::string path, ui::Gui* inPopup) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), error);
     if (!error) path = absolute.lexically_normal().generic_string();
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     PathUse use = std::move(m_use);
     m_open = false;
-    gui.CloseCurrentPopup();
+    if (inPopup) inPopup->CloseCurrentPopup();
     if (use) use(path);
 }
 
@@ -152,20 +158,25 @@ void TypedPathPrompt::Draw(ui::Gui& gui) {
             return;
         }
         // Asked for and not shown yet: what is typed meanwhile is the path's
-        // start, and no other field takes it.
+        // start, and no other field takes it; Enter after it takes it.
         gui.focusedId = gui.editTargetId = 0;
         std::size_t length = std::strlen(m_buffer.data());
         for (const char c : gui.input.text) {
             if (length + 1 >= m_buffer.size() || static_cast<unsigned char>(c) < 0x20) continue;
             m_buffer[length++] = c;
         }
+        if (EnterPressed(gui) && length > 0) Take(m_buffer.data(), nullptr);
         return;
     }
+    // The frame it shows its field only takes the keyboard: an Enter typed ahead is the button's.
+    const bool enterAhead = !m_wasShown && EnterPressed(gui);
     m_wasShown = true;
     gui.TextWrapped(Message());
     gui.TextDisabled("Why: " + m_why);
     gui.SetNextItemWidth(gui.GetAvailableRegion().x);
-    const bool enter = gui.InputText("##typedpath", m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 1);
+    // Open for typing from the frame it appears: what is typed then is the path's.
+    const bool enter =
+        gui.InputText("##typedpath", m_buffer.data(), static_cast<uint32_t>(m_buffer.size()), 1 | ui::Gui::kInputOpensForTyping);
     if (m_focus) {
         gui.FocusLastItem();
         m_focus = false;
@@ -178,9 +189,9 @@ void TypedPathPrompt::Draw(ui::Gui& gui) {
     if (gui.SizedButton("Cancel", {90.0f, 26.0f})) keep = false;
     gui.SameLine();
     const bool pressed = gui.SizedButton(action, size);
-    if (taken.empty() && (pressed || enter) && m_buffer[0] != '\0') taken = m_buffer.data();
+    if (taken.empty() && (pressed || enter || enterAhead) && m_buffer[0] != '\0') taken = m_buffer.data();
     if (!taken.empty()) {
-        Take(std::move(taken), gui);
+        Take(std::move(taken), &gui);
     } else if (!keep) {
         Close();
         gui.CloseCurrentPopup();

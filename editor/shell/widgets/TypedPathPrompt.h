@@ -44,7 +44,8 @@ private:
     std::string ListedFolder() const;
     bool Matches(const platform::FolderEntry& entry) const;
     void DrawEntries(ui::Gui& gui, std::string& taken);
-    void Take(std::string path, ui::Gui& gui);
+    // `inPopup`: the modal is drawn now and closes with the answer.
+    void Take(std::string path, ui::Gui* inPopup);
 
     bool m_open = false;
     bool m_wasShown = false;
