@@ -21,6 +21,7 @@
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/widgets/ModalRequest.h"
+#include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -294,8 +295,8 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
 std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
     EditorConsoleCommand import{
         "editor.import",
-        "Opens Import Assets: editor.import <files...> [to <folder>] (no files: the open dialog picks one; the "
-        "folder defaults to the content browser's).",
+        "Opens Import Assets: editor.import <files...> [to <folder>] (each word is a file: a path with spaces goes in "
+        "double quotes; no files: the open dialog picks one; the folder defaults to the content browser's).",
         [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
             std::vector<std::string> files;
             std::string folder = DefaultFolder(context);
@@ -315,6 +316,12 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                 if (asked != PathAsked::Chosen) return "cancelled";
                 return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
             }
+            // Words of one path with blanks, typed without quotes, are that path's pieces, not files.
+            if (const std::string whole = JoinConsoleWords(files);
+                files.size() > 1 && platform::PathExists(whole) &&
+                std::any_of(files.begin(), files.end(), [](const std::string& file) { return !platform::PathExists(file); }))
+                return "not opened: each word is a file; the words make one path with blanks, '" + whole +
+                       "': write it in double quotes: editor.import \"" + whole + "\"";
             Open(files, folder);
             return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
         }};

@@ -352,7 +352,8 @@ void EditorApp::RegisterConsoleCommands() {
     // The shell's and the subsystems' commands alike, bound to the context their windows see.
     for (const EditorConsoleCommand& command : m_registry.ConsoleCommands()) {
         m_console.Add(command.name.c_str(), command.help.c_str(),
-                      [this, run = command.run](const Args& args) { return run(m_context, args); }, command.access);
+                      [this, run = command.run](const Args& args) { return run(m_context, args); }, command.access,
+                      command.textAfter);
     }
 }
 
