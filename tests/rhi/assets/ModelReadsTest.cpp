@@ -154,6 +154,9 @@ TEST(ModelReadsTest, ImportAndLoadReadOneTextureNameFromAMaterialLibrary) {
         {"three numbers", "map_Kd -s 1 1 1 tex/t.png", "tex/t.png"},
         {"options of several kinds", "map_Kd -clamp on -o 0.5 -bm 2 tex/c d.png", "tex/c d.png"},
         {"no options", "map_Kd  tex/plain.png ", "tex/plain.png"},
+        // The format's keywords are any case; the importer knows them by their usual spelling.
+        {"the keyword in capitals", "MAP_KD tex/upper.png", "tex/upper.png"},
+        {"the keyword in mixed case with options", "Map_kD -s 2 2 tex/mixed.png", "tex/mixed.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
