@@ -258,6 +258,8 @@ public:
     // A drag-and-drop payload ("ASSET" path or "PLACE_ACTOR" kind id) released at `mouse` (window pixels) over
     // the viewport, as the viewport's drop target takes it. False when nothing was spawned or queued.
     bool DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse);
+    // A drop that placed nothing: the reason on the status bar, a toast and in the log.
+    void NothingPlaced(const std::string& dropped, const std::string& why);
     // The viewport's right-click menu: opened at `mouse` (its placement point is kept), and its items run by label
     // (a "Place Entity" row's label, or one of ViewportMenuItems()); the reply says what was done.
     void OpenViewportMenu(glm::vec2 mouse);
