@@ -82,6 +82,7 @@ void EditorApp::ApplyMaterialDrop(core::World& world) {
     if (!target.IsValid() || !world.IsAlive(target)) {
         core::Log<"Editor">(LogLevel::Warning, "{} drop: no entity under the drop point or selected for '{}'", onto.what,
                             drop.path);
+        m_toasts.SetStatusMessage(onto.noTarget(drop.path));
         m_toasts.PushToast(onto.noTarget(drop.path), 0, 4.0f);
         return;
     }

@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "asset/AssetKindRegistry.h"
 #include "core/Log.h"
 #include "editor/shell/viewport/ActorPlacement.h"
 #include "editor/shell/app/EditorApp.h"
@@ -74,12 +75,10 @@ std::string NothingToPlace(const std::string& dropped, const std::string& ext, c
         return "the level cannot draw " + format +
                " models; it draws glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj): export it as one of those";
     if (ext.empty()) return "it has no extension, so nothing tells what it holds";
-    if (!binding) return ext + " is no kind of file the editor knows";
-    const std::string kind(binding->kind);
-    const bool vowel = std::string_view("AEIOU").find(kind.front()) != std::string_view::npos;
-    return std::string(vowel ? "an " : "a ") + kind +
-           " file is nothing the level places: it places models, prefabs, sounds, scripts and effects, and puts materials "
-           "and Blueprints on entities";
+    const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
+    if (!kind) return ext + " is no kind of file the editor knows";
+    return "the level places no " + std::string(binding ? binding->kind : kind->name) +
+           " files, only models, prefabs, sounds, scripts and effects";
 }
 
 // A payload's text up to its first NUL; the sender's size bounds it.
@@ -140,7 +139,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     }
     // What the level has no use for places nothing: an entity with only a name would show nothing.
     if (!drop.place && !drop.fill) {
-        NothingPlaced(data, NothingToPlace(data, ext, binding));
+        NothingPlaced(relative, NothingToPlace(data, ext, binding));
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
@@ -150,7 +149,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     if (drop.place) {
         const EntityID root = drop.place(site, why);
         if (!root.IsValid() || !world.IsAlive(root)) {
-            NothingPlaced(data, why);
+            NothingPlaced(relative, why);
             return false;
         }
         scope.RecordCreated(root);
@@ -169,7 +168,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     // What the file brings did not come (a model that does not load): the entity goes again, unrecorded.
     if (!drop.fill(site, e, why)) {
         world.DestroyEntity(e);
-        NothingPlaced(data, why);
+        NothingPlaced(relative, why);
         return false;
     }
     scope.RecordCreated(e);

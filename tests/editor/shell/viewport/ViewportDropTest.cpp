@@ -88,7 +88,7 @@ TEST_F(ViewportDrop, WhatTheLevelCannotUsePlacesNothingAndSaysWhy) {
     } cases[] = {
         {"a/b.c/readme", "no kind of file the editor knows"},
         {"Docs/notes", "it has no extension"},
-        {std::string(70, 's') + ".png", "an Image file is nothing the level places"},
+        {std::string(70, 's') + ".png", "the level places no Image files"},
         {"Models/Broken.glb", "the model did not load ("},
         {"Models/Missing.obj", "the model did not load ("},
         {"Models/" + std::string(200, 'm') + ".obj", "its path is longer than the 191 bytes the level stores"},
