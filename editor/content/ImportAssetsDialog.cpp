@@ -247,10 +247,13 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
     if (!keep) open = m_popupShown = false;
 }
 
-std::string ImportAssetsDialog::ShowImportAssetDialog(const std::string& folder) {
-    const PathAsked asked = AskForPath({false, ImportFileFilters(), folder, "Import Asset", {}}, [this, folder](const std::string& file) {
-        Open({file}, folder);
-    });
+std::string ImportAssetsDialog::ShowImportAssetDialog(EditorContext& context, const std::string& folder) {
+    // The dialog's name field has the keys from the moment it opens, whether the path came now or was typed.
+    const PathAsked asked =
+        AskForPath({false, ImportFileFilters(), folder, "Import Asset", {}}, [this, &context, folder](const std::string& file) {
+            Open({file}, folder);
+            context.OpenForTyping(ui::TypingStart::SelectStem);
+        });
     switch (asked) {
         case PathAsked::Chosen: return "importing " + (entries.empty() ? std::string() : entries.front().sourcePath) + " into " + folder;
         case PathAsked::Typing: return kTypingPathReply;
@@ -268,7 +271,7 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     // Into the browsed folder when it lies under the project's Assets, else into Assets.
     import.action = [this](EditorContext& context) {
         const std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder();
-        (void)ShowImportAssetDialog(browsed ? *browsed : DefaultFolder(context));
+        (void)ShowImportAssetDialog(context, browsed ? *browsed : DefaultFolder(context));
     };
     // The File menu has the same entry, above Export Selection....
     EditorMenuEntry fileImport = import;

@@ -90,7 +90,7 @@ protected:
             if (assetDialog) return assetDialog(request);
             return DesktopFileDialog(request);
         };
-        host.pluginPath = (root / "ZorvEditorPlugin.dll").string();
+        host.pluginPath = (root / "libZorvEditorPlugin.so").string();
         host.fillNewScene = [](core::World& w) {
             const EntityID e = w.CreateEntity();
             w.AddComponent(e, Transform{});

@@ -38,6 +38,7 @@ void TypedPathPrompt::Ask(const FileDialogRequest& request, std::string why, Pat
     m_open = true;
     m_wasShown = false;
     m_focus = true;
+    m_openForTyping = true;
     m_listed = false;
 }
 
@@ -146,6 +147,8 @@ void TypedPathPrompt::DrawEntries(ui::Gui& gui, std::string& taken) {
 
 void TypedPathPrompt::Draw(ui::Gui& gui) {
     if (!m_open) return;
+    // Asked in this frame, by the key, click or command it handled: what is typed from now on is the path.
+    if (std::exchange(m_openForTyping, false)) gui.OpenForTyping(ui::TypingStart::Empty);
     if (!KeepModalRequested(gui, m_request.title, m_wasShown)) {
         Close();
         return;

@@ -50,6 +50,7 @@ private:
     bool m_open = false;
     bool m_wasShown = false;
     bool m_focus = false;
+    bool m_openForTyping = false;  // asked since the last Draw: the keyboard goes to the field
     FileDialogRequest m_request;
     std::string m_why;
     PathUse m_use;

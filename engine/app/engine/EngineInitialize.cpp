@@ -35,6 +35,7 @@
 #include "core/FrameAllocator.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "core/Profiler.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -234,10 +235,6 @@ bool Engine::CreateWindowIfNeeded() {
                      m_window.GetPixelHeight(), m_window.IsFullscreen() ? " fullscreen" : "",
                      m_window.IsVulkanCapable() ? "yes" : "no");
     m_window.SetEventCallback(MakeWindowEventHook(*this, platform::Input::Instance(), m_uiText));
-#if !defined(ZORV_RUNTIME)
-    // The editor's UI passes then show a one-frame click in the frame it came in; a game's input keeps its frames.
-    if (!m_gameMode && !m_renderTest) m_window.SetLookAheadCallback(MakeWindowLookAheadHook(*this, platform::Input::Instance()));
-#endif
     // Typed keys go through the window's event queue: without a window there is none.
     RegisterInputKeyCommand();
     ApplyPackagedIcon();
@@ -285,6 +282,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     const std::vector<std::string>& orderProblems = ModuleRegistry::Instance().OrderProblems();
     for (const std::string& problem : orderProblems) core::Log<"App">(LogLevel::Error, "Module order refused: {}", problem);
     if (!orderProblems.empty()) return false;
+    if (!core::ReportRegistrationRefusals()) return false;
 
     zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);
@@ -374,6 +372,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         ModuleZone zone("Startup.Modules", *module);
         if (!module->Start(*this)) return false;
     }
+    // The modules fill registries of their own as they start (the editor's windows and kinds).
+    if (!core::ReportRegistrationRefusals()) return false;
 
     // What Prepare left running (the crash symbols) finishes beside the first
     // frames; until then crash reports name addresses.
@@ -387,6 +387,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         ModuleZone zone("Startup.Project", *module);
         (void)module->Start(*this);
     }
+    // Every log file from here on begins with what start-up said (the server's key and port among it).
+    core::Logger::EndStartup();
     return true;
 }
 
