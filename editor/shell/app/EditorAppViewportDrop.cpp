@@ -74,7 +74,8 @@ std::string NothingToPlace(const std::string& dropped, const std::string& ext, c
     if (const std::string format = rhi::UndrawableModelFormat(dropped); !format.empty())
         return "the level cannot draw " + format +
                " models; it draws glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj): export it as one of those";
-    if (ext.empty()) return "it has no extension, so nothing tells what it holds";
+    // "a/b.c/readme": the last dot is a folder's, not the file's.
+    if (ext.empty() || ext.find_first_of("/\\") != std::string::npos) return "it has no extension, so nothing tells what it holds";
     const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
     if (!kind) return ext + " is no kind of file the editor knows";
     return "the level places no " + std::string(binding ? binding->kind : kind->name) +

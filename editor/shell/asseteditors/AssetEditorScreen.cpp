@@ -248,21 +248,22 @@ std::string AssetEditorScreen::NewFileName() const {
     return name;
 }
 
-std::string AssetEditorScreen::PromptOpenPath() {
+std::string AssetEditorScreen::PromptPath(bool save) {
     PathAsked asked = PathAsked::Cancelled;
-    const std::string path = AskForPathNow({false, KindFilter(m_kind), "Assets/", "Open " + DisplayName(), NewFileName()},
-                                           [this](const std::string& typed) { (void)RequestOpen(typed); }, &asked);
-    NoteNoDialog(asked, false);
+    const std::string path =
+        AskForPathNow({save, KindFilter(m_kind), "Assets/", (save ? "Save " : "Open ") + DisplayName(), NewFileName()},
+                      [this, save](const std::string& typed) {
+                          if (save) (void)SaveToFile(typed);
+                          else (void)RequestOpen(typed);
+                      },
+                      &asked);
+    NoteNoDialog(asked, save);
     return path;
 }
 
-std::string AssetEditorScreen::PromptSavePath() {
-    PathAsked asked = PathAsked::Cancelled;
-    const std::string path = AskForPathNow({true, KindFilter(m_kind), "Assets/", "Save " + DisplayName(), NewFileName()},
-                                           [this](const std::string& typed) { (void)SaveToFile(typed); }, &asked);
-    NoteNoDialog(asked, true);
-    return path;
-}
+std::string AssetEditorScreen::PromptOpenPath() { return PromptPath(false); }
+
+std::string AssetEditorScreen::PromptSavePath() { return PromptPath(true); }
 
 void AssetEditorScreen::NoteNoDialog(PathAsked asked, bool save) const {
     const std::string verb = save ? "saved" : "opened";

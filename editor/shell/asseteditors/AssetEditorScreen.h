@@ -193,6 +193,8 @@ private:
     void Stamp(const std::string& file);
     // The reason a save or open did not happen, on the status bar and a toast, and in the log.
     void ShowProblem(const std::string& text) const;
+    // The open (false) or save dialog's path now; "" for a cancel and while it is typed, which then opens or saves.
+    std::string PromptPath(bool save);
     // Where no file dialog could open: says so (the editor's prompt takes the path).
     void NoteNoDialog(PathAsked asked, bool save) const;
     // "New<Kind><ext>", the save dialog's suggestion.

@@ -148,7 +148,7 @@ void TypedPathPrompt::DrawEntries(ui::Gui& gui, std::string& taken) {
 void TypedPathPrompt::Draw(ui::Gui& gui) {
     if (!m_open) return;
     // Asked in this frame, by the key, click or command it handled: what is typed from now on is the path.
-    if (std::exchange(m_openForTyping, false)) gui.OpenForTyping(ui::TypingStart::Empty);
+    if (std::exchange(m_openForTyping, false)) gui.OpenForTyping(ui::TypingStart::KeepText);
     if (!KeepModalRequested(gui, m_request.title, m_wasShown)) {
         Close();
         return;

@@ -86,7 +86,8 @@ TEST_F(ViewportDrop, WhatTheLevelCannotUsePlacesNothingAndSaysWhy) {
         std::string path;
         std::string why;
     } cases[] = {
-        {"a/b.c/readme", "no kind of file the editor knows"},
+        {"a/b.c/readme", "it has no extension"},
+        {"Docs/notes.pdf", ".pdf is no kind of file the editor knows"},
         {"Docs/notes", "it has no extension"},
         {std::string(70, 's') + ".png", "the level places no Image files"},
         {"Models/Broken.glb", "the model did not load ("},
