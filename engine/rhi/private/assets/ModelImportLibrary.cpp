@@ -18,9 +18,14 @@ namespace {
 
 // Bounds the refusals one hostile model can log.
 constexpr size_t kMaxRefusalsLogged = 32;
-// A model file smaller than this costs little to read whole: its corners are
-// judged after the read (AcceptDrawable), with the reader's own causes first.
+// A model file in text smaller than this costs little to read whole: its
+// corners are judged after the read (AcceptDrawable), with the reader's own
+// causes first. A binary FBX's arrays may be compressed: it is judged whatever its size.
 constexpr uint64_t kLeastJudgedModelBytes = 64u << 10;
+
+bool JudgedBeforeTheRead(const uint8_t* head, uint64_t fileBytes) {
+    return fileBytes >= kLeastJudgedModelBytes || (fileBytes >= 4 && std::memcmp(head, "Kayd", 4) == 0);
+}
 
 // A glTF whose meshes state positions and no triangle: refused from its statements, before any buffer is read.
 void RefuseDrawingNothing(ModelStatements& statements) {
@@ -209,7 +214,7 @@ bool ModelImportScope::AdmitHead(const std::string& name) {
     if (std::memcmp(head->data(), "glTF", 4) == 0) {
         statements = CheckBinaryModelHead(fileBytes, read, Beside());
         RefuseDrawingNothing(statements);
-    } else if (!NamesFilesAsUris(m_model) && fileBytes >= kLeastJudgedModelBytes) {
+    } else if (!NamesFilesAsUris(m_model) && JudgedBeforeTheRead(head->data(), fileBytes)) {
         statements.refusal = JudgeModelCorners(m_model, fileBytes, read);
     } else {
         return true;
@@ -234,7 +239,7 @@ bool ModelImportScope::Admit(const std::string& name, const asset::ByteVector& b
             if (!m_headPassed) RefuseDrawingNothing(statements);
             // A model whose head was not judged (a pak's entry) has its corners judged from its bytes.
             if (!m_headPassed && statements.refusal.empty() && !NamesFilesAsUris(m_model) &&
-                bytes.size() >= kLeastJudgedModelBytes) {
+                JudgedBeforeTheRead(bytes.data(), bytes.size())) {
                 const auto held = std::shared_ptr<const asset::ByteVector>(&bytes, [](const asset::ByteVector*) {});
                 statements.refusal = JudgeModelCorners(m_model, bytes.size(), MemoryReader(held));
             }
