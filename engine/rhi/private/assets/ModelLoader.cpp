@@ -535,6 +535,8 @@ std::string Undrawable(const ModelData& model) {
         vertices += mesh.mesh.vertices.size();
     }
     if (indices > 0 || (vertices == 0 && !model.clips.empty())) return {};
+    // Said as the import's trial read says it.
+    if (model.meshes.empty()) return "it holds no meshes, so there is nothing to draw";
     return "it holds no triangles (only points or lines), so there is nothing to draw";
 }
 
