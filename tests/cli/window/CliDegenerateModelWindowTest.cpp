@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ TEST_P(CliDegenerateModelThumbnails, NoModelTheLevelRefusesGetsAPictureOrIsReadW
     const fs::path models = ws.root / folder;
     fs::create_directories(models);
     std::ofstream(models / "crate.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 3 4\nf 1 2 4\n";
+    // A binary glTF with its image inside: pictured from the one read of it, the image from what that read kept.
+    const fs::path box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+    ASSERT_TRUE(fs::exists(box)) << "assimp-testmodels is not installed (tools/bootstrap.sh installs it)";
+    fs::copy_file(box, models / "box.glb");
     std::vector<std::string> refusals;
     for (const DegenerateModel& m : DegenerateFormatModels(GetParam() == "2M" ? 2000000 : 8000000, GetParam())) {
         if (!m.windowed) continue;
@@ -54,14 +59,19 @@ TEST_P(CliDegenerateModelThumbnails, NoModelTheLevelRefusesGetsAPictureOrIsReadW
     RecordProperty("peak_memory_mb", std::to_string(r.peakMemoryBytes >> 20));
     EXPECT_LE(r.peakMemoryBytes >> 20, PeakMegabytesAllowed(800)) << "the editor's peak memory in MB";
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
-    EXPECT_EQ(ExecReply(log, "editor.content thumbnails"), "1 thumbnail(s) in " + folder) << ExecTrail(log, {"Rendering"});
+    EXPECT_EQ(ExecReply(log, "editor.content thumbnails"), "2 thumbnail(s) in " + folder) << ExecTrail(log, {"Rendering"});
     for (const std::string& refusal : refusals) EXPECT_TRUE(ContainsAny(log, refusal)) << refusal;
-    // The one it draws is read for its picture; no other is.
+    // Those it draws are read once each for their pictures; no other is, and the box's image is not read again.
     std::vector<std::string> loaded;
     for (const std::string& line : log)
         if (line.starts_with("[Rendering] Loaded model '" + folder)) loaded.push_back(line);
-    ASSERT_EQ(loaded.size(), 1u) << ExecTrail(log, {"Loaded model"});
-    EXPECT_TRUE(loaded.front().starts_with("[Rendering] Loaded model '" + folder + "crate.obj'")) << loaded.front();
+    ASSERT_EQ(loaded.size(), 2u) << ExecTrail(log, {"Loaded model"});
+    for (const char* drawn : {"box.glb'", "crate.obj'"})
+        EXPECT_EQ(std::count_if(loaded.begin(), loaded.end(),
+                                [&](const std::string& line) { return line.find(folder + drawn) != std::string::npos; }),
+                  1)
+            << drawn;
+    EXPECT_FALSE(ContainsAny(log, "image: " + folder + "box.glb#*0")) << ExecTrail(log, {"image"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CliDegenerateModelThumbnails, ::testing::Values("2M", "8M"),

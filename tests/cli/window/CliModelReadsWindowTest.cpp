@@ -126,6 +126,16 @@ void WritePaddedTriangleGlb(const fs::path& path, std::uint64_t padding) {
     for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) file.write(reinterpret_cast<const char*>(&v), 4);
 }
 
+// The Sample project as shipped, in the workspace's projects folder, opened without the launcher.
+fs::path CopySampleProject(Workspace& ws) {
+    const fs::path project = ws.root / "projects" / "Sample";
+    fs::create_directories(project.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
+    fs::create_directories(ws.root / "userdata" / "Quarnel");
+    std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
+    return project;
+}
+
 TEST(CliModelReads, AModelDroppedFromTheContentBrowserIsReadOnceADrop) {
     constexpr std::uint64_t kModelBytes = 160ull << 20;
     // The same editor run with and without the drop, each in a fresh workspace:
@@ -135,11 +145,7 @@ TEST(CliModelReads, AModelDroppedFromTheContentBrowserIsReadOnceADrop) {
         SCOPED_TRACE(drop ? "with the drop" : "without it");
         Workspace ws;
         const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-        const fs::path project = ws.root / "projects" / "Sample";
-        fs::create_directories(project.parent_path());
-        fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
-        fs::create_directories(ws.root / "userdata" / "Quarnel");
-        std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
+        const fs::path project = CopySampleProject(ws);
         WritePaddedTriangleGlb(project / "pillar.glb", kModelBytes - 1024);
         const std::string exec = "wait 8;" + (drop ? DragTheModelIntoTheViewport() : std::string("wait 24;")) +
                                  "editor.selection;wait 2;" + kQuitDroppingEdits;
@@ -175,11 +181,7 @@ TEST(CliModelReads, AModelDroppedFromTheContentBrowserIsReadOnceADrop) {
 TEST(CliModelReads, AModelDroppedRightAfterItsImportIsNotReadAgainByTheWatch) {
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path project = ws.root / "projects" / "Sample";
-    fs::create_directories(project.parent_path());
-    fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
-    fs::create_directories(ws.root / "userdata" / "Quarnel");
-    std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
+    const fs::path project = CopySampleProject(ws);
     // Named to sort before the project file: below the Saved folder the import makes, at the row the drag finds.
     const fs::path incoming = ws.root / "incoming" / "Column.glb";
     fs::create_directories(incoming.parent_path());
