@@ -59,7 +59,6 @@ EditorMenuEntry MaterialEditorWindowEntry() {
     EditorMenuEntry entry = MaterialEditorMenuEntry();
     entry.menu = "Window";
     entry.slot = "Visual Editors";
-    entry.rank = 10;
     entry.separatorBefore = false;
     return entry;
 }
@@ -68,14 +67,14 @@ EditorMenuEntry MaterialEditorWindowEntry() {
 void AddWindowScreenEntries(EditorRegistry& registry) {
     using S = WindowMenuSection;
     registry.AddMenuEntry(MaterialEditorWindowEntry());
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 20, "Blueprint Editor", AssetEditorKind::Blueprint));
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 30, "Static Mesh Editor", AssetEditorKind::StaticMesh));
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 50, "Texture Editor", AssetEditorKind::Texture));
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 60, "Material Instance Editor", AssetEditorKind::MaterialInstance));
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 80, "Data Table Editor", AssetEditorKind::DataTable));
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 120, "Material Function", AssetEditorKind::MaterialFunction));
-    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, 190, "Physical Material", AssetEditorKind::PhysicalMaterial));
-    registry.AddMenuEntry(WindowScreenEntry(S::Systems, 20, "AI Blackboard", AssetEditorKind::Blackboard));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Material Editor", "Blueprint Editor", AssetEditorKind::Blueprint));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Blueprint Editor", "Static Mesh Editor", AssetEditorKind::StaticMesh));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Curve Editor", "Texture Editor", AssetEditorKind::Texture));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Texture Editor", "Material Instance Editor", AssetEditorKind::MaterialInstance));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Skeleton Editor", "Data Table Editor", AssetEditorKind::DataTable));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Sequencer (Level Sequence)", "Material Function", AssetEditorKind::MaterialFunction));
+    registry.AddMenuEntry(WindowScreenEntry(S::VisualEditors, "Mesh Modeling", "Physical Material", AssetEditorKind::PhysicalMaterial));
+    registry.AddMenuEntry(WindowScreenEntry(S::Systems, "Audio Mixer", "AI Blackboard", AssetEditorKind::Blackboard));
 }
 }  // namespace
 

@@ -92,7 +92,7 @@ std::vector<EditorMenuEntry> GenerateLodsWindow::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Tools";
     entry.label = "Generate LODs";
-    entry.rank = 20;
+    entry.after = "Merge Meshes";
     entry.enabled = [](EditorContext& context) { return context.Editing().selection.Primary().IsValid(); };
     entry.tooltip = "Give the selected placed models default LODs in their .meshsettings";
     entry.action = [this](EditorContext& context) { Run(context); };

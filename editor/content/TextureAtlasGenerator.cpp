@@ -91,7 +91,7 @@ std::vector<EditorMenuEntry> TextureAtlasWindow::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Tools";
     entry.label = "Texture Atlas Generator";
-    entry.rank = 30;
+    entry.after = "Generate LODs";
     entry.tooltip = "Pack the images of the Content Browser folder into one atlas";
     entry.action = [this](EditorContext& context) { (void)Run(context, std::string()); };
     return {std::move(entry)};

@@ -12,15 +12,16 @@ namespace zorv::editor {
 
 // The screen (its console commands join with it), and Window > <section> > <label> that opens it.
 template <class Screen>
-void AddOpenableEditor(EditorRegistry& registry, AssetEditorKind kind, WindowMenuSection section, int rank, const char* label) {
+void AddOpenableEditor(EditorRegistry& registry, AssetEditorKind kind, WindowMenuSection section, const char* after,
+                       const char* label) {
     registry.RegisterAssetEditor(static_cast<uint8_t>(kind), std::make_unique<Screen>());
-    registry.AddMenuEntry(WindowScreenEntry(section, rank, label, kind));
+    registry.AddMenuEntry(WindowScreenEntry(section, after, label, kind));
 }
 
 // Window > Visual Editors > <label>.
 template <class Screen>
-void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, int rank, const char* label) {
-    AddOpenableEditor<Screen>(registry, kind, WindowMenuSection::VisualEditors, rank, label);
+void AddVisualEditor(EditorRegistry& registry, AssetEditorKind kind, const char* after, const char* label) {
+    AddOpenableEditor<Screen>(registry, kind, WindowMenuSection::VisualEditors, after, label);
 }
 
 }  // namespace zorv::editor

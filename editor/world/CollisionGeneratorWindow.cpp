@@ -31,7 +31,7 @@ std::vector<EditorMenuEntry> CollisionGeneratorWindow::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Tools";
     entry.label = kTitle;
-    entry.rank = 40;
+    entry.after = "Texture Atlas Generator";
     entry.enabled = [](EditorContext& context) { return context.Editing().selection.Primary().IsValid(); };
     entry.submenu = [this](EditorContext& context, ui::Gui& gui) {
         for (int32_t kind = 0; kind < 4; ++kind) {

@@ -90,7 +90,7 @@ std::vector<EditorMenuEntry> MergeMeshesWindow::MenuEntries() {
     EditorMenuEntry merge;
     merge.menu = "Tools";
     merge.label = kTitle;
-    merge.rank = 10;  // the Tools menu's mesh and texture tools come first
+    // The Tools menu's mesh and texture tools come first.
     merge.tooltip = "Combine the selected entities' meshes into one model";
     merge.enabled = [](EditorContext& context) { return context.Editing().selection.Selected().size() > 1; };
     merge.action = [this](EditorContext& context) { (void)Run(context, {}); };

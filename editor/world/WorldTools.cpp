@@ -43,7 +43,7 @@ EditorMenuEntry MeshModelingMenuEntry() {
     EditorMenuEntry entry;
     entry.menu = "Window";
     entry.slot = "Visual Editors";
-    entry.rank = 180;
+    entry.after = "VFX System";
     entry.label = "Mesh Modeling";
     entry.action = [](EditorContext& context) {
         auto* panel = context.Registry().FindAssetEditorAs<MeshModelingPanel>(kMeshModelingKind);

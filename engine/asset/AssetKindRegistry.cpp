@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/Log.h"
+#include <fmt/format.h>
+
+#include "core/RegistrationRefusals.h"
 
 namespace zorv::asset {
 namespace {
-
-using core::LogLevel;
 
 bool IsExtension(std::string_view extension) {
     if (extension.size() < 2 || extension.front() != '.') return false;
@@ -22,21 +22,20 @@ bool AssetKindRegistry::Register(const AssetKindDescription& kind) {
     std::unique_lock lock(m_mutex);
     if (std::find(m_kinds.begin(), m_kinds.end(), &kind) != m_kinds.end()) return true;
     if (kind.name.empty() || kind.extensions.empty()) {
-        core::Log<"Asset">(LogLevel::Error, "AssetKindRegistry: kind '{}' not registered: it needs a name and an extension",
-                           kind.name);
+        core::RefuseRegistration(
+            fmt::format("File kind '{}' refused: it needs a name and an extension", kind.name));
         return false;
     }
     for (const std::string_view extension : kind.extensions) {
         if (!IsExtension(extension)) {
-            core::Log<"Asset">(LogLevel::Error,
-                               "AssetKindRegistry: kind '{}' not registered: '{}' is not a lower-case extension with its dot",
-                               kind.name, extension);
+            core::RefuseRegistration(fmt::format(
+                "File kind '{}' refused: '{}' is not a lower-case extension with its dot", kind.name, extension));
             return false;
         }
         const auto taken = m_byExtension.find(extension);
         if (taken != m_byExtension.end()) {
-            core::Log<"Asset">(LogLevel::Error, "AssetKindRegistry: kind '{}' not registered: '{}' is the kind '{}'", kind.name,
-                               extension, taken->second->name);
+            core::RefuseRegistration(fmt::format("File kind '{}' refused: '{}' is the kind '{}'", kind.name, extension,
+                                                 taken->second->name));
             return false;
         }
     }

@@ -18,9 +18,10 @@ namespace zorv::asset {
 class AssetKindRegistry {
 public:
     // Kept by address: the description and its extensions are static data.
-    // Refused (false, one log line) for a kind without a name or extensions, an
-    // extension that is not lower case with its dot, or one another kind has;
-    // the same description again is kept once.
+    // Refused for a kind without a name or extensions, an extension that is not
+    // lower case with its dot, or one another kind has, the refusal kept for
+    // start-up to report (core/RegistrationRefusals.h); the same description
+    // again is kept once.
     bool Register(const AssetKindDescription& kind);
     // Each in turn; false when any was refused.
     bool Register(std::span<const AssetKindDescription> kinds);

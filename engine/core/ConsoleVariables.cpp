@@ -7,6 +7,7 @@
 #include "core/CommandLine.h"
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "core/RegistrationRefusals.h"
 
 namespace zorv::core {
 namespace {
@@ -39,9 +40,10 @@ bool ParseBool(std::string_view text, bool& out) {
 
 }  // namespace
 
-ConsoleVariable::ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags)
-    : m_name(name), m_description(description), m_flags(flags) {
-    CVarRegistry::Instance().Register(this);
+ConsoleVariable::ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags,
+                                 std::source_location where)
+    : m_name(name), m_description(description), m_flags(flags), m_place(RegisteredAt(where.file_name(), where.line())) {
+    (void)CVarRegistry::Instance().Register(this);
 }
 
 ConsoleVariable::~ConsoleVariable() { CVarRegistry::Instance().Unregister(this); }
@@ -94,9 +96,15 @@ CVarRegistry& CVarRegistry::Instance() {
     return registry;
 }
 
-void CVarRegistry::Register(ConsoleVariable* variable) {
-    if (!variable) return;
-    m_variables[std::string(variable->GetName())] = variable;
+bool CVarRegistry::Register(ConsoleVariable* variable) {
+    if (!variable) return false;
+    ConsoleVariable*& held = m_variables[std::string(variable->GetName())];
+    const ConsoleVariable* replaced = held;
+    held = variable;
+    if (!replaced || replaced == variable) return true;
+    RefuseRegistration(fmt::format("Console variable '{}' ({}) refused: the variable at {} takes its name",
+                                    variable->GetName(), replaced->GetPlace(), variable->GetPlace()));
+    return false;
 }
 
 void CVarRegistry::Unregister(ConsoleVariable* variable) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,8 @@ enum CVarFlags : uint32_t {
 
 class ConsoleVariable {
 public:
-    ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags);
+    ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags,
+                    std::source_location where = std::source_location::current());
     // Unregisters, so the registry never holds a destroyed variable.
     virtual ~ConsoleVariable();
 
@@ -44,6 +46,8 @@ public:
     std::string_view GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
     uint32_t GetFlags() const { return m_flags; }
+    // Where it is declared, "engine/app/engine/AppConsoleVariables.cpp:7".
+    const std::string& GetPlace() const { return m_place; }
     bool IsReadOnly() const { return (m_flags & CVarFlag_ReadOnly) != 0; }
     bool IsSaved() const { return (m_flags & CVarFlag_Saved) != 0; }
     bool AllowsContent() const { return (m_flags & CVarFlag_Content) != 0 && !IsSaved(); }
@@ -52,6 +56,7 @@ protected:
     std::string m_name;
     std::string m_description;
     uint32_t m_flags = 0;
+    std::string m_place;
 };
 
 // The value, the typed Set and the change callbacks shared by every type.
@@ -60,8 +65,9 @@ class TypedConsoleVariable : public ConsoleVariable {
 public:
     using ChangeCallback = std::function<void(const T& oldValue, const T& newValue)>;
 
-    TypedConsoleVariable(std::string_view name, T defaultValue, std::string_view description, uint32_t flags)
-        : ConsoleVariable(name, description, flags), value(std::move(defaultValue)) {}
+    TypedConsoleVariable(std::string_view name, T defaultValue, std::string_view description, uint32_t flags,
+                         std::source_location where)
+        : ConsoleVariable(name, description, flags, where), value(std::move(defaultValue)) {}
 
     // Read-only variables ignore the change. Callbacks run on every accepted
     // change, also when the value does not differ.
@@ -94,20 +100,22 @@ private:
 
 class ConsoleVariableInt final : public TypedConsoleVariable<int32_t> {
 public:
-    ConsoleVariableInt(std::string_view name, int32_t defaultValue, std::string_view description, uint32_t flags = 0)
-        : TypedConsoleVariable(name, defaultValue, description, flags) {}
+    ConsoleVariableInt(std::string_view name, int32_t defaultValue, std::string_view description, uint32_t flags = 0,
+                       std::source_location where = std::source_location::current())
+        : TypedConsoleVariable(name, defaultValue, description, flags, where) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
 };
 
 class ConsoleVariableFloat final : public TypedConsoleVariable<float> {
 public:
-    ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags = 0)
-        : TypedConsoleVariable(name, defaultValue, description, flags) {}
+    ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags = 0,
+                         std::source_location where = std::source_location::current())
+        : TypedConsoleVariable(name, defaultValue, description, flags, where) {}
     // A ranged variable refuses text that is not a finite number in [minimum, maximum].
     ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags,
-                         float minimum, float maximum)
-        : TypedConsoleVariable(name, defaultValue, description, flags),
+                         float minimum, float maximum, std::source_location where = std::source_location::current())
+        : TypedConsoleVariable(name, defaultValue, description, flags, where),
           m_ranged(true), m_minimum(minimum), m_maximum(maximum) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
@@ -123,16 +131,17 @@ private:
 class ConsoleVariableString final : public TypedConsoleVariable<std::string> {
 public:
     ConsoleVariableString(std::string_view name, std::string defaultValue, std::string_view description,
-                          uint32_t flags = 0)
-        : TypedConsoleVariable(name, std::move(defaultValue), description, flags) {}
+                          uint32_t flags = 0, std::source_location where = std::source_location::current())
+        : TypedConsoleVariable(name, std::move(defaultValue), description, flags, where) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
 };
 
 class ConsoleVariableBool final : public TypedConsoleVariable<bool> {
 public:
-    ConsoleVariableBool(std::string_view name, bool defaultValue, std::string_view description, uint32_t flags = 0)
-        : TypedConsoleVariable(name, defaultValue, description, flags) {}
+    ConsoleVariableBool(std::string_view name, bool defaultValue, std::string_view description, uint32_t flags = 0,
+                        std::source_location where = std::source_location::current())
+        : TypedConsoleVariable(name, defaultValue, description, flags, where) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
 };
@@ -144,8 +153,10 @@ public:
 
     static CVarRegistry& Instance();
 
-    // The last registration under a name wins.
-    void Register(ConsoleVariable* variable);
+    // The last registration under a name wins; the one it replaces can no
+    // longer be found, which is a fault of the program: the clash is kept for
+    // start-up to report and stop (core/RegistrationRefusals.h). False then.
+    bool Register(ConsoleVariable* variable);
     // Removes the entry only while it still points at this variable, so a
     // replaced variable going away never drops its successor.
     void Unregister(ConsoleVariable* variable);

@@ -27,7 +27,9 @@ std::vector<ProgramCase> Programs() {
     return {
         {"ZorvEngine", ZORV_ENGINE_EXE, {"  --project=", "  --game ", "  --package=", "  --out=", "  --connect="}, {},
          {"--headless", "--frames=3"}},
-        {"ZorvServer", ZORV_SERVER_EXE, {"  --project=", "  --port=", "  --server-identity=", "  --health-port="},
+        // The seats the help offers are the seats a server gives: one-byte player ids seat 254.
+        {"ZorvServer", ZORV_SERVER_EXE,
+         {"  --project=", "  --port=", "  --server-identity=", "  --health-port=", "  --max-connections=<1..254> "},
          {"  --window=", "  --package=", "  --game "}, {"--frames=3"}},
         {"ZorvRuntime", ZORV_RUNTIME_EXE, {"  --project=", "  --pak=", "  --connect=", "  --window="},
          {"  --package=", "  --cook="}, {"--headless", "--frames=3"}},

@@ -22,7 +22,7 @@ constexpr AssetKindBinding kAiKinds[] = {
 void RegisterBehaviorTreeEditor(EditorRegistry& registry) {
     (void)BindAssetKinds(kAiKinds);
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::BehaviorTree), std::make_unique<BehaviorTreeEditor>());
-    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::Systems, 30, "Behavior Tree", AssetEditorKind::BehaviorTree));
+    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::Systems, "AI Blackboard", "Behavior Tree", AssetEditorKind::BehaviorTree));
 }
 
 }  // namespace zorv::editor

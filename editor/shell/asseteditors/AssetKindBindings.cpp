@@ -6,7 +6,10 @@
 #include <string>
 
 #include "asset/AssetKindRegistry.h"
+#include <fmt/format.h>
+
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "editor/shell/registry/AfterOrder.h"
 
 namespace zorv::editor {
@@ -19,12 +22,12 @@ bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding) {
     if (std::any_of(m_bindings.begin(), m_bindings.end(), [&binding](const BoundAssetKind& b) { return b.binding == &binding; }))
         return true;
     if (known == registered.end()) {
-        core::Log<"Editor">(core::LogLevel::Error, "AssetKindBindings: '{}' not bound: no file kind of that name is registered",
-                            binding.kind);
+        core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' not bound: no file kind of that name is registered",
+                            binding.kind));
         return false;
     }
     if (m_byKind.contains(binding.kind)) {
-        core::Log<"Editor">(core::LogLevel::Error, "AssetKindBindings: '{}' not bound: the kind is bound already", binding.kind);
+        core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' not bound: the kind is bound already", binding.kind));
         return false;
     }
     m_byKind.emplace(binding.kind, &binding);
@@ -32,9 +35,8 @@ bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding) {
     if (const std::string_view entry = binding.newAsset.displayName; !entry.empty()) {
         const auto [held, added] = m_offered.try_emplace(entry, BoundAssetKind{*known, &binding});
         if (!added)
-            core::Log<"Editor">(core::LogLevel::Error,
-                                "AssetKindBindings: '{}' not offered to create: its create-menu entry '{}' is '{}''s already",
-                                binding.kind, entry, held->second.binding->kind);
+            core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' not offered to create: its create-menu entry '{}' is '{}''s already",
+                                binding.kind, entry, held->second.binding->kind));
         else
             m_menuKnown = false;
     }

@@ -5,11 +5,11 @@
 
 namespace zorv::editor {
 
-EditorMenuEntry WindowScreenEntry(WindowMenuSection section, int rank, const char* label, AssetEditorKind kind) {
+EditorMenuEntry WindowScreenEntry(WindowMenuSection section, const char* after, const char* label, AssetEditorKind kind) {
     EditorMenuEntry entry;
     entry.menu = "Window";
     entry.slot = std::string(WindowMenuSectionTitle(section));
-    entry.rank = rank;
+    entry.after = after;
     entry.label = label;
     entry.action = [kind](EditorContext& context) {
         if (EditorAssetEditor* editor = context.Registry().FindAssetEditor(static_cast<uint8_t>(kind))) (void)editor->Open(context, "", false);

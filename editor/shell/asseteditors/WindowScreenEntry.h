@@ -8,7 +8,7 @@
 
 namespace zorv::editor {
 
-// Window > <section> > <label>, at `rank` among that submenu's rows.
-EditorMenuEntry WindowScreenEntry(WindowMenuSection section, int rank, const char* label, AssetEditorKind kind);
+// Window > <section> > <label>, drawn after the row `after` of that submenu.
+EditorMenuEntry WindowScreenEntry(WindowMenuSection section, const char* after, const char* label, AssetEditorKind kind);
 
 }  // namespace zorv::editor

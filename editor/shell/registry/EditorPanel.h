@@ -29,8 +29,10 @@ struct EditorMenuEntry {
     // Where among its own items the shell draws these ("File": "import", "settings", "project"; "Help": "updates");
     // empty: at the menu's end.
     std::string slot;
-    // Ascending inside its menu and slot whatever order the tools register in; equal ranks keep that order.
-    int rank = 0;
+    // The label of the entry of its menu and slot it is drawn after, whichever
+    // registers first; empty: drawn after the entry registered before it that
+    // names none, so entries that name none keep their registration order.
+    std::string after;
     bool separatorBefore = false;
     std::function<bool(EditorContext&)> enabled;  // empty: always enabled
     std::function<bool(EditorContext&)> checked;  // empty: never checked

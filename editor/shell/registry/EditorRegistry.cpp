@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/console/ConsoleWords.h"
 #include "editor/shell/registry/AfterOrder.h"
@@ -16,7 +19,7 @@ bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace plac
     if (listed != m_dockWindows.end()) {
         // Only a panel for a window listed without one takes over its place.
         if (!withPanel || FindPanel(name)) {
-            core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window '{}' not registered: listed before", name);
+            core::RefuseRegistration(fmt::format("EditorRegistry: window '{}' not registered: listed before", name));
             return false;
         }
         m_dockWindows.erase(listed);
@@ -29,7 +32,7 @@ bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace plac
 
 bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place) {
     if (name.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: window not registered: it has no name");
+        core::RefuseRegistration("EditorRegistry: window not registered: it has no name");
         return false;
     }
     return PlaceDockWindow(name, place, false);
@@ -39,11 +42,11 @@ bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindo
     if (!panel) return false;
     const std::string name(panel->Name());
     if (name.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel not registered: it has no name");
+        core::RefuseRegistration("EditorRegistry: panel not registered: it has no name");
         return false;
     }
     if (FindPanel(name)) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: panel '{}' not registered: registered before", name);
+        core::RefuseRegistration(fmt::format("EditorRegistry: panel '{}' not registered: registered before", name));
         return false;
     }
     if (!PlaceDockWindow(name, place, true)) return false;
@@ -118,11 +121,11 @@ void EditorRegistry::ReportOnce(std::string problem) const {
 bool EditorRegistry::RegisterAssetEditor(uint8_t kind, std::unique_ptr<EditorAssetEditor> editor) {
     if (!editor) return false;
     if (kind == 0) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor not registered: kind 0 opens nothing");
+        core::RefuseRegistration("EditorRegistry: asset editor not registered: kind 0 opens nothing");
         return false;
     }
     if (FindAssetEditor(kind)) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: asset editor for kind {} not registered: registered before", kind);
+        core::RefuseRegistration(fmt::format("EditorRegistry: asset editor for kind {} not registered: registered before", kind));
         return false;
     }
     for (EditorConsoleCommand& command : editor->ConsoleCommands()) AddConsoleCommand(std::move(command));
@@ -153,7 +156,7 @@ void EditorRegistry::AddWindow(std::unique_ptr<EditorWindow> window) {
 bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> browser) {
     if (!browser) return false;
     if (m_projectBrowser) {
-        core::Log<"Editor">(LogLevel::Warning, "EditorRegistry: project browser not registered: registered before");
+        core::RefuseRegistration("EditorRegistry: project browser not registered: registered before");
         return false;
     }
     m_projectBrowser = std::move(browser);
@@ -161,10 +164,52 @@ bool EditorRegistry::SetProjectBrowser(std::unique_ptr<EditorProjectBrowser> bro
 }
 
 void EditorRegistry::AddMenuEntry(EditorMenuEntry entry) {
-    const auto after = std::find_if(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& placed) {
-        return placed.menu == entry.menu && placed.slot == entry.slot && placed.rank > entry.rank;
+    // A label is the name the other entries of its menu and slot follow: it is one entry's.
+    const bool taken = std::any_of(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& placed) {
+        return placed.menu == entry.menu && placed.slot == entry.slot && placed.label == entry.label;
     });
-    m_menuEntries.insert(after, std::move(entry));
+    if (taken) {
+        core::RefuseRegistration(fmt::format("EditorRegistry: menu entry '{}' of {}{} not registered: registered before",
+                                             entry.label, entry.menu, entry.slot.empty() ? "" : " > " + entry.slot));
+        return;
+    }
+    m_menuEntries.push_back(std::move(entry));
+    m_menuOrderKnown = false;
+}
+
+const std::vector<EditorMenuEntry>& EditorRegistry::MenuEntries() const {
+    if (!m_menuOrderKnown) OrderMenuEntries();
+    return m_orderedMenuEntries;
+}
+
+void EditorRegistry::OrderMenuEntries() const {
+    m_menuOrderKnown = true;
+    m_orderedMenuEntries.clear();
+    // Each menu and slot on its own, in the order they first appear.
+    std::vector<std::pair<std::string, std::string>> groups;
+    for (const EditorMenuEntry& entry : m_menuEntries)
+        if (std::find(groups.begin(), groups.end(), std::pair{entry.menu, entry.slot}) == groups.end())
+            groups.emplace_back(entry.menu, entry.slot);
+    for (const auto& [menu, slot] : groups) {
+        std::vector<AfterLink> links;
+        std::string lastUnnamed;
+        for (const EditorMenuEntry& entry : m_menuEntries) {
+            if (entry.menu != menu || entry.slot != slot) continue;
+            links.push_back({entry.label, entry.after.empty() ? lastUnnamed : entry.after});
+            if (entry.after.empty()) lastUnnamed = entry.label;
+        }
+        const AfterOrder order = OrderByAfter(links);
+        for (const std::string& label : order.placed) {
+            const auto entry = std::find_if(m_menuEntries.begin(), m_menuEntries.end(), [&](const EditorMenuEntry& e) {
+                return e.menu == menu && e.slot == slot && e.label == label;
+            });
+            m_orderedMenuEntries.push_back(*entry);
+        }
+        const std::string title = menu + (slot.empty() ? "" : " > " + slot);
+        for (const AfterLeftOut& left : order.leftOut)
+            ReportOnce("menu entry '" + left.name + "' left out of " + title + ": " +
+                       DockOrderCause(left, "no entry of that menu is"));
+    }
 }
 
 namespace {

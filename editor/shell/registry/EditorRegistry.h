@@ -107,7 +107,9 @@ public:
     }
     EditorProjectBrowser* ProjectBrowser() const { return m_projectBrowser.get(); }
     const std::vector<std::unique_ptr<EditorSceneData>>& SceneData() const { return m_sceneData; }
-    const std::vector<EditorMenuEntry>& MenuEntries() const { return m_menuEntries; }
+    // Each menu's and slot's entries in the order their `after` names give; an
+    // entry after a label its menu does not have is left out, with one warning.
+    const std::vector<EditorMenuEntry>& MenuEntries() const;
     const std::vector<EditorConsoleCommand>& ConsoleCommands() const { return m_commands; }
 
     // Moves or renames a project file or folder with its references rewritten;
@@ -151,6 +153,7 @@ private:
     };
     bool PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel);
     void OrderDockWindows() const;
+    void OrderMenuEntries() const;
     void ReportOnce(std::string problem) const;
 
     std::vector<std::unique_ptr<EditorPanel>> m_panels;
@@ -165,7 +168,9 @@ private:
     std::vector<std::unique_ptr<EditorSceneData>> m_sceneData;
     std::vector<std::unique_ptr<EditorWindow>> m_windows;
     std::unique_ptr<EditorProjectBrowser> m_projectBrowser;
-    std::vector<EditorMenuEntry> m_menuEntries;
+    std::vector<EditorMenuEntry> m_menuEntries;  // in registration order
+    mutable bool m_menuOrderKnown = true;
+    mutable std::vector<EditorMenuEntry> m_orderedMenuEntries;
     std::vector<EditorConsoleCommand> m_commands;
     // The words of shared commands, by command name, in registration order.
     std::map<std::string, std::vector<EditorConsoleCommand>, std::less<>> m_wordCommands;

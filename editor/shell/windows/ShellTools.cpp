@@ -77,12 +77,12 @@ void RegisterShellTools(EditorRegistry& registry) {
     EditorMenuEntry localization =
         entry("Tools", "Localization Dashboard", [](EditorContext& context) { (void)context.ShowPanel("Localization Dashboard", "Console"); });
     localization.tooltip = "String tables, languages and missing translations";
-    // After the tools the content and world folders add (ranks 10 to 40).
-    localization.rank = 50;
+    // After the tools the content and world folders add.
+    localization.after = "Collision Generator";
     localization.separatorBefore = true;
     registry.AddMenuEntry(std::move(localization));
     EditorMenuEntry sourceControl = entry("Tools", "Source Control", [](EditorContext& context) { (void)context.ShowPanel("Source Control", "Console"); });
-    sourceControl.rank = 60;
+    sourceControl.after = "Localization Dashboard";
     registry.AddMenuEntry(std::move(sourceControl));
     EditorMenuEntry palette =
         entry("Tools", "Command Palette", [](EditorContext& context) { context.RequestModal(EditorModal::CommandPalette); });
@@ -91,7 +91,7 @@ void RegisterShellTools(EditorRegistry& registry) {
     windowPalette.menu = "Window";
     windowPalette.slot = WindowMenuSectionTitle(WindowMenuSection::Utility);
     palette.separatorBefore = true;
-    palette.rank = 70;
+    palette.after = "Source Control";
     registry.AddMenuEntry(std::move(palette));
     registry.AddMenuEntry(std::move(windowPalette));
 }

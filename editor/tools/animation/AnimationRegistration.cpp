@@ -32,10 +32,10 @@ void RegisterAnimationEditors(EditorRegistry& registry) {
     (void)BindAssetKinds(kAnimationKinds);
     registry.RegisterPanel(std::make_unique<MotionMatchingWindow>(), {"Telemetry", {WindowMenuSection::Animation, {}, "Details"}});
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Skeleton), std::make_unique<SkeletonEditor>());
-    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 70, "Skeleton Editor", AssetEditorKind::Skeleton));
+    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, "Material Instance Editor", "Skeleton Editor", AssetEditorKind::Skeleton));
     registry.RegisterAssetEditor(static_cast<uint8_t>(AssetEditorKind::Curve), std::make_unique<CurveEditor>());
-    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, 40, "Curve Editor", AssetEditorKind::Curve));
-    AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, 100, "Posekit (Anim Blueprint)");
+    registry.AddMenuEntry(WindowScreenEntry(WindowMenuSection::VisualEditors, "Static Mesh Editor", "Curve Editor", AssetEditorKind::Curve));
+    AddVisualEditor<AnimBlueprintEditorScreen>(registry, AssetEditorKind::AnimBlueprint, "UI Widget Designer", "Posekit (Anim Blueprint)");
 }
 
 }  // namespace zorv::editor

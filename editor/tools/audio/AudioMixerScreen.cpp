@@ -70,7 +70,6 @@ std::vector<EditorMenuEntry> AudioMixerScreen::MenuEntries() {
     EditorMenuEntry entry;
     entry.menu = "Window";
     entry.slot = "Systems";
-    entry.rank = 10;
     entry.label = "Audio Mixer";
     entry.action = [this](EditorContext& context) { (void)Open(context, {}, false); };
     return {std::move(entry)};

@@ -41,8 +41,8 @@ constexpr AssetKindBinding kAudioKinds[] = {
 
 void RegisterAudioEditors(EditorRegistry& registry) {
     (void)BindAssetKinds(kAudioKinds);
-    AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, 130, "Sound Cue");
-    AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, 140, "SynthSounds");
+    AddVisualEditor<SoundCueEditorScreen>(registry, AssetEditorKind::SoundCue, "Material Function", "Sound Cue");
+    AddVisualEditor<SynthSoundsEditorScreen>(registry, AssetEditorKind::SynthSound, "Sound Cue", "SynthSounds");
     auto mixer = std::make_unique<AudioMixerScreen>();
     for (EditorMenuEntry& entry : mixer->MenuEntries()) registry.AddMenuEntry(std::move(entry));
     registry.RegisterScreen(std::move(mixer));

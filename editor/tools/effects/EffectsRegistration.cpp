@@ -62,9 +62,9 @@ constexpr AssetKindBinding kEffectsKinds[] = {
 void RegisterEffectsEditors(EditorRegistry& registry) {
     (void)BindAssetKinds(kEffectsKinds);
     registry.RegisterPanel(std::make_unique<VFXDebuggerPanel>(), {"Output Log", {WindowMenuSection::Debug, "Output Log", "Console"}});
-    AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, 150, "VFX Module");
-    AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, 160, "VFX Emitter");
-    AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, 170, "VFX System");
+    AddVisualEditor<VFXModuleEditorScreen>(registry, AssetEditorKind::VfxModule, "SynthSounds", "VFX Module");
+    AddVisualEditor<VFXEmitterEditorScreen>(registry, AssetEditorKind::VfxEmitter, "VFX Module", "VFX Emitter");
+    AddVisualEditor<VFXSystemEditorScreen>(registry, AssetEditorKind::VfxSystem, "VFX Emitter", "VFX System");
     RegisterThumbnailMaker(".zorvvfx", BakeVFXThumbnailFromFile);
 }
 

@@ -19,7 +19,7 @@ constexpr AssetKindBinding kSequencerKinds[] = {
 
 void RegisterSequencerEditor(EditorRegistry& registry) {
     (void)BindAssetKinds(kSequencerKinds);
-    AddVisualEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, 110, "Sequencer (Level Sequence)");
+    AddVisualEditor<SequencerScreen>(registry, AssetEditorKind::Sequence, "Posekit (Anim Blueprint)", "Sequencer (Level Sequence)");
 }
 
 }  // namespace zorv::editor

@@ -23,7 +23,7 @@ constexpr AssetKindBinding kUiKinds[] = {
 void RegisterUiEditors(EditorRegistry& registry) {
     (void)BindAssetKinds(kUiKinds);
     registry.RegisterPanel(std::make_unique<EditorUtilityWidgetPanel>(), {"Localization Dashboard", {WindowMenuSection::Debug, "Mobile Preview", "Details"}});
-    AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, 90, "UI Widget Designer");
+    AddVisualEditor<WidgetDesignerScreen>(registry, AssetEditorKind::Widget, "Data Table Editor", "UI Widget Designer");
 }
 
 }  // namespace zorv::editor

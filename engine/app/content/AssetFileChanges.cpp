@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "asset/AssetKindRegistry.h"
+#include <fmt/format.h>
+
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 
 namespace zorv::app {
 namespace {
@@ -31,10 +34,12 @@ AssetReloadRoutes& AssetReloadRoutes::Instance() {
     return routes;
 }
 
-bool AssetReloadRoutes::Register(const AssetReloadRoute& route) {
+bool AssetReloadRoutes::Register(const AssetReloadRoute& route, std::source_location where) {
     if (std::find(m_routes.begin(), m_routes.end(), &route) != m_routes.end()) return true;
+    const std::string place = core::RegisteredAt(where.file_name(), where.line());
     if (route.name.empty() || !route.reload) {
-        core::Log<"App">(core::LogLevel::Error, "Reload route '{}' refused: it needs a name and a step", route.name);
+        core::RefuseRegistration(
+            fmt::format("Reload route '{}' ({}) refused: it needs a name and a step", route.name, place));
         return false;
     }
     for (const AssetReloadRoute* known : m_routes) {
@@ -47,10 +52,11 @@ bool AssetReloadRoutes::Register(const AssetReloadRoute& route) {
         for (const std::string_view suffix : route.endings)
             if (Contains(known->sidecars, suffix) || Contains(known->endings, suffix)) taken = suffix;
         if (taken.empty()) continue;
-        core::Log<"App">(core::LogLevel::Error, "Reload route '{}' refused: '{}' is the route '{}'", route.name, taken,
-                         known->name);
+        core::RefuseRegistration(fmt::format("Reload route '{}' ({}) refused: '{}' is the route '{}' ({})", route.name,
+                                             place, taken, known->name, m_places[known]));
         return false;
     }
+    m_places[&route] = place;
     const auto at = std::upper_bound(m_routes.begin(), m_routes.end(), route.name,
                                      [](std::string_view name, const AssetReloadRoute* known) { return name < known->name; });
     m_routes.insert(at, &route);

@@ -6,6 +6,8 @@
 // editor's save both run the changed file's route; nothing else names them.
 
 #include <cstdint>
+#include <map>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,21 +38,25 @@ class AssetReloadRoutes {
 public:
     static AssetReloadRoutes& Instance();
 
-    // Kept by address (static data). Refused (false, one log line) without a
-    // name or a step, or when a name, kind or suffix is another route's.
-    bool Register(const AssetReloadRoute& route);
+    // Kept by address (static data). Refused without a name or a step, or when
+    // a name, kind or suffix is another route's; the refusal names both routes'
+    // places and is kept for start-up to report (core/RegistrationRefusals.h).
+    bool Register(const AssetReloadRoute& route, std::source_location where = std::source_location::current());
     // By name.
     const std::vector<const AssetReloadRoute*>& Routes() const { return m_routes; }
 
 private:
     std::vector<const AssetReloadRoute*> m_routes;
+    std::map<const AssetReloadRoute*, std::string> m_places;
 };
 
 // One route's registration, as a static object in its module's own file; it keeps the route.
 class RegisteredAssetReload {
 public:
-    explicit RegisteredAssetReload(const AssetReloadRoute& route) : m_route(route) {
-        (void)AssetReloadRoutes::Instance().Register(m_route);
+    explicit RegisteredAssetReload(const AssetReloadRoute& route,
+                                   std::source_location where = std::source_location::current())
+        : m_route(route) {
+        (void)AssetReloadRoutes::Instance().Register(m_route, where);
     }
     RegisteredAssetReload(const RegisteredAssetReload&) = delete;
     RegisteredAssetReload& operator=(const RegisteredAssetReload&) = delete;

@@ -35,6 +35,7 @@
 #include "core/FrameAllocator.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "core/Profiler.h"
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
@@ -285,6 +286,7 @@ bool Engine::Initialize(const EngineOptions& options) {
     const std::vector<std::string>& orderProblems = ModuleRegistry::Instance().OrderProblems();
     for (const std::string& problem : orderProblems) core::Log<"App">(LogLevel::Error, "Module order refused: {}", problem);
     if (!orderProblems.empty()) return false;
+    if (!core::ReportRegistrationRefusals()) return false;
 
     zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);
@@ -374,6 +376,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         ModuleZone zone("Startup.Modules", *module);
         if (!module->Start(*this)) return false;
     }
+    // The modules fill registries of their own as they start (the editor's windows and kinds).
+    if (!core::ReportRegistrationRefusals()) return false;
 
     // What Prepare left running (the crash symbols) finishes beside the first
     // frames; until then crash reports name addresses.
@@ -387,6 +391,8 @@ bool Engine::Initialize(const EngineOptions& options) {
         ModuleZone zone("Startup.Project", *module);
         (void)module->Start(*this);
     }
+    // Every log file from here on begins with what start-up said (the server's key and port among it).
+    core::Logger::EndStartup();
     return true;
 }
 

@@ -4,9 +4,18 @@
 #include <map>
 #include <set>
 
-#include "core/Log.h"
+#include <fmt/format.h>
+
+#include "core/RegistrationRefusals.h"
 
 namespace zorv::app {
+namespace {
+
+std::string Where(const ModuleRegistration& registration) {
+    return core::RegisteredAt(registration.file, registration.line);
+}
+
+}  // namespace
 
 ModuleRegistry& ModuleRegistry::Instance() {
     // Made on first use: the modules register from static initialisers in any order.
@@ -17,12 +26,14 @@ ModuleRegistry& ModuleRegistry::Instance() {
 bool ModuleRegistry::Register(const ModuleRegistration& registration) {
     for (const ModuleRegistration& known : m_unordered) {
         if (known.name != registration.name && known.typeIndex != registration.typeIndex) continue;
-        core::Log<"App">(core::LogLevel::Error, "Module registration '{}' refused: '{}' holds its name or class",
-                         registration.name, known.name);
+        core::RefuseRegistration(fmt::format("Module registration '{}' ({}) refused: '{}' ({}) holds its {}",
+                                             registration.name, Where(registration), known.name, Where(known),
+                                             known.name == registration.name ? "name" : "class"));
         return false;
     }
     if (!registration.make) {
-        core::Log<"App">(core::LogLevel::Error, "Module registration '{}' refused: no factory", registration.name);
+        core::RefuseRegistration(
+            fmt::format("Module registration '{}' ({}) refused: no factory", registration.name, Where(registration)));
         return false;
     }
     m_unordered.push_back(registration);

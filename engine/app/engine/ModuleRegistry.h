@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,13 +33,17 @@ struct ModuleRegistration {
     // The modules it starts before: only for a module that some programs alone carry, which
     // those it precedes cannot name.
     std::vector<std::string_view> before;
+    // Where it is registered, so a refusal names both places.
+    std::string_view file;
+    uint32_t line = 0;
 };
 
 class ModuleRegistry {
 public:
     static ModuleRegistry& Instance();
 
-    // false (logged) when the name or the class is already registered, or nothing makes it.
+    // false when the name or the class is already registered, or nothing makes
+    // it; the refusal is kept for start-up to report (core/RegistrationRefusals.h).
     bool Register(const ModuleRegistration& registration);
     // In start-up order: each after every module it follows, and where the needs
     // leave a choice, the name first in alphabetical order. A module that follows
@@ -67,12 +72,15 @@ class RegisteredModule {
 public:
     using Make = std::unique_ptr<EngineModule> (*)(Engine& engine);
     RegisteredModule(std::string_view name, std::vector<std::string_view> after, Make make = &MakeDefault,
-                     ModuleJoin join = ModuleJoin::WithEngine) {
-        (void)ModuleRegistry::Instance().Register({name, std::move(after), join, ModuleTypeIndex<T>(), make});
-    }
-    RegisteredModule(std::string_view name, std::vector<std::string_view> after, StartsBefore before) {
+                     ModuleJoin join = ModuleJoin::WithEngine,
+                     std::source_location where = std::source_location::current()) {
         (void)ModuleRegistry::Instance().Register(
-            {name, std::move(after), ModuleJoin::WithEngine, ModuleTypeIndex<T>(), &MakeDefault, std::move(before.names)});
+            {name, std::move(after), join, ModuleTypeIndex<T>(), make, {}, where.file_name(), where.line()});
+    }
+    RegisteredModule(std::string_view name, std::vector<std::string_view> after, StartsBefore before,
+                     std::source_location where = std::source_location::current()) {
+        (void)ModuleRegistry::Instance().Register({name, std::move(after), ModuleJoin::WithEngine, ModuleTypeIndex<T>(),
+                                                   &MakeDefault, std::move(before.names), where.file_name(), where.line()});
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "core/CommandLine.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
+#include "net/Connection.h"
 
 namespace zorv::app {
 namespace {
@@ -23,6 +24,8 @@ struct ProgramOption {
     std::string_view what;
     std::uint8_t programs;
 };
+
+static_assert(net::kMaxPlayerSeats == 254, "--help's --max-connections range says the seats a server gives");
 
 // Every option any of the programs reads; a name outside it (and outside the console variables) is unknown.
 constexpr ProgramOption kOptions[] = {
@@ -57,7 +60,8 @@ constexpr ProgramOption kOptions[] = {
     {"port", "<1..65535>", "the UDP port to listen on or connect to (27015)", kAll},
     {"server-key", "<64 hex digits>", "the server's public key, pinned: any other server is refused", kPlayers},
     {"server-identity", "<file>", "the server's key file (made when missing)", kAll},
-    {"max-connections", "<1..1024>", "players a server seats (32)", kAll},
+    // What really seats: a larger value is taken as kMaxPlayerSeats, with a warning.
+    {"max-connections", "<1..254>", "players a server seats (32)", kAll},
     {"max-connections-per-address", "<n>", "connections a server takes from one address", kAll},
     {"replication", "<delta|full>", "how a server replicates its world (delta)", kAll},
     {"snapshot-rate", "<1..240>", "replication snapshots a second (30)", kAll},

@@ -19,6 +19,7 @@
 #include "core/CommandLine.h"
 #include "core/JobSystem.h"
 #include "core/Log.h"
+#include "core/RegistrationRefusals.h"
 #include "diagnostics/SymbolStaging.h"
 #include "project/ContentPackInstall.h"
 
@@ -27,12 +28,14 @@ namespace {
 
 using core::LogLevel;
 
-void StartCommandletLog() {
+// False when a registry refused something: the commandlet would run without it.
+bool StartCommandletLog() {
     const WorkspaceLayout& layout = GetWorkspaceLayout();
     const std::string folder = layout.installLayout ? layout.savedDirectory + "/Logs" : std::string("Saved/Logs");
     // A commandlet runs on even when its log file cannot be opened.
     (void)core::Logger::Initialize(folder);
     WarnUnknownOptions(core::CommandLine::Instance());
+    return core::ReportRegistrationRefusals();
 }
 
 // The texture encoders spread their blocks over the job system; a commandlet
@@ -54,7 +57,7 @@ private:
 };
 
 int RunCook(const EngineOptions& options) {
-    StartCommandletLog();
+    if (!StartCommandletLog()) return 1;
     if (!ParseCookOptions(options)) return 1;
     CommandletJobs jobs;
     asset::CookCommandletOptions cook;
@@ -67,13 +70,13 @@ int RunCook(const EngineOptions& options) {
 }
 
 int RunValidatePack(const std::string& pack) {
-    StartCommandletLog();
+    if (!StartCommandletLog()) return 1;
     asset::SetPackLoaders(MakePackValidationLoaders());
     return asset::RunValidatePackCommandlet(pack);
 }
 
 int RunAddPack(const EngineOptions& options) {
-    StartCommandletLog();
+    if (!StartCommandletLog()) return 1;
     asset::SetContentPackInstaller([](std::string_view pack, std::string_view project, std::string& error) {
         const editor::PackInstallResult result = editor::InstallContentPack(std::string(pack), std::string(project));
         error = result.error;
@@ -83,7 +86,7 @@ int RunAddPack(const EngineOptions& options) {
 }
 
 int RunPackage(const EngineOptions& options, const char* programPath) {
-    StartCommandletLog();
+    if (!StartCommandletLog()) return 1;
     if (!ParseCookOptions(options)) return 1;
     CommandletJobs jobs;
     asset::InstallProductionCookers();

@@ -256,6 +256,48 @@ TEST(WindowMenuRegistrations, OrderByPlaceAndRefuseRepeats) {
     EXPECT_EQ(log.Lines().size(), lines);
 }
 
+// A menu entry names the entry of its menu and slot it follows, whichever
+// registers first; entries naming none keep their registration order; a label
+// taken in its menu and slot is refused; an entry after a label its menu lacks,
+// or after one left out, is left out with one log line.
+TEST(MenuEntryRegistrations, OrderByTheEntryEachFollows) {
+    zorv::test::CapturedLog log;
+    EditorRegistry registry;
+    const auto add = [&registry](const char* menu, const char* slot, const char* label, const char* after) {
+        EditorMenuEntry entry;
+        entry.menu = menu;
+        entry.slot = slot;
+        entry.label = label;
+        entry.after = after;
+        registry.AddMenuEntry(std::move(entry));
+    };
+    add("Tools", "", "Palette", "Atlas");
+    add("Tools", "", "Merge", "");
+    add("Window", "Systems", "Mixer", "");
+    add("Tools", "", "Atlas", "Lods");
+    add("Tools", "", "Lods", "Merge");
+    add("Tools", "", "Reports", "");
+    add("Tools", "", "Orphan", "Nowhere");
+    add("Tools", "", "Follower", "Orphan");
+    add("Window", "Systems", "Blackboard", "Mixer");
+    // The same label in another menu or slot is another entry; in its own, a repeat.
+    add("Window", "", "Merge", "");
+    add("Tools", "", "Atlas", "Merge");
+    EXPECT_TRUE(log.Has("EditorRegistry: menu entry 'Atlas' of Tools not registered: registered before"));
+
+    std::map<std::string, std::vector<std::string>> menus;
+    for (const EditorMenuEntry& entry : registry.MenuEntries())
+        menus[entry.menu + (entry.slot.empty() ? "" : " > " + entry.slot)].push_back(entry.label);
+    EXPECT_EQ(menus["Tools"], (std::vector<std::string>{"Merge", "Lods", "Atlas", "Palette", "Reports"}));
+    EXPECT_EQ(menus["Window > Systems"], (std::vector<std::string>{"Mixer", "Blackboard"}));
+    EXPECT_EQ(menus["Window"], (std::vector<std::string>{"Merge"}));
+    EXPECT_TRUE(log.Has("EditorRegistry: menu entry 'Orphan' left out of Tools: it follows 'Nowhere', which no entry of that menu is"));
+    EXPECT_TRUE(log.Has("EditorRegistry: menu entry 'Follower' left out of Tools: it follows 'Orphan', which is left out"));
+    const size_t lines = log.Lines().size();
+    (void)registry.MenuEntries();
+    EXPECT_EQ(log.Lines().size(), lines);
+}
+
 TEST_F(EditorFrames, AWindowEntryClosesADockedWindowAndDocksAClosedOneBesideItsAnchor) {
     Step();
     ui::DockSpace& dock = app->Dock();
