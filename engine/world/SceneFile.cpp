@@ -43,8 +43,9 @@ bool SaveScene(World& world, const std::string& path, std::vector<EntityID>& wri
     json doc = json::object();
     doc["version"] = 2;
     doc["entities"] = json::array();
-    if (world.HasResource<WorldSettings>())
-        doc["worldSettings"] = WorldSettingsChangesToJson(world.GetOrAddResource<WorldSettings>());
+    // Settings all at their defaults say nothing, so a level gains no empty block.
+    if (json changed = WorldSettingsChangesToJson(GetWorldSettingsOrDefault(world)); !changed.empty())
+        doc["worldSettings"] = std::move(changed);
     (void)AppendSceneEntitiesJson(world, doc, &written);
 
     // A scene is never written into a folder that does not exist.
@@ -105,7 +106,8 @@ bool LoadCheckedScene(World& world, const std::string& path, CheckedScene& scene
         return false;
     }
     if (clearFirst) world.DestroyAllEntities();
-    if (scene.hasSettings) world.SetResource(scene.settings);
+    // A level opened whole has the settings it names, the defaults where it names none.
+    if (scene.hasSettings || clearFirst) world.SetResource(scene.settings);
     EntityBatchResult result = CreateEntityBatch(world, scene.doc["entities"], scene.plan);
     if (created) *created = std::move(result.created);
     Log<"Core">(LogLevel::Info, "Scene loaded from '{}' ({} entities)", core::LoggedName(path), result.count);

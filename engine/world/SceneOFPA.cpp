@@ -138,8 +138,8 @@ bool SaveSceneOFPA(World& world, const std::string& folder) {
         return false;
     }
     json manifest = {{"version", 1}, {"actors", json::array()}, {kGenerationKey, generation}};
-    if (world.HasResource<WorldSettings>())
-        manifest["worldSettings"] = WorldSettingsChangesToJson(world.GetOrAddResource<WorldSettings>());
+    if (json changed = WorldSettingsChangesToJson(GetWorldSettingsOrDefault(world)); !changed.empty())
+        manifest["worldSettings"] = std::move(changed);
     bool failed = false;
     WriteActorFiles(world, [&](EntityID e, const Transform&) { WriteOFPAActorFile(actorFolder, world, e, manifest, failed); });
     if (failed) {

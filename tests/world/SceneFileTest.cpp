@@ -285,7 +285,7 @@ TEST(SceneSave, DocumentIsSortedAndIndentedByTwoSpaces) {
     ScratchDir dir;
     World w;
     Named(w, "x");
-    w.GetOrAddResource<WorldSettings>();
+    w.GetOrAddResource<WorldSettings>().timeScale = 0.5f;
     ASSERT_TRUE(core::SaveScene(w, dir / "s.json"));
     const std::string text = test::ReadAll(dir / "s.json");
     EXPECT_EQ(text.rfind("{\n  \"entities\": [\n    {\n", 0), 0u) << text.substr(0, 80);
@@ -434,17 +434,26 @@ TEST(SceneSave, AnAuthoredSceneSavedUnchangedIsTheSameBytes) {
     moved.replace(moved.find("[1.5, 2.0, -0.3]"), 16, "[2.25, 2.0, -0.3]");
     EXPECT_EQ(zorv::test::ReadAll(path), moved);
 
-    // Settings at their defaults are written as none changed, and read so: a load resets them.
-    w.SetResource(WorldSettings{});
-    ASSERT_TRUE(core::SaveScene(w, path));
-    const json saved = json::parse(zorv::test::ReadAll(path));
-    EXPECT_EQ(saved["worldSettings"], json::object());
-    World other;
+    // Settings all at their defaults leave no block (nor does a world without any), and a level opened
+    // whole reads that so: its settings are the defaults. Loaded beside a level (as a streaming cell is),
+    // it leaves the world's settings alone.
     WorldSettings fast;
     fast.timeScale = 3.0f;
+    for (const bool hasSettings : {true, false}) {
+        World plain;
+        Named(plain, "x");
+        if (hasSettings) plain.SetResource(WorldSettings{});
+        ASSERT_TRUE(core::SaveScene(plain, path));
+        EXPECT_FALSE(json::parse(zorv::test::ReadAll(path)).contains("worldSettings")) << hasSettings;
+    }
+    World other;
     other.SetResource(fast);
-    ASSERT_TRUE(core::LoadScene(other, path));
+    ASSERT_TRUE(core::ClearAndLoadScene(other, path));
     EXPECT_TRUE(other.GetOrAddResource<WorldSettings>() == WorldSettings{});
+    World beside;
+    beside.SetResource(fast);
+    ASSERT_TRUE(core::LoadScene(beside, path));
+    EXPECT_TRUE(beside.GetOrAddResource<WorldSettings>() == fast);
 }
 
 TEST(WorldSettingsJson, ReadsDefaultsFromAnythingButAnObjectAndTakesOnlyWholeVectors) {
