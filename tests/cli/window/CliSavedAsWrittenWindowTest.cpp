@@ -82,6 +82,44 @@ TEST_F(SavedAsWritten, TheSampleSavedUnchangedIsTheSameBytesAndAMoveChangesOneLi
     ExpectShipped(shipped, folder, {"Sample.zorvproj"});
 }
 
+// The demo ships no scene file: the level its game module builds, as the editor first saves it through
+// the typed path a machine without a file dialog asks for, is in the saved form too, so opening it and
+// saving it unchanged writes the same bytes (no empty settings block is added) and a move of one box
+// changes that box's position line alone.
+TEST_F(SavedAsWritten, TheDemoGamesLevelSavedAgainUnchangedIsTheSameBytesAndAMoveChangesOneLine) {
+    const fs::path folder = Copy(ZORV_DEMO_PROJECT_DIR, "DemoGame");
+    const std::string project = "projects/DemoGame/DemoGame.zorvproj";
+    const fs::path scene = folder / "Level.json";
+    const std::vector<std::string> first =
+        Run(project, 20,
+            "wait 3;" + Chord("LeftCtrl", "S") + "input.text projects/DemoGame/Level.json;" + Tap("Enter") + "wait 2;quit");
+    ASSERT_TRUE(ContainsAny(first, "[Editor] Scene saved to")) << ExecTrail(first, {"Editor]"});
+    const std::string written = ReadWholeFile(scene);
+    ASSERT_FALSE(written.empty());
+
+    // Opened again with Ctrl+O and the typed path, and saved unchanged.
+    const std::string open = "wait 3;" + Chord("LeftCtrl", "O") + "input.text projects/DemoGame/Level.json;" + Tap("Enter") + "wait 3;";
+    const std::vector<std::string> again = Run(project, 30, open + Chord("LeftCtrl", "S") + "quit");
+    std::string missing;
+    ASSERT_TRUE(ContainsInOrder(again, {"[Editor] Scene loaded from", "[Editor] Scene saved to"}, &missing)) << missing << ExecTrail(again, {"Editor]"});
+    EXPECT_EQ(ReadWholeFile(scene), written);
+
+    // The box on the World Outliner's second row, Box_0, moved along x by its Details field.
+    const std::vector<std::string> moved =
+        Run(project, 50,
+            open + Click(kCrateRow[0], kCrateRow[1]) + ClickWith("LeftCtrl", kPositionX[0], kPositionX[1]) + Type("2.25") +
+                Tap("Enter") + "wait 2;" + Chord("LeftCtrl", "S") + "quit");
+    ASSERT_TRUE(ContainsAny(moved, "[Editor] Scene saved to")) << ExecTrail(moved, {"Editor]"});
+    const std::vector<std::string> before = SplitLines(written);
+    const std::vector<std::string> after = SplitLines(ReadWholeFile(scene));
+    ASSERT_EQ(after.size(), before.size()) << ReadWholeFile(scene);
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (before[i] != after[i]) changed.push_back(before[i] + " -> " + after[i]);
+    EXPECT_EQ(changed, std::vector<std::string>{"        \"position\": [-6.0, 5.0, -6.0], -> "
+                                                "        \"position\": [2.25, 5.0, -6.0],"});
+}
+
 // The demo's behaviour tree and blackboard through their editors' Save buttons, and its project file
 // through Project Settings' Apply.
 TEST_F(SavedAsWritten, TheDemoGamesDocumentsSavedUnchangedAreTheSameBytes) {
