@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <unordered_set>
 
@@ -190,8 +191,11 @@ std::string FormatJsonDocument(const json& document, std::string_view previous, 
 
 std::string FormatJsonDocumentOver(const std::string& path, const json& document, std::uint64_t maxPreviousBytes,
                                    int indent, bool lineBreakAtEnd) {
+    // Only the file the write replaces gives the order: a link there is replaced too, never followed.
     std::optional<std::string> previous;
-    if (platform::IsRegularFile(path)) previous = platform::ReadRegularFile(path, maxPreviousBytes);
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular)
+        previous = platform::ReadRegularFile(path, maxPreviousBytes);
     std::string text = FormatJsonDocument(document, previous ? std::string_view(*previous) : std::string_view(), indent);
     if (!text.empty() && (previous ? previous->ends_with('\n') : lineBreakAtEnd)) text += '\n';
     return text;

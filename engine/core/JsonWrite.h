@@ -24,7 +24,7 @@ namespace zorv::core {
 std::string FormatJsonDocument(const nlohmann::json& document, std::string_view previous = {}, int indent = 2);
 
 // The text the document is saved as over `path`: the file's current text
-// (a regular file of at most `maxPreviousBytes`) gives the order, and its last
+// (a regular file, not a link, of at most `maxPreviousBytes`) gives the order, and its last
 // line break is kept; a new file ends with one when `lineBreakAtEnd` asks.
 std::string FormatJsonDocumentOver(const std::string& path, const nlohmann::json& document,
                                    std::uint64_t maxPreviousBytes = DocumentBounds{}.maxBytes, int indent = 2,

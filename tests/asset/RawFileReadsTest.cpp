@@ -32,6 +32,7 @@ const AllowedReads kAllowed[] = {
     {"engine/asset/VirtualFileSystem.cpp", 1, "the file layer's own loose read"},
     {"engine/core/JsonRead.cpp", 4, "the bounded JSON file helpers (callers below)"},
     {"engine/core/JsonRead.h", 2, "their declarations"},
+    {"engine/core/JsonWrite.cpp", 1, "the file a document write replaces, for its key order alone; a link there is not followed"},
     {"engine/asset/private/BinaryFile.h", 1, "the cook and pak writers' own output and inputs"},
     // User settings and records in the per-user folder or Saved/.
     {"engine/core/ConfigFile.cpp", 1, "the user's and the engine's configuration files"},

@@ -159,4 +159,20 @@ TEST(JsonWrite, WrittenAgainUnchangedItIsTheSameFile) {
               FormatJsonDocument(read) + "\n");
 }
 
+// A link where the document goes (a project from a download may hold one) gives no order: the file it
+// leads to is neither read for its keys nor written, and the document is written in its own order.
+TEST(JsonWrite, ALinkInTheDocumentsPlaceIsNotFollowed) {
+    zorv::test::TempFolder folder("jsonwrite");
+    const std::string outside = folder / "outside.json";
+    const std::string path = folder / "Level.json";
+    const std::string authored = "{\n  \"z\": 1,\n  \"a\": 2\n}\n";
+    std::ofstream(outside, std::ios::binary) << authored;
+    std::filesystem::create_symlink(outside, path);
+    const json read = json::parse(authored);
+    EXPECT_EQ(FormatJsonDocumentOver(path, read), FormatJsonDocument(read));
+    ASSERT_TRUE(WriteJsonDocumentFile(path, read));
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), authored);
+}
+
 }  // namespace
