@@ -26,6 +26,16 @@ constexpr int kTreeSave[2] = {389, 11};            // Behavior Tree editor's hea
 constexpr int kBlackboardSave[2] = {989, 11};      // Blackboard editor's header
 constexpr int kMotionLibrarySave[2] = {1059, 490}; // Motion Matching, Library tab
 
+// Each line that differs as "before -> after"; a line added or taken away shows as the text's whole diff.
+std::vector<std::string> ChangedLines(const std::string& before, const std::string& after) {
+    const std::vector<std::string> a = SplitLines(before), b = SplitLines(after);
+    if (a.size() != b.size()) return {"lines " + std::to_string(a.size()) + " -> " + std::to_string(b.size()) + ":\n" + after};
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) changed.push_back(a[i] + " -> " + b[i]);
+    return changed;
+}
+
 class SavedAsWritten : public ::testing::Test {
 protected:
     void SetUp() override { program = InstallWindowed(ws, ZORV_ENGINE_EXE); }
@@ -71,13 +81,8 @@ TEST_F(SavedAsWritten, TheSampleSavedUnchangedIsTheSameBytesAndAMoveChangesOneLi
                 Tap("Enter") + "wait 2;" + Chord("LeftCtrl", "S") + "quit");
     ASSERT_FALSE(moved.empty());
     ASSERT_TRUE(ContainsAny(moved, "[Editor] Scene saved to")) << ExecTrail(moved, {"Editor]"});
-    const std::vector<std::string> before = SplitLines(ReadWholeFile(shipped / "Scenes" / "Main.json"));
-    const std::vector<std::string> after = SplitLines(ReadWholeFile(folder / "Scenes" / "Main.json"));
-    ASSERT_EQ(after.size(), before.size()) << ReadWholeFile(folder / "Scenes" / "Main.json");
-    std::vector<std::string> changed;
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i]) changed.push_back(before[i] + " -> " + after[i]);
-    EXPECT_EQ(changed, std::vector<std::string>{"        \"position\": [0.0, 0.5, 0.0], -> "
+    EXPECT_EQ(ChangedLines(ReadWholeFile(shipped / "Scenes" / "Main.json"), ReadWholeFile(folder / "Scenes" / "Main.json")),
+              std::vector<std::string>{"        \"position\": [0.0, 0.5, 0.0], -> "
                                                 "        \"position\": [2.25, 0.5, 0.0],"});
     ExpectShipped(shipped, folder, {"Sample.zorvproj"});
 }
@@ -110,13 +115,7 @@ TEST_F(SavedAsWritten, TheDemoGamesLevelSavedAgainUnchangedIsTheSameBytesAndAMov
             open + Click(kCrateRow[0], kCrateRow[1]) + ClickWith("LeftCtrl", kPositionX[0], kPositionX[1]) + Type("2.25") +
                 Tap("Enter") + "wait 2;" + Chord("LeftCtrl", "S") + "quit");
     ASSERT_TRUE(ContainsAny(moved, "[Editor] Scene saved to")) << ExecTrail(moved, {"Editor]"});
-    const std::vector<std::string> before = SplitLines(written);
-    const std::vector<std::string> after = SplitLines(ReadWholeFile(scene));
-    ASSERT_EQ(after.size(), before.size()) << ReadWholeFile(scene);
-    std::vector<std::string> changed;
-    for (size_t i = 0; i < before.size(); ++i)
-        if (before[i] != after[i]) changed.push_back(before[i] + " -> " + after[i]);
-    EXPECT_EQ(changed, std::vector<std::string>{"        \"position\": [-6.0, 5.0, -6.0], -> "
+    EXPECT_EQ(ChangedLines(written, ReadWholeFile(scene)), std::vector<std::string>{"        \"position\": [-6.0, 5.0, -6.0], -> "
                                                 "        \"position\": [2.25, 5.0, -6.0],"});
 }
 
