@@ -13,12 +13,13 @@ std::string ConsoleVerbCall::Rest(std::size_t from) const { return JoinConsoleWo
 template <class Call>
 std::string VerbUsage(const VerbTable<Call>& table) {
     const bool bracketed = table.style == VerbUsageStyle::Bracketed;
+    const bool joined = bracketed || table.style == VerbUsageStyle::Joined;
     std::string usage = "usage: " + table.command + " " + (bracketed ? "[" : "");
     bool first = true;
     for (const VerbRow<Call>& verb : table.verbs) {
         if (!verb.listed) continue;
         const std::string word = verb.optional ? "[" + verb.name + "]" : verb.name;
-        usage += (first ? "" : bracketed ? "|" : " | ") + word + (verb.usage.empty() ? "" : " " + verb.usage);
+        usage += (first ? "" : joined ? "|" : " | ") + word + (verb.usage.empty() ? "" : " " + verb.usage);
         first = false;
     }
     return usage + (bracketed ? "]" : "");
@@ -67,9 +68,10 @@ std::string DispatchVerbs(const VerbTable<Call>& words, const std::string& usage
 
 }  // namespace
 
-EditorConsoleCommand WindowVerbCommand(AssetEditorVerbTable table, std::string_view title) {
+EditorConsoleCommand WindowVerbCommand(AssetEditorVerbTable table, std::string_view title,
+                                       std::vector<std::string> pathVerbs) {
     if (table.help.empty()) table.help = AssetEditorVerbHelp(title, table);
-    table.pathVerbs = {};
+    table.pathVerbs = std::move(pathVerbs);
     return AssetEditorVerbCommand(std::move(table), [] { return true; });
 }
 

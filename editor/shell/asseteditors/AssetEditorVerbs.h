@@ -35,6 +35,7 @@ struct AssetEditorVerbCall : ConsoleVerbCall {
 enum class VerbUsageStyle {
     Spaced,     // "usage: cmd a <x> | b | c"
     Bracketed,  // "usage: cmd [a <x>|b|c]"
+    Joined,     // "usage: cmd a <x>|b|c"
 };
 
 template <class Call>
@@ -92,9 +93,11 @@ inline std::string AssetEditorVerbHelp(std::string_view title, const AssetEditor
 }
 // The console command that dispatches the table's words; `hasDocument` tells whether a document is open.
 EditorConsoleCommand AssetEditorVerbCommand(AssetEditorVerbTable table, std::function<bool()> hasDocument);
-// A dock window's command: no word needs a document and none names a file to
-// open or save; the help line is the table's own when it has none.
-EditorConsoleCommand WindowVerbCommand(AssetEditorVerbTable table, std::string_view title = {});
+// A dock window's command: no word needs a document, and the words after
+// which the line names a file are `pathVerbs` alone; the help line is the
+// table's own when it has none.
+EditorConsoleCommand WindowVerbCommand(AssetEditorVerbTable table, std::string_view title = {},
+                                       std::vector<std::string> pathVerbs = {});
 
 // The reply of a table whose words need no editor, as its console command gives it.
 std::string RunConsoleVerbs(const ConsoleVerbTable& table, const std::vector<std::string>& args, bool hasDocument = true);
