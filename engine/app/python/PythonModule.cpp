@@ -121,10 +121,10 @@ scripting::PythonEngine* PythonModule::StartOnFirstUse(Engine& engine) {
 }
 
 void InstallPythonModule() {
-    // After Lua, before the project; made at start-up, and a dedicated server carries none.
+    // Made at start-up, and a dedicated server carries none; its interpreter starts on first use.
     (void)ModuleRegistry::Instance().Register(
-        {"Python", {"Script"}, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
-         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }, {"Project"}});
+        {"Python", {}, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
+         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }});
 }
 
 void PythonModule::Stop(Engine& engine) {
