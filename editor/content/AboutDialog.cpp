@@ -36,6 +36,11 @@ std::vector<EditorConsoleCommand> AboutDialog::ConsoleCommands() {
     about.command = "editor.about";
     about.style = VerbUsageStyle::Bracketed;
     about.bare = show(None);
+    // Any other word opens it with no text expanded.
+    about.unknownReply = [this](const ConsoleVerbCall&) -> std::string {
+        Open(None);
+        return "About open";
+    };
     about.verbs = {{"notices", "", show(Notices)}, {"license", "", show(License)}};
     return {ConsoleVerbCommand(std::move(about), "Open Help > About"),
             {"editor.about.lines", "The lines Help > About shows above its buttons: editor.about.lines.",

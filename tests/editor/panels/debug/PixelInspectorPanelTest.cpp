@@ -272,8 +272,8 @@ TEST_F(PixelInspectorWindow, EditorPixelLocksOpensTheWindowAndItPicksThroughTheE
     ASSERT_NE(panel, nullptr);
     rhi::PixelProbe probe;
     core::ConsoleSystem::Instance().RegisterBuiltinCommands();
-    EXPECT_NE(frames::Console("help").find("  editor.pixel \xE2\x80\x94 Pixel Inspector: inspect viewport point <u> <v> (0..1, "
-                                           "top-left origin) and lock there.\n"),
+    EXPECT_NE(frames::Console("help").find("  editor.pixel \xE2\x80\x94 Pixel Inspector: inspect a viewport point (0..1, "
+                                           "top-left origin) and lock there: editor.pixel <u> <v> | status.\n"),
               std::string::npos);
     EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kNoRenderer);
     panel->SetProbe(&probe);
