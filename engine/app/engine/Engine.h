@@ -39,10 +39,6 @@ class PhysicsWorld;
 namespace zorv::scripting {
 class PythonInterpreter;
 }
-namespace zorv::editor {
-struct WorldStreamingStatus;
-}
-
 namespace zorv::app {
 
 class EditorSession;
@@ -196,9 +192,6 @@ public:
 
 #if !defined(ZORV_RUNTIME)
     // ---- What editor panels read of the engine (main thread, read only) ----
-    // A copy of the world streaming's state: off with 100 m cells without a
-    // streaming subsystem; the focus position and the play flag always.
-    editor::WorldStreamingStatus GetWorldStreamingStatus() const;
     // Whether a game module factory is registered under exactly `name`.
     bool IsGameModuleRegistered(const std::string& name) const;
 #endif
