@@ -13,7 +13,7 @@
 #include "editor/content/BlackboardEditor.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 

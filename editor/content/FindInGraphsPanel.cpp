@@ -7,7 +7,7 @@
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/widgets/FixedBuffer.h"

@@ -16,7 +16,7 @@
 #include "editor/panels/content/AssetScan.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/registry/EditorRegistry.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/content/MaterialEditor.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "rhi/assets/MaterialLibrary.h"
 
 namespace zorv::editor {

@@ -12,7 +12,7 @@
 #include "editor/content/TextureAtlasPacker.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/registry/EditorToasts.h"

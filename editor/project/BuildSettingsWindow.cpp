@@ -10,7 +10,7 @@
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorToasts.h"

@@ -13,7 +13,7 @@
 #include "core/LoggedName.h"
 #include "core/NumberParse.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/world/TakeSequenceExport.h"
 #include "platform/FileDialogs.h"

@@ -10,7 +10,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
 

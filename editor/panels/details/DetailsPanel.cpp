@@ -15,7 +15,7 @@
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/panels/details/ComponentTypes.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/panels/details/inspectors/ModelClipBlueprint.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/commands/EditRequestQueue.h"

@@ -8,7 +8,7 @@
 
 #include "core/NumberParse.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/viewport/ViewportPlacement.h"
 
 namespace zorv::editor {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 
 namespace zorv::editor {
 

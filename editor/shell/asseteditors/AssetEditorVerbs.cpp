@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 
 namespace zorv::editor {
 

@@ -1,4 +1,4 @@
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 
 #include <optional>
 

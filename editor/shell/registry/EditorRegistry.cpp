@@ -6,8 +6,8 @@
 
 #include "core/Log.h"
 #include "core/RegistrationRefusals.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/AfterOrder.h"
 
 namespace zorv::editor {

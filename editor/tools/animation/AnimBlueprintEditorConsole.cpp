@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 

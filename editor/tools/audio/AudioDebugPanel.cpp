@@ -9,7 +9,7 @@
 
 #include "audio/AudioEngine.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "ui/Gui.h"

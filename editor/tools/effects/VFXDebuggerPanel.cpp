@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/scene/EntitySelection.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/sequencer/SequencerScreen.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/ui/WidgetDesignerScreen.h"
 
 namespace zorv::editor {
