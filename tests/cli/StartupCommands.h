@@ -49,12 +49,12 @@ inline const std::vector<std::pair<std::string, std::string>> kStartupCommands =
     {"r.shatter.test",
      "Build + detonate a Voronoi-fractured box (Shatter pipeline). Usage: r.shatter.test [x y z] | clear"},
     {"online",
-     "Drive the live online subsystem. Usage: online status | signin [uid] [name] | signout | ach.list | ach.unlock "
-     "<id> | ach.progress <id> <n>"},
-    {"loc", "Localization. Usage: loc | locales | set <locale> | lookup <key>"},
-    {"datatable", "Inspect runtime data tables. Usage: datatable | dump <name> | get <name> <row> <col>"},
-    {"telemetry", "Telemetry. Usage: telemetry | enable | disable | event <name> [category] | flush"},
-    {"experiment", "A/B experiments. Usage: experiment | variant <name> | assign <name> <uid>"},
+     "Drive the live online subsystem: online status | signin [uid] [name] | signout | ach.list | ach.unlock <id> | "
+     "ach.progress <id> <n> | help."},
+    {"loc", "Localization, its status on a bare line: loc locales | set <locale> | lookup <key>."},
+    {"datatable", "Inspect runtime data tables, listed by a bare line: datatable dump <name> | get <name> <row> <col>."},
+    {"telemetry", "Telemetry, its state on a bare line: telemetry enable | disable | event <name> [category] | flush."},
+    {"experiment", "A/B experiments, listed by a bare line: experiment variant <name> | assign <name> <uid>."},
     {"save", "Save the current world to a slot. Usage: save <slot>"},
     {"load", "Load a save slot, replacing the current world. Usage: load <slot>"},
     {"saves", "List save slots."},

@@ -1,0 +1,31 @@
+#include "core/ConsoleVerbs.h"
+
+#include <memory>
+#include <utility>
+
+#include "core/ConsoleSystem.h"
+
+namespace zorv::core {
+
+std::string JoinWords(const std::vector<std::string>& words, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+std::string RunConsoleVerbs(const ConsoleVerbTable& table, const std::vector<std::string>& args, bool hasDocument) {
+    const std::string usage = VerbUsage(table);
+    return DispatchVerbs(table, usage, args, hasDocument,
+                         [&usage](const std::vector<std::string>& words) { return ConsoleVerbCall{words, usage}; });
+}
+
+void RegisterConsoleVerbs(ConsoleSystem& console, ConsoleVerbTable table, std::string_view title) {
+    if (table.help.empty()) table.help = VerbHelp(title, table);
+    const std::string name = table.command;
+    const std::string help = table.help;
+    // Shared by the copies of the handler the console makes.
+    auto words = std::make_shared<const ConsoleVerbTable>(std::move(table));
+    console.RegisterCommand(name, help, [words](const std::vector<std::string>& args) { return RunConsoleVerbs(*words, args); });
+}
+
+}  // namespace zorv::core
