@@ -247,10 +247,11 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
     if (!keep) open = m_popupShown = false;
 }
 
-std::string ImportAssetsDialog::ShowImportAssetDialog(const std::string& folder) {
+std::string ImportAssetsDialog::ShowImportAssetDialog(EditorContext& context, const std::string& folder) {
     const std::string file = platform::ShowOpenFileDialog(ImportFileFilters(), folder, "Import Asset");
     if (file.empty()) return "no file chosen";
     Open({file}, folder);
+    context.OpenForTyping(ui::TypingStart::SelectStem);
     return "importing " + file + " into " + folder;
 }
 
@@ -262,7 +263,7 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     // Into the browsed folder when it lies under the project's Assets, else into Assets.
     import.action = [this](EditorContext& context) {
         const std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder();
-        (void)ShowImportAssetDialog(browsed ? *browsed : DefaultFolder(context));
+        (void)ShowImportAssetDialog(context, browsed ? *browsed : DefaultFolder(context));
     };
     // The File menu has the same entry, above Export Selection....
     EditorMenuEntry fileImport = import;

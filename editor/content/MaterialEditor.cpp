@@ -323,7 +323,7 @@ void MaterialEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
 void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
     MaterialGraph& graph = *m_document.Graph();
     // Before the canvas sees the key: its own removal would not be undoable.
-    if (gui.input.keyPressed[ui::GuiKey::Delete] && gui.editTargetId == 0 && m_canvas.selectedNode != 0 &&
+    if (gui.input.keyPressed[ui::GuiKey::Delete] && !gui.KeyboardTaken() && m_canvas.selectedNode != 0 &&
         graph.FindNode(m_canvas.selectedNode)) {
         (void)m_document.RemoveNode(m_canvas.selectedNode, "Delete material node");
         m_canvas.selectedNode = 0;

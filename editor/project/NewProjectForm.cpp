@@ -39,7 +39,7 @@ std::string NewProjectForm::TakeOpenRequest() { return std::exchange(m_openReque
 void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder, std::string& status) {
     gui.Text("Project name");
     gui.SetNextItemWidth(420.0f);
-    (void)gui.InputText("##ProjectName", m_name.data(), static_cast<uint32_t>(m_name.size()));
+    (void)gui.InputText("##ProjectName", m_name.data(), static_cast<uint32_t>(m_name.size()), ui::Gui::kInputOpensForTyping);
     gui.TextDisabled("Letters, digits, _ and -; starts with a letter.");
     gui.Spacing();
     gui.Text("Location");

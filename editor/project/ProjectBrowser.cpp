@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -301,6 +302,8 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
 }
 
 void ProjectBrowser::DrawNewProjectTab(EditorContext& context, ui::Gui& gui) {
+    // Shown by a tab, a menu or a sample's Copy: its name field takes what is typed next.
+    if (std::exchange(m_newProjectDrawnFrame, gui.frameCount) != gui.frameCount - 1) gui.OpenForTyping(ui::TypingStart::SelectAll);
     m_newProject.Draw(gui, [&context](const std::string& title) { return context.FolderDialog(title); }, m_status);
     // Only a new request replaces the pending open: one left by a command stays.
     if (std::string file = m_newProject.TakeOpenRequest(); !file.empty()) SetPending(file);

@@ -40,8 +40,16 @@ void HotReloadSystem::WatchDirectory(const std::string& directory, const std::ve
     DirectoryWatchEntry& entry = m_watches[directory];
     entry.extensions = extensions;
     entry.callback = std::move(callback);
-    (void)m_watcher.AddWatch(
-        directory, [this, directory](const FileChangeEvent& event) { OnChange(directory, event); }, true);
+    std::string why;
+    // A second registration keeps the watch the first one made.
+    if (!m_watcher.IsWatching(directory) &&
+        !m_watcher.AddWatch(
+            directory, [this, directory](const FileChangeEvent& event) { OnChange(directory, event); }, true, &why)) {
+        core::Log<"Core">(LogLevel::Warning, "Hot-reload: cannot watch '{}' ({}); nothing there is reloaded",
+                          core::LoggedName(directory), why);
+        m_watches.erase(directory);  // no watch to end later either
+        return;
+    }
     core::Log<"Core">(LogLevel::Info, "Hot-reload: watching '{}' for {} extensions", directory, extensions.size());
 }
 

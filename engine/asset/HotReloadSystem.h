@@ -19,7 +19,7 @@ public:
     static HotReloadSystem& Get();
 
     // Registers or re-registers a folder (extensions with their dot, matched
-    // byte for byte). A folder that cannot be watched simply never reloads.
+    // byte for byte). A folder that cannot be watched says so once and never reloads.
     void WatchDirectory(const std::string& directory, const std::vector<std::string>& extensions,
                         ReloadCallback callback);
     // Ends a folder's watch (exactly as registered) and drops its queued

@@ -233,15 +233,17 @@ void ConsoleSystem::RegisterBuiltinCommands() {
 
     RegisterCommand("exec", "Execute a Lua script file: exec <path>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: exec <script.lua>");
-        // No script host is built in: saying "Executed" would report a run that never happened.
-        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': no script host in this build", args[0]);
-        return "exec failed: no script host in this build (" + args[0] + " not run)";
+        // The console runs no script files, whatever scripting the program has: saying
+        // "Executed" would report a run that never happened.
+        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': the console runs no script files", args[0]);
+        return "exec failed: the console runs no script files (" + args[0] + " not run)";
     });
 
     RegisterCommand("spawn", "Spawn an entity from prefab: spawn <prefab>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: spawn <prefab_name>");
-        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': no prefab spawner in this build", args[0]);
-        return "spawn failed: no prefab spawner in this build (" + args[0] + " not created)";
+        // Scenes, scripts and the editor make prefabs; this command never does.
+        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': the console spawns no prefabs", args[0]);
+        return "spawn failed: the console spawns no prefabs (" + args[0] + " not created)";
     });
 
     Log<"Core">(LogLevel::Info, "Built-in console commands registered ({})", m_commands.size());

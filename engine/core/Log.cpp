@@ -11,6 +11,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/LoggedName.h"
+#include "core/private/StartupLines.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::core {
@@ -35,6 +36,9 @@ ListenerState& Listeners() {
 
 // Read once per message from any thread while the main thread may set it.
 std::atomic<LogHookFn> g_hook{nullptr};
+
+// The current logger's kept start-up lines; set and cleared on the main thread.
+std::shared_ptr<StartupLines> g_startupLines;
 
 // Cut on a character boundary, so a cut line is still valid UTF-8.
 std::string CutLongMessage(const std::string& message) {
@@ -78,9 +82,12 @@ bool Logger::Initialize(std::string_view logsFolder) {
 
     std::string fileError = linkError;
     std::shared_ptr<spdlog::sinks::rotating_file_sink_mt> file;
+    auto startup = std::make_shared<StartupLines>();
+    startup->set_pattern(kFilePattern);
     try {
         if (fileError.empty()) {
-            file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogFileBytes, kMaxRotatedFiles, false);
+            file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, kMaxLogFileBytes, kMaxRotatedFiles, false,
+                                                                          StartupLines::FileHandlers(startup));
             file->set_pattern(kFilePattern);
         }
     } catch (const std::exception& e) {
@@ -88,7 +95,11 @@ bool Logger::Initialize(std::string_view logsFolder) {
     }
 
     std::vector<spdlog::sink_ptr> sinks{console};
-    if (file) sinks.push_back(file);
+    if (file) {
+        sinks.push_back(file);
+        sinks.push_back(startup);
+    }
+    g_startupLines = file ? startup : nullptr;
     auto logger = std::make_shared<spdlog::logger>("ZorvEngine", sinks.begin(), sinks.end());
     InstallLogger(logger);
     for (const platform::ReplacedLink& link : links)
@@ -101,6 +112,10 @@ bool Logger::Initialize(std::string_view logsFolder) {
         return false;
     }
     return true;
+}
+
+void Logger::EndStartup() {
+    if (g_startupLines) g_startupLines->End();
 }
 
 void Logger::Shutdown() {

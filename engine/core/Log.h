@@ -45,6 +45,9 @@ public:
     // Builds the console and file sinks. When "Engine.log" cannot be opened the
     // logger keeps only the console, logs why, and returns false.
     static bool Initialize(std::string_view logsFolder);
+    // What was logged so far is the run's start-up: each file the log
+    // rotates into begins with those lines (at most 64 KB of them).
+    static void EndStartup();
     static void Shutdown();
     static std::shared_ptr<spdlog::logger>& Instance();
 

@@ -44,6 +44,13 @@ public:
     // Whether reliable messages queued for the connection wait unsent behind
     // its send window: it has fallen behind what it acknowledges.
     virtual bool IsBehindWindow(std::uint32_t connectionId) const { return false; }
+    // How many handshakes the connection's address has sent lately, the rank
+    // by which sessions that have asked for nothing give way: a flood's first,
+    // a player's first try last. 0 when the transport does not say.
+    virtual double HandshakeRank(std::uint32_t connectionId) const { return 0.0; }
+    // A client whose server answers it but has not taken its handshake yet
+    // (too busy with others): the attempt waits, it has not failed.
+    virtual bool ServerAnswersButWaits() const { return false; }
 };
 
 }  // namespace zorv::net

@@ -72,7 +72,6 @@ bool NetworkManager::StartServer(std::uint16_t port) {
     m_localPlayerId = 0;
     m_playerIdsHeld.reset();
     m_playerIdsHeld.set(0);  // the server's own
-    m_releasedPlayerIds.clear();
     Log<"Network">(LogLevel::Info, "Server started on port {}", port);
     return true;
 }
@@ -100,6 +99,7 @@ bool NetworkManager::ConnectToServer() {
     m_active = true;
     m_localPlayerId = kNoPlayerId;
     m_serverConnectionId = 1;
+    m_waitReported = false;
     m_connections.clear();
     m_connectionsPerAddress.clear();
     AddConnection(m_serverConnectionId);
@@ -189,23 +189,33 @@ Connection* NetworkManager::Admit(std::uint32_t id, bool late) {
 }
 
 void NetworkManager::DropOldestPending() {
-    // Shared by all, so taken from whoever holds the most: one address's flood
-    // gives way to itself, not to the player who waits alone.
+    // Shared by all, so taken from whoever has pressed on it most: the address
+    // whose handshakes came most often lately (a flood, whatever its number of
+    // addresses), then the one holding the most of the budget, then the
+    // longest waiting. The player's first try, made once, gives way last.
     std::unordered_map<std::uint32_t, std::uint32_t> held;
-    std::uint32_t most = 0;
     for (const auto& [id, connection] : m_connections)
         if (connection.state == ConnectionState::Connecting)
-            most = std::max(most, ++held[connection.address ? connection.address : ~id]);
-    const Connection* oldest = nullptr;
-    for (const auto& [id, connection] : m_connections)
-        if (connection.state == ConnectionState::Connecting &&
-            held[connection.address ? connection.address : ~id] == most &&
-            (!oldest || connection.createdAt < oldest->createdAt))
-            oldest = &connection;
-    if (!oldest) return;
-    const std::uint32_t id = oldest->id;
+            ++held[connection.address ? connection.address : ~id];
+    const Connection* chosen = nullptr;
+    double chosenRank = 0.0;
+    for (const auto& [id, connection] : m_connections) {
+        if (connection.state != ConnectionState::Connecting) continue;
+        const double rank = m_transport->HandshakeRank(id);
+        const std::uint32_t holds = held[connection.address ? connection.address : ~id];
+        const std::uint32_t chosenHolds =
+            chosen ? held[chosen->address ? chosen->address : ~chosen->id] : 0;
+        if (!chosen || rank > chosenRank ||
+            (rank == chosenRank &&
+             (holds > chosenHolds || (holds == chosenHolds && connection.createdAt < chosen->createdAt)))) {
+            chosen = &connection;
+            chosenRank = rank;
+        }
+    }
+    if (!chosen) return;
+    const std::uint32_t id = chosen->id;
     PeerWarning(id, "pending budget",
-                "Connection {} dropped: {} connections wait to join (max {}); the oldest of the address holding the "
+                "Connection {} dropped: {} connections wait to join (max {}); the one of the address pressing on it "
                 "most gives way",
                 id, m_config.maxPendingConnections, m_config.maxPendingConnections);
     EraseConnection(id);
@@ -215,7 +225,7 @@ void NetworkManager::DropOldestPending() {
 bool NetworkManager::RefuseSeat(std::uint32_t id, std::uint32_t address) {
     if (CountConnections(ConnectionState::Connected) >= m_config.maxConnections) {
         PeerWarning(id, "server full", "Connection request from {} rejected: server full", id);
-        RejectConnection(id);
+        RejectConnection(id, DenyReason::Full);
         return true;
     }
     if (!address) return false;
@@ -234,8 +244,6 @@ void NetworkManager::Update(double dt) {
     if (!m_active || !m_transport) return;
     NetProfileScope scope(NetProfileZone::Tick);
     m_now += dt;
-    for (std::uint8_t playerId : m_releasedPlayerIds) m_playerIdsHeld.reset(playerId);
-    m_releasedPlayerIds.clear();
     m_transport->Update(dt);
     if (m_role == NetworkRole::Server) AcceptNewConnections();
     ProcessIncoming();
@@ -248,6 +256,8 @@ void NetworkManager::Update(double dt) {
     CheckTimeouts();
     if (m_active && m_role == NetworkRole::Client) UpdateReconnect();
     if (m_active) SendPings();
+    m_warnings.ReportDue(m_now);
+    m_messageLines.ReportDue(m_now);
     Flush();
 }
 
@@ -326,7 +336,7 @@ void NetworkManager::HandleConnectRequest(std::uint32_t id) {
     if (playerId == kNoPlayerId) {
         PeerWarning(id, "no player ids", "Connection request from {} rejected: no player ids left", id);
         EraseConnection(id);
-        RejectConnection(id);
+        RejectConnection(id, DenyReason::Full);  // every id is a seated player's: the server is full
         return;
     }
     connection.playerId = playerId;
@@ -348,8 +358,8 @@ std::uint8_t NetworkManager::TakePlayerId() {
 }
 
 void NetworkManager::ReleasePlayerId(std::uint8_t playerId) {
-    if (m_role == NetworkRole::Server && playerId != 0 && playerId != kNoPlayerId)
-        m_releasedPlayerIds.push_back(playerId);
+    // Free at once: a seat freed is a seat offered, to the next request of the same frame too.
+    if (m_role == NetworkRole::Server && playerId != 0 && playerId != kNoPlayerId) m_playerIdsHeld.reset(playerId);
 }
 
 void NetworkManager::HandleConnectAccept(std::uint32_t id, const NetMessage& message) {
@@ -467,6 +477,20 @@ void NetworkManager::CheckTimeouts() {
     // however much else it sends meanwhile.
     const bool pendingLimited = m_role == NetworkRole::Server && m_config.pendingTimeoutSeconds > 0.0f;
     auto pending = [&](const Connection& c) { return pendingLimited && c.state == ConnectionState::Connecting; };
+    // A client whose server answers but has not taken its handshake yet is
+    // waiting its turn, not cut off: no time-out, no reconnect attempt spent.
+    if (m_role == NetworkRole::Client && m_transport->ServerAnswersButWaits()) {
+        if (auto server = m_connections.find(m_serverConnectionId); server != m_connections.end()) {
+            server->second.lastReceiveAt = m_now;
+            if (!m_waitReported && m_now - server->second.createdAt > m_config.timeoutSeconds) {
+                m_waitReported = true;
+                Log<"Network">(LogLevel::Info,
+                               "{}:{} answers but has not taken our handshake yet after {:.1f}s (busy admitting "
+                               "others); still waiting",
+                               m_serverHost, m_serverPort, m_now - server->second.createdAt);
+            }
+        }
+    }
     std::vector<std::uint32_t> silent;
     for (const auto& [id, connection] : m_connections) {
         if (pending(connection) ? m_now - connection.createdAt > m_config.pendingTimeoutSeconds
@@ -479,8 +503,13 @@ void NetworkManager::CheckTimeouts() {
         auto found = m_connections.find(id);
         if (found == m_connections.end()) continue;
         if (m_role == NetworkRole::Client && id == m_serverConnectionId) {
-            Log<"Network">(LogLevel::Warning, "Lost connection to server: no traffic for {:.1f}s",
-                           m_config.timeoutSeconds);
+            // A connection never made is not lost: the server never answered this attempt.
+            if (found->second.state == ConnectionState::Connected)
+                Log<"Network">(LogLevel::Warning, "Lost connection to server: no traffic for {:.1f}s",
+                               m_config.timeoutSeconds);
+            else
+                Log<"Network">(LogLevel::Warning, "No answer from {}:{} for {:.1f}s", m_serverHost, m_serverPort,
+                               m_config.timeoutSeconds);
         } else if (pending(found->second)) {
             PeerWarning(id, "timed out", "Connection {} (player {}) timed out after {:.1f}s without asking to join", id,
                         found->second.playerId, m_config.pendingTimeoutSeconds);
@@ -598,7 +627,6 @@ void NetworkManager::Shutdown() {
     m_serverConnectionId = kInvalidConnectionId;
     m_localPlayerId = kNoPlayerId;
     m_playerIdsHeld.reset();
-    m_releasedPlayerIds.clear();
     m_serverPort = 0;
     Log<"Network">(LogLevel::Info, "NetworkManager shut down");
 }

@@ -133,13 +133,14 @@ private:
     // Busy: the budget of connections waiting to join gave this one's place
     // to others, or its address has its share of it; asking again soon helps.
     enum class DenyReason : std::uint8_t { Full = 0, AddressLimit = 1, Busy = 2 };
-    void RejectConnection(std::uint32_t id, DenyReason reason = DenyReason::Full);
+    void RejectConnection(std::uint32_t id, DenyReason reason);
     // Takes a connection the table does not know yet as pending, or refuses it; null when refused.
     Connection* Admit(std::uint32_t id, bool late);
     // Refuses a request to join when no seat is free, in all or for its address.
     bool RefuseSeat(std::uint32_t id, std::uint32_t address);
-    // The pending budget is full: of the address holding the most of it, the
-    // connection that has waited longest gives way.
+    // The pending budget is full: the connection of the address whose
+    // handshakes came most often lately gives way (then of the address holding
+    // the most of it, then the one that waited longest).
     void DropOldestPending();
     // Connections in `state`, of `address` only unless it is 0.
     std::uint32_t CountConnections(ConnectionState state, std::uint32_t address = 0) const;
@@ -168,10 +169,8 @@ private:
     std::unordered_map<std::uint32_t, Connection> m_connections;
     std::uint32_t m_serverConnectionId = kInvalidConnectionId;
     std::uint8_t m_localPlayerId = kNoPlayerId;
-    // Ids held by connections, and ids freed this step: those become free at the
-    // next step, so nothing of the frame that saw a player leave meets its id again.
+    // Ids held by connections; one is free again as soon as its connection ends.
     std::bitset<256> m_playerIdsHeld;
-    std::vector<std::uint8_t> m_releasedPlayerIds;
     std::uint64_t m_refusedConnections = 0;
     std::uint64_t m_refusedByAddress = 0;
     std::unordered_map<std::uint32_t, std::uint32_t> m_connectionsPerAddress;
@@ -186,6 +185,7 @@ private:
     std::int32_t m_reconnectAttempt = 0;
     double m_nextReconnectAt = 0.0;
     bool m_lostServer = false;
+    bool m_waitReported = false;  // this attempt's wait for a busy server has been told
     std::int32_t m_gaveUpAfter = 0;
     bool m_waitingForSeat = false;
     bool m_lastDenialBusy = false;

@@ -26,37 +26,105 @@ PeerWarnings::Record* PeerWarnings::Add(std::uint64_t peer, std::string_view kin
     return &record;
 }
 
-bool PeerWarnings::Count(std::string_view kind, Record& record, double now) {
+namespace {
+
+// 12345 as "12,345": the counts of a flood are read at a glance.
+std::string Grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace
+
+bool PeerWarnings::Count(std::uint64_t from, const Key& key, Record& record, double now) {
     if (m_refillPerSecond > 0.0 && now > record.refilledAt)
         record.spent = std::max(0.0, record.spent - (now - record.refilledAt) * m_refillPerSecond);
     record.refilledAt = now;
     if (record.spent + 1.0 <= static_cast<double>(m_burst)) {
         record.spent += 1.0;
-        return true;
+        if (TakeTotal(key.kind, now)) return true;
+        ++m_droppedTotal;
+        CountInTotal(key.kind, from, 1, now);
+        return false;
     }
     if (!record.counting) {
         record.counting = true;
         record.windowStart = now;
-        Log<"Network">(LogLevel::Warning,
-                       "Further '{}' {} from {} are only counted; a line every {:.0f} s says how many", kind, m_noun,
-                       core::LoggedName(record.peerName), m_interval);
+        if (TakeTotal(key.kind, now))
+            Log<"Network">(LogLevel::Warning,
+                           "Further '{}' {} from {} are only counted; a line every {:.0f} s says how many", key.kind,
+                           m_noun, core::LoggedName(record.peerName), m_interval);
     }
     ++record.dropped;
     ++m_droppedTotal;
     // A clock that went back (a new session) starts the window again.
     if (now < record.windowStart) record.windowStart = now;
-    if (now - record.windowStart >= m_interval) Report(kind, record, now);
+    if (now - record.windowStart >= m_interval) Report(key, record, now);
     return false;
 }
 
-void PeerWarnings::Report(std::string_view kind, Record& record, double now) {
-    if (record.dropped > 0)
-        Log<"Network">(LogLevel::Warning, "{} more '{}' {} from {} dropped in the last {:.0f} s", record.dropped, kind,
-                       m_noun, core::LoggedName(record.peerName),
-                       now > record.windowStart ? now - record.windowStart : 0.0);
+void PeerWarnings::Report(const Key& key, Record& record, double now) {
+    if (record.dropped > 0) {
+        if (TakeTotal(key.kind, now))
+            Log<"Network">(LogLevel::Warning, "{} more '{}' {} from {} dropped in the last {:.0f} s", record.dropped,
+                           key.kind, m_noun, core::LoggedName(record.peerName),
+                           now > record.windowStart ? now - record.windowStart : 0.0);
+        else
+            CountInTotal(key.kind, key.peer, record.dropped, now);  // said in the kind's line instead
+    }
     record.dropped = 0;
     record.windowStart = now;
     record.reported = true;
+}
+
+bool PeerWarnings::TakeTotal(std::string_view kind, double now) {
+    KindTotal& total = m_totals[kind];
+    if (m_total.perSecond > 0.0 && now > total.refilledAt)
+        total.spent = std::max(0.0, total.spent - (now - total.refilledAt) * m_total.perSecond);
+    total.refilledAt = now;
+    if (total.spent + 1.0 > static_cast<double>(m_total.burst)) return false;
+    total.spent += 1.0;
+    return true;
+}
+
+void PeerWarnings::CountInTotal(std::string_view kind, std::uint64_t peer, std::uint64_t count, double now) {
+    KindTotal& total = m_totals[kind];
+    if (!total.counting) {
+        total.counting = true;
+        Log<"Network">(LogLevel::Warning,
+                       "'{}' {} from all peers together passed {} and {:g} a second; further ones are only counted, "
+                       "a line a second says how many",
+                       kind, m_noun, m_total.burst, m_total.perSecond);
+    }
+    if (total.dropped == 0 || now < total.windowStart) total.windowStart = now;
+    total.dropped += count;
+    if (total.peers.size() < kMaxCountedPeers) total.peers.insert(peer);
+    m_totalsPending = true;
+    if (now - total.windowStart >= kTotalReportInterval) ReportTotal(kind, total, now);
+}
+
+void PeerWarnings::ReportTotal(std::string_view kind, KindTotal& total, double now) {
+    if (total.dropped > 0)
+        Log<"Network">(LogLevel::Warning, "… {} more such lines from {}{} addresses ('{}' {} in the last {:.0f} s)",
+                       Grouped(total.dropped), Grouped(total.peers.size()),
+                       total.peers.size() >= kMaxCountedPeers ? " or more" : "", kind, m_noun,
+                       now > total.windowStart ? now - total.windowStart : 0.0);
+    total.dropped = 0;
+    total.peers.clear();
+    total.windowStart = now;
+}
+
+void PeerWarnings::ReportDue(double now) {
+    if (!m_totalsPending) return;
+    m_totalsPending = false;
+    for (auto& [kind, total] : m_totals) {
+        if (total.dropped == 0) continue;
+        if (now - total.windowStart >= kTotalReportInterval || now < total.windowStart)
+            ReportTotal(kind, total, now);
+        else
+            m_totalsPending = true;
+    }
 }
 
 void PeerWarnings::ReportAndErase(const std::function<bool(const Key&, const Record&)>& erase, double now) {
@@ -65,7 +133,7 @@ void PeerWarnings::ReportAndErase(const std::function<bool(const Key&, const Rec
             ++it;
             continue;
         }
-        Report(it->first.kind, it->second, now);
+        Report(it->first, it->second, now);
         it = m_records.erase(it);
     }
 }
@@ -76,6 +144,9 @@ void PeerWarnings::Forget(std::uint64_t peer, double now) {
 
 void PeerWarnings::DropRefilled(double now) {
     if (m_refillPerSecond <= 0.0) return;
+    // A walk over the whole table: a flood of new peers makes one a second.
+    if (m_lastRefilledSweep >= 0.0 && now >= m_lastRefilledSweep && now - m_lastRefilledSweep < 1.0) return;
+    m_lastRefilledSweep = now;
     ReportAndErase([&](const Key&, const Record& record) {
         return record.spent - (now - record.refilledAt) * m_refillPerSecond <= 0.0;
     }, now);
@@ -89,12 +160,14 @@ void PeerWarnings::Release(std::uint64_t peer, double now) {
     // report line each time.
     for (auto& [key, record] : m_records)
         if (key.peer == peer && record.dropped > 0 && (!record.reported || now - record.windowStart >= m_interval))
-            Report(key.kind, record, now);
+            Report(key, record, now);
 }
 
 void PeerWarnings::ForgetAll(double now) {
-    for (auto& [key, record] : m_records) Report(key.kind, record, now);
+    for (auto& [key, record] : m_records) Report(key, record, now);
     m_records.clear();
+    for (auto& [kind, total] : m_totals) ReportTotal(kind, total, now);
+    m_totalsPending = false;
 }
 
 }  // namespace zorv::net

@@ -158,6 +158,20 @@ bool ReliableChannel::HasPendingSend(double now) const {
     return ResendDue(now, BackedOffResendInterval());
 }
 
+void ReliableChannel::ResendUnacknowledgedNow(double now) {
+    // Sent long enough ago for any interval, and still counted as a resend.
+    const double due = now - 2.0 * kMaxBackedOffResendInterval;
+    for (std::size_t i = 0; i < m_firstUnsent; ++i) {
+        ReliableEntry& entry = m_reliableQueue[i];
+        if (entry.acked || entry.lastSent < due) continue;
+        entry.lastSent = due;
+        m_earliestSent = std::min(m_earliestSent, due);
+    }
+    m_unansweredRounds = 0;
+    m_ackedSinceResend = true;
+    m_lastResendRound = -1e9;
+}
+
 bool ReliableChannel::ResendDue(double now, double interval) const {
     // Backing off, the channel keeps one timer: a round of one packet per
     // interval, whatever the entries' own timers say.
@@ -385,22 +399,29 @@ void ReliableChannel::ReadPacket(const std::uint8_t* data, std::size_t size, dou
             if (id == m_nextExpectedId) {
                 DeliverReliable(std::move(payload), fragment, now, out);
                 ++m_nextExpectedId;
+                bool released = false;
                 for (auto stored = m_outOfOrder.find(m_nextExpectedId); stored != m_outOfOrder.end();
                      stored = m_outOfOrder.find(m_nextExpectedId)) {
                     m_outOfOrderBytes -= stored->second.data.size();
                     DeliverReliable(std::move(stored->second.data), stored->second.fragment, now, out);
                     m_outOfOrder.erase(stored);
                     ++m_nextExpectedId;
+                    released = true;
                 }
-                // The gap moved on: what is still stored waits on a new one.
-                m_outOfOrderSince = now;
+                // The gap moved on, and what is still stored has waited since it
+                // came: a front that moves now and then keeps nothing longer.
+                if (released) {
+                    m_outOfOrderSince = now;
+                    for (const auto& [storedId, entry] : m_outOfOrder)
+                        m_outOfOrderSince = std::min(m_outOfOrderSince, entry.storedAt);
+                }
             } else if (SequenceGreaterThan(id, m_nextExpectedId)) {
                 if (static_cast<std::uint16_t>(id - m_nextExpectedId) >= kMaxOutOfOrder) {
                     acceptWhole = false;
                 } else if (!m_outOfOrder.contains(id)) {
                     if (m_outOfOrder.empty()) m_outOfOrderSince = now;
                     m_outOfOrderBytes += payload.size();
-                    m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment});
+                    m_outOfOrder.emplace(id, StoredEntry{std::move(payload), fragment, now});
                 }
             } else {
                 ++m_duplicateCount;

@@ -91,6 +91,9 @@ public:
     void SetWarningGate(std::function<bool(std::string_view)> gate) { m_warningGate = std::move(gate); }
 
     bool HasPendingSend(double now) const;
+    // Makes every reliable entry sent and not acknowledged due at once, as if
+    // nothing had gone unanswered: the peer has just become able to read them.
+    void ResendUnacknowledgedNow(double now);
     double ResendInterval() const;
     // ResendInterval, doubled for each resend round the peer left unanswered.
     double BackedOffResendInterval() const;
@@ -104,8 +107,9 @@ public:
     // unreliable pieces; and how long ago the first piece of the large one came.
     std::uint64_t ReassemblyBytes() const;
     double ReassemblyAge(double now) const;
-    // How long the reliable entries stored ahead of a gap have waited for it
-    // to fill (0 when none are stored).
+    // How long the oldest reliable entry stored ahead of a gap has waited for
+    // what is missing before it (0 when none are stored): its own wait, however
+    // often the gap's front has moved since.
     double GapAge(double now) const;
     // Reliable entries queued and never sent: they wait for the send window.
     bool HasUnsentReliable() const { return m_firstUnsent < m_reliableQueue.size(); }
@@ -150,6 +154,7 @@ private:
     struct StoredEntry {
         Bytes data;
         bool fragment = false;
+        double storedAt = 0.0;  // when it came, to wait behind a gap
     };
     struct UnreliableGroup {
         std::uint16_t count = 0;
@@ -220,7 +225,7 @@ private:
     std::uint16_t m_nextFragmentIndex = 0;
     double m_fragmentStartedAt = 0.0;
     std::uint64_t m_outOfOrderBytes = 0;
-    double m_outOfOrderSince = 0.0;  // since when the stored entries wait on the same gap
+    double m_outOfOrderSince = 0.0;  // when the oldest stored entry came
     std::unordered_map<std::uint16_t, UnreliableGroup> m_unreliableGroups;
     std::uint64_t m_droppedFragmentGroups = 0;
     std::uint64_t m_resendCount = 0;

@@ -118,6 +118,7 @@ bool UdpTransport::Connect(const std::string& host, std::uint16_t port) {
     m_hasServerKey = false;
     m_hasCookie = false;
     m_serverConfirmed = false;
+    m_serverAnsweredAt = -1.0;
     m_keyMismatchReported = false;
     Log<"Network">(LogLevel::Info, "UDP transport connecting to {}:{}{}", host, port,
                    m_hasPinnedServerKey ? " (server key pinned)" : "");
@@ -496,6 +497,7 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
             m_received[i] = {m_receiveBytes.get() + i * capacity, capacity, 0, {}};
     }
     m_pollHandshakes = 0;
+    m_polling = true;
     std::size_t taken = 0;
     while (m_active && taken < kMaxDatagramsPerPoll) {
         long got;
@@ -529,6 +531,8 @@ std::vector<ReceivedMessage> UdpTransport::Poll() {
             }
         }
     }
+    m_polling = false;
+    ServeWaitingHandshakes(out);
     return out;
 }
 
@@ -540,8 +544,10 @@ void UdpTransport::HandleDatagram(const std::uint8_t* data, std::size_t size, co
     }
     if (data[4] != kProtocolVersion) {
         ++m_rejectedDatagrams;
-        Log<"Network">(LogLevel::Debug, "Dropped datagram with protocol version {} (ours is {})", data[4],
-                       kProtocolVersion);
+        // Anyone can send these, from any number of addresses: limited as a peer's lines are, by role or not.
+        if (AdmitSenderLine(from.address, "wrong version"))
+            Log<"Network">(LogLevel::Debug, "Dropped datagram with protocol version {} (ours is {})", data[4],
+                           kProtocolVersion);
         return;
     }
     const std::uint32_t peerId = FindPeerByAddress(from.address, from.port);
@@ -550,26 +556,38 @@ void UdpTransport::HandleDatagram(const std::uint8_t* data, std::size_t size, co
         HandleServerDatagram(type, data, size, from, peerId, out);
     else
         HandleClientDatagram(type, data, size, from, peerId, out);
+    // Handed over one by one (not by Poll): a handshake is served at once.
+    if (!m_polling) ServeWaitingHandshakes(out);
 }
 
 void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
                                         const platform::UdpEndpoint& from, std::uint32_t peerId,
                                         std::vector<ReceivedMessage>& out) {
     switch (type) {
-        case DatagramType::Hello: {
+        case DatagramType::Hello:
             if (size < kHelloSize) break;
-            std::uint8_t reply[kHelloReplySize - kFrameHeaderSize];
-            std::memcpy(reply, m_identity.publicKey.data(), kKeySize);
-            const Cookie cookie = MakeCookie(m_cookieSecret, from.address, from.port, CookiePeriod(m_clock));
-            std::memcpy(reply + kKeySize, cookie.data(), kCookieSize);
-            SendDatagram(from.address, from.port, DatagramType::HelloReply, reply, sizeof reply);
+            // Answered once the socket is drained, fewest-sent addresses first, within what all may cost a second.
+            m_waitingHellos.push_back({from, Rank(from.address)});
             return;
-        }
         case DatagramType::Handshake:
             if (size != kHandshakeSize) break;
-            HandleHandshake(data + kFrameHeaderSize, from, peerId);
+            // A stale cookie ends a captured handshake's life; within it, the
+            // record of recent handshakes recognises the handshake.
+            if (!VerifyCookie(m_cookieSecret, data + kFrameHeaderSize, from.address, from.port, CookiePeriod(m_clock)))
+                break;
+            WaitToServe(data + kFrameHeaderSize, from);
             return;
         case DatagramType::Data: {
+            // Behind a handshake of this Poll: read once the handshake has been served.
+            if (auto waiting = m_waitingEndpoints.find(EndpointKey(from.address, from.port));
+                waiting != m_waitingEndpoints.end()) {
+                if (waiting->second >= kMaxHeldPerHandshake || m_held.size() >= kMaxHeldDatagrams) break;
+                ++waiting->second;
+                const std::size_t offset = m_heldBytes.size();
+                m_heldBytes.insert(m_heldBytes.end(), data, data + size);
+                m_held.push_back({from, offset, size});
+                return;
+            }
             auto peer = m_peers.find(peerId);
             if (peer == m_peers.end()) break;
             // Only the session in use opens datagrams: a waiting handshake proves
@@ -583,16 +601,82 @@ void UdpTransport::HandleServerDatagram(DatagramType type, const std::uint8_t* d
     ++m_rejectedDatagrams;
 }
 
-void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from,
-                                   std::uint32_t peerId) {
+void UdpTransport::WaitToServe(const std::uint8_t* payload, const platform::UdpEndpoint& from) {
+    WaitingHandshake waiting;
+    std::memcpy(waiting.payload.data(), payload, waiting.payload.size());
+    waiting.from = from;
+    waiting.rank = Rank(from.address);
+    m_waitingHandshakes.push_back(waiting);
+    m_waitingEndpoints.try_emplace(EndpointKey(from.address, from.port), 0);
+}
+
+double UdpTransport::Rank(std::uint32_t address) {
+    // Each earlier one of this Poll from the address counts too, so an address
+    // the full table cannot rank still ranks behind its own first.
+    const double rank = m_handshakeRate->Note(address, m_clock) + m_pollArrivalsByAddress[address]++;
+    if (!m_unrecordedReported && m_handshakeRate->Unrecorded() > 0) {
+        m_unrecordedReported = true;
+        char text[16];
+        Log<"Network">(LogLevel::Warning,
+                       "Hello or handshake from {} past the {} addresses the handshake table holds: such addresses "
+                       "are held by the bounds all addresses share only (further ones are only counted)",
+                       platform::FormatIPv4(address, text), kMaxHandshakeAddresses);
+    }
+    return rank;
+}
+
+void UdpTransport::ServeWaitingHandshakes(std::vector<ReceivedMessage>& out) {
+    if (m_waitingHandshakes.empty() && m_waitingHellos.empty()) return;
+    // The addresses that sent the fewest lately first; among equals, in the order they came.
+    std::stable_sort(m_waitingHandshakes.begin(), m_waitingHandshakes.end(),
+                     [](const WaitingHandshake& a, const WaitingHandshake& b) { return a.rank < b.rank; });
+    for (const WaitingHandshake& waiting : m_waitingHandshakes)
+        if (m_active) HandleHandshake(waiting.payload.data(), waiting.from, waiting.rank);
+    m_waitingHandshakes.clear();
+    m_waitingEndpoints.clear();
+    std::stable_sort(m_waitingHellos.begin(), m_waitingHellos.end(),
+                     [](const WaitingHello& a, const WaitingHello& b) { return a.rank < b.rank; });
+    std::size_t answered = 0;
+    for (const WaitingHello& hello : m_waitingHellos) {
+        if (!m_active) break;
+        if (answered >= kMaxHellosPerPoll || !m_handshakeRate->TakeSharedHello(m_clock)) {
+            ++m_rejectedDatagrams;
+            if (!m_helloRefusalReported) {
+                m_helloRefusalReported = true;
+                char text[16];
+                Log<"Network">(LogLevel::Warning,
+                               "Hello from {}:{} not answered: the hellos all addresses together may cost are spent "
+                               "(further ones are only counted: rejectedDatagrams)",
+                               platform::FormatIPv4(hello.from.address, text), hello.from.port);
+            }
+            continue;
+        }
+        ++answered;
+        std::uint8_t reply[kHelloReplySize - kFrameHeaderSize];
+        std::memcpy(reply, m_identity.publicKey.data(), kKeySize);
+        const Cookie cookie = MakeCookie(m_cookieSecret, hello.from.address, hello.from.port, CookiePeriod(m_clock));
+        std::memcpy(reply + kKeySize, cookie.data(), kCookieSize);
+        SendDatagram(hello.from.address, hello.from.port, DatagramType::HelloReply, reply, sizeof reply);
+    }
+    m_waitingHellos.clear();
+    m_pollArrivalsByAddress.clear();
+    std::vector<HeldDatagram> held;
+    held.swap(m_held);
+    std::vector<std::uint8_t> bytes;
+    bytes.swap(m_heldBytes);
+    for (const HeldDatagram& datagram : held)
+        if (m_active) HandleDatagram(bytes.data() + datagram.offset, datagram.size, datagram.from, out);
+    // The buffers are kept for the next Poll's.
+    held.clear();
+    bytes.clear();
+    if (m_held.empty()) m_held.swap(held);
+    if (m_heldBytes.empty()) m_heldBytes.swap(bytes);
+}
+
+void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, double rank) {
     const std::uint8_t* packet = payload + kCookieSize;
     const std::uint8_t* ephemeralKey = packet;
-    // A stale cookie ends a captured handshake's life; within it, the record below
-    // recognises the handshake.
-    if (!VerifyCookie(m_cookieSecret, payload, from.address, from.port, CookiePeriod(m_clock))) {
-        ++m_rejectedDatagrams;
-        return;
-    }
+    const std::uint32_t peerId = FindPeerByAddress(from.address, from.port);
     auto peer = m_peers.find(peerId);
     if (peer != m_peers.end() && (SameKey(ephemeralKey, peer->second.handshakeKey) ||
                                   (peer->second.hasPendingSession && SameKey(ephemeralKey, peer->second.pendingHandshakeKey))))
@@ -610,14 +694,29 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         }
         return;
     }
-    if (m_pollHandshakes >= kMaxHandshakesPerPoll &&
-        (m_pollHandshakes >= kMaxHandshakesPerPoll + kRareHandshakesPerPoll ||
-         m_handshakeRate->Frequent(from.address, m_clock))) {
+    // A new session needs a place: a free one, or one whose session has opened
+    // nothing, of an address that has sent at least as many handshakes lately.
+    // Looked for before the key agreement, taken only once it has succeeded.
+    std::uint32_t givesWay = kInvalidConnectionId;
+    if (peer == m_peers.end() && m_peers.size() >= m_peerLimit) {
+        if (const UdpPeer* unused = UnusedPeerToGiveWay(rank)) givesWay = unused->connectionId;
+    }
+    if (peer == m_peers.end() && m_peers.size() >= m_peerLimit && givesWay == kInvalidConnectionId) {
+        ++m_rejectedDatagrams;
+        m_recentHandshakes->MarkClosedUnused(from.address, ephemeralKey, 0);  // its resend is answered once there is room
+        RefuseHandshake(from, "peer limit reached");
+        return;
+    }
+    if (m_pollHandshakes >= kMaxHandshakesPerPoll) {
         RefuseHandshake(from, "too many handshakes this frame");
         return;
     }
     if (!m_handshakeRate->Take(from.address, m_clock)) {
         RefuseHandshake(from, "too many handshakes from that address");
+        return;
+    }
+    if (!m_handshakeRate->TakeShared(m_clock)) {
+        RefuseHandshake(from, "the handshakes all addresses together may cost this second are spent");
         return;
     }
     ++m_pollHandshakes;
@@ -660,8 +759,9 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
             std::memcpy(held.pendingHandshakeKey.data(), ephemeralKey, kKeySize);
             held.hasPendingSession = true;
             m_recentHandshakes->MarkLive(from.address, ephemeralKey);
-            Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; it waits until the session in use ends",
-                           peerId);
+            if (AdmitPeerLine(from.address, "re-handshake"))
+                Log<"Network">(LogLevel::Debug, "Peer {} sent a new handshake; it waits until the session in use ends",
+                               peerId);
             return;
         }
         m_recentHandshakes->MarkClosedUnused(from.address, ephemeralKey, 0);
@@ -677,40 +777,47 @@ void UdpTransport::HandleHandshake(const std::uint8_t* payload, const platform::
         }
         return;
     }
-    // A full table gives up the oldest session that has opened nothing, of the
-    // address holding the most such: a burst of handshakes alone cannot keep
-    // the next player's out.
-    if (m_peers.size() >= m_peerLimit && !CloseOldestUnusedPeer()) {
-        ++m_rejectedDatagrams;
-        m_recentHandshakes->MarkClosedUnused(from.address, ephemeralKey, 0);  // its resend is answered once there is room
-        RefuseHandshake(from, "peer limit reached");
-        return;
-    }
+    // A full table gives up a session that has opened nothing, of the address
+    // that has sent the most handshakes lately: a flood's sessions give way to
+    // the next player's, never the other way round.
+    if (givesWay != kInvalidConnectionId) ClosePeer(givesWay);
     m_recentHandshakes->MarkLive(from.address, ephemeralKey);
     AddPeer(from.address, from.port, session, ephemeralKey);
 }
 
 bool UdpTransport::AdmitPeerLine(std::uint32_t address, std::string_view kind) {
-    if (!m_server) return true;
+    return !m_server || AdmitSenderLine(address, kind);
+}
+
+bool UdpTransport::AdmitSenderLine(std::uint32_t address, std::string_view kind) {
     return m_peerLines.Admit(address, kind, m_clock, [address] {
         char text[16];
         return fmt::format("address {}", platform::FormatIPv4(address, text));
     });
 }
 
-bool UdpTransport::CloseOldestUnusedPeer() {
+const UdpPeer* UdpTransport::UnusedPeerToGiveWay(double rank) {
     std::unordered_map<std::uint32_t, std::uint32_t>& unused = m_unusedByAddress;
     unused.clear();
-    std::uint32_t most = 0;
     for (const auto& [id, peer] : m_peers)
-        if (!peer.sessionUsed) most = std::max(most, ++unused[peer.address]);
-    if (most == 0) return false;
-    const UdpPeer* oldest = nullptr;
-    for (const auto& [id, peer] : m_peers)
-        if (!peer.sessionUsed && unused[peer.address] == most && (!oldest || peer.createdAt < oldest->createdAt))
-            oldest = &peer;
-    ClosePeer(oldest->connectionId);
-    return true;
+        if (!peer.sessionUsed) ++unused[peer.address];
+    const UdpPeer* chosen = nullptr;
+    double chosenRank = 0.0;
+    for (const auto& [id, peer] : m_peers) {
+        if (peer.sessionUsed) continue;
+        const double peerRank = m_handshakeRate->Rank(peer.address, m_clock);
+        // The handshake's own rank was taken before it was noted: one more on the peer's side is a tie.
+        if (peerRank + 1.0 < rank) continue;
+        const bool better = !chosen || peerRank > chosenRank ||
+                            (peerRank == chosenRank && (unused[peer.address] > unused[chosen->address] ||
+                                                        (unused[peer.address] == unused[chosen->address] &&
+                                                         peer.createdAt < chosen->createdAt)));
+        if (better) {
+            chosen = &peer;
+            chosenRank = peerRank;
+        }
+    }
+    return chosen;
 }
 
 void UdpTransport::RefuseHandshake(const platform::UdpEndpoint& from, const char* cause) {
@@ -748,7 +855,10 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
                 // Once a key is recorded for this attempt, the same key is a harmless
                 // repeat and any other key is someone else answering: neither may
                 // replace the session.
-                if (SameKey(key, m_serverKey) && server.session.established) return;
+                if (SameKey(key, m_serverKey) && server.session.established) {
+                    if (!m_serverConfirmed) m_serverAnsweredAt = m_clock;
+                    return;
+                }
                 if (!SameKey(key, m_serverKey)) break;
             }
             SecureSession session;
@@ -760,7 +870,12 @@ void UdpTransport::HandleClientDatagram(DatagramType type, const std::uint8_t* d
             m_hasCookie = true;
             Log<"Network">(LogLevel::Info, "Secure session with server {} ({})", ShortKeyHex(m_serverKey),
                            m_hasPinnedServerKey ? "pinned, authenticated" : "not pinned - unauthenticated");
+            m_serverAnsweredAt = m_clock;
             SendHandshake();
+            // What was queued before the session (the request to join) leaves right behind the handshake.
+            if (auto channel = m_channels.find(server.connectionId);
+                channel != m_channels.end() && channel->second.HasPendingSend(m_clock))
+                FlushPeer(server, channel->second);
             if (!m_hasPinnedServerKey && m_onUnpinnedKey) m_onUnpinnedKey(m_serverKey);
             return;
         }
@@ -830,11 +945,21 @@ void UdpTransport::Update(double seconds) {
     }
 
     if (UdpPeer* server = ServerPeer(); server && !server->session.established && !m_keyMismatchReported &&
-                                        m_clock - m_lastHandshakeSendTime >= kHelloRetryInterval)
+                                        m_clock - m_lastHandshakeSendTime >= kHelloRetryInterval) {
         SendHello();
-    else if (server && server->session.established && m_hasCookie && !m_serverConfirmed &&
-             m_clock - m_lastHandshakeSendTime >= kHandshakeRetryInterval)
+    } else if (server && server->session.established && m_hasCookie && !m_serverConfirmed &&
+               m_clock - m_lastHandshakeSendTime >= kHandshakeRetryInterval) {
+        // A server too busy to take the handshake still answers hellos: one
+        // with each try says it is there, so the wait is not taken for silence.
+        SendHello();
         SendHandshake();
+        // The request follows its handshake at once, not at its channel's
+        // backed-off resend: served together, the seat is asked for in the same frame.
+        if (auto channel = m_channels.find(server->connectionId); channel != m_channels.end()) {
+            channel->second.ResendUnacknowledgedNow(m_clock);
+            FlushPeer(*server, channel->second);
+        }
+    }
 
     for (auto& [id, channel] : m_channels) {
         if (!channel.HasPendingSend(m_clock) && !channel.AckPending()) continue;
@@ -846,6 +971,7 @@ void UdpTransport::Update(double seconds) {
     m_unflushed.clear();  // every queued channel had a send pending and was flushed above
     DropPeersOverBacklog();
     DropPeersOverReassembly();
+    m_peerLines.ReportDue(m_clock);
     if (m_trimPending && m_clock >= m_trimAt) {
         m_trimPending = false;
         // Worth a walk over the heap once at least half the peers it held have gone.
@@ -867,6 +993,9 @@ void UdpTransport::DropPeersOverBacklog() {
         auto peer = m_peers.find(id);
         const ReliableChannel& channel = m_channels.at(id);
         if (peer == m_peers.end() || !peer->second.session.established) continue;
+        // A client's server that has not taken the handshake yet has had no
+        // session to acknowledge with: its wait is the connection manager's to judge.
+        if (!m_server && !m_serverConfirmed) continue;
         std::string reason;
         if (channel.QueueOverflowed())
             reason = fmt::format("{} reliable messages unacknowledged (max {})", channel.UnackedCount(),
@@ -968,6 +1097,18 @@ void UdpTransport::DropPeer(std::uint32_t id, const std::string& reason, bool te
         Send(id, bytes.data(), bytes.size(), false);
     }
     ClosePeer(id);
+}
+
+bool UdpTransport::ServerAnswersButWaits() const {
+    // A few of the hellos sent with each try of the handshake, a second apart.
+    constexpr double kAnsweredWithin = 3.0 * kHandshakeRetryInterval;
+    return !m_server && m_active && m_hasServerKey && !m_serverConfirmed && m_serverAnsweredAt >= 0.0 &&
+           m_clock - m_serverAnsweredAt < kAnsweredWithin;
+}
+
+double UdpTransport::HandshakeRank(std::uint32_t connectionId) const {
+    auto peer = m_peers.find(connectionId);
+    return peer == m_peers.end() ? 0.0 : m_handshakeRate->Rank(peer->second.address, m_clock);
 }
 
 bool UdpTransport::IsBehindWindow(std::uint32_t connectionId) const {

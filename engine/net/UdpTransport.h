@@ -77,11 +77,20 @@ public:
     // it makes no frame long: datagrams beyond the first bound wait in the
     // socket for the next frame, and handshakes (a key agreement each) beyond
     // the second are refused (their clients send them again within a second).
+    // A Poll's handshakes are served once it has drained the socket, the
+    // addresses that sent the fewest lately first, within what all addresses
+    // together may cost a second (HandshakeRateLimit.h).
     static constexpr std::size_t kMaxDatagramsPerPoll = 4096;
     static constexpr std::size_t kMaxHandshakesPerPoll = 256;
-    // Past it, a few more from addresses that send handshakes rarely: one
-    // address's flood, or many's, does not take a player's first attempt's place.
-    static constexpr std::size_t kRareHandshakesPerPoll = 64;
+    // Data that came behind a handshake still waiting to be served waits with
+    // it, so a client's request is read after its session is made: per
+    // address and port, and in all.
+    static constexpr std::size_t kMaxHeldPerHandshake = 8;
+    static constexpr std::size_t kMaxHeldDatagrams = 1024;
+    // Hellos are answered the same way (fewest-sent addresses first, within a
+    // budget all share): a reply is a hash and a send each, and a flood of
+    // hellos makes no frame long either.
+    static constexpr std::size_t kMaxHellosPerPoll = 1024;
 
     UdpTransport();
     ~UdpTransport() override;
@@ -102,6 +111,8 @@ public:
     std::uint32_t PeerAddress(std::uint32_t connectionId) const override;
     double UnacknowledgedFor(std::uint32_t connectionId) const override;
     bool IsBehindWindow(std::uint32_t connectionId) const override;
+    double HandshakeRank(std::uint32_t connectionId) const override;
+    bool ServerAnswersButWaits() const override;
 
     void SetSimulatedConditions(float lossFraction, float latencyMs, float jitterMs);
     void SetServerIdentity(const ServerIdentity& identity) { m_identity = identity; }
@@ -153,12 +164,22 @@ private:
     bool FlushPeer(UdpPeer& peer, ReliableChannel& channel);
     std::uint32_t AddPeer(std::uint32_t address, std::uint16_t port, const SecureSession& session,
                           const std::uint8_t* handshakeKey);
-    void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, std::uint32_t peerId);
+    // Takes a handshake whose cookie is good into the Poll's list, ranked by its address's recent handshakes.
+    void WaitToServe(const std::uint8_t* payload, const platform::UdpEndpoint& from);
+    // Notes a hello or handshake of the address and returns its rank in this Poll.
+    double Rank(std::uint32_t address);
+    // Serves the Poll's handshakes, fewest-sent addresses first, then hands over
+    // the data that waited behind them, then answers its hellos the same way.
+    void ServeWaitingHandshakes(std::vector<ReceivedMessage>& out);
+    void HandleHandshake(const std::uint8_t* payload, const platform::UdpEndpoint& from, double rank);
     void RefuseHandshake(const platform::UdpEndpoint& from, const char* cause);
-    // Whether a line about a peer of `address` is to be logged now.
+    // Whether a line about a peer of `address` is to be logged now (a client's are about its server: always).
     bool AdmitPeerLine(std::uint32_t address, std::string_view kind);
-    // Closes the peer admitted longest ago whose session has opened no datagram; false when none.
-    bool CloseOldestUnusedPeer();
+    // The same for a line any sender can cause, in either role.
+    bool AdmitSenderLine(std::uint32_t address, std::string_view kind);
+    // Whether a peer whose session has opened no datagram could give way to a
+    // handshake of `rank`: one of an address that has sent at least as many lately.
+    const UdpPeer* UnusedPeerToGiveWay(double rank);
     ReliableChannel& GetOrCreateChannel(std::uint32_t connectionId);
     std::uint32_t FindPeerByAddress(std::uint32_t address, std::uint16_t port) const;
     void HandleServerDatagram(DatagramType type, const std::uint8_t* data, std::size_t size,
@@ -247,7 +268,33 @@ private:
     double m_trimAt = 0.0;
     std::size_t m_peakPeers = 0;  // most peers held since the last trim
     std::size_t m_pollHandshakes = 0;  // key agreements of the Poll under way
-    std::unordered_map<std::uint32_t, std::uint32_t> m_unusedByAddress;  // scratch of CloseOldestUnusedPeer
+    std::unordered_map<std::uint32_t, std::uint32_t> m_unusedByAddress;  // scratch of UnusedPeerToGiveWay
+    struct WaitingHandshake {
+        std::array<std::uint8_t, kCookieSize + kHandshakePacketSize> payload{};
+        platform::UdpEndpoint from{};
+        double rank = 0.0;
+    };
+    struct HeldDatagram {
+        platform::UdpEndpoint from{};
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    bool m_polling = false;
+    std::vector<WaitingHandshake> m_waitingHandshakes;
+    // Endpoints with a handshake waiting in this Poll -> datagrams held behind it.
+    std::unordered_map<std::uint64_t, std::uint32_t> m_waitingEndpoints;
+    struct WaitingHello {
+        platform::UdpEndpoint from{};
+        double rank = 0.0;
+    };
+    std::vector<WaitingHello> m_waitingHellos;
+    bool m_helloRefusalReported = false;
+    bool m_unrecordedReported = false;
+    std::unordered_map<std::uint32_t, std::uint32_t> m_pollArrivalsByAddress;
+    std::vector<HeldDatagram> m_held;
+    std::vector<std::uint8_t> m_heldBytes;
+    // Client: when the server last answered a hello while it had not taken the handshake yet.
+    double m_serverAnsweredAt = -1.0;
 };
 
 // The transport the engine sets networking up with.

@@ -1,5 +1,6 @@
 #include "scripting/LuaRef.h"
 
+#include <optional>
 #include <unordered_map>
 
 extern "C" {
@@ -8,7 +9,9 @@ extern "C" {
 }
 
 #include "core/Log.h"
+#include "scripting/ScriptContext.h"
 #include "scripting/ScriptEngine.h"
+#include "world/ContentSources.h"
 #include "scripting/private/LuaSandbox.h"
 
 namespace zorv::scripting {
@@ -56,7 +59,10 @@ bool LuaRef::IsValid() const {
 }
 
 bool LuaRef::Call(const int* args, int count, int results) const {
-    if (!IsValid() || boundStrikes >= kBoundStrikes) return false;
+    if (!IsValid() || boundStrikes >= kBoundStrikes || core::content_sources::Stopped(source)) return false;
+    core::World* world = GetScriptContext().world;
+    std::optional<core::ContentSourceScope> charged;
+    if (world && source != core::kNoContentSource) charged.emplace(*world, EntityID{}, source);
     lua_rawgeti(state, LUA_REGISTRYINDEX, ref);
     for (int i = 0; i < count; ++i) lua_pushinteger(state, args[i]);
     if (sandbox::Call(state, count, results) != 0) {
@@ -84,7 +90,9 @@ std::shared_ptr<LuaRef> MakeLuaRef(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TFUNCTION) return nullptr;
     lua_pushvalue(L, index);
     const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-    return std::make_shared<LuaRef>(GetMainState(L), ref);
+    auto made = std::make_shared<LuaRef>(GetMainState(L), ref);
+    if (const core::World* world = GetScriptContext().world) made->source = core::ContentSourceScope::Active(*world);
+    return made;
 }
 
 }  // namespace zorv::scripting

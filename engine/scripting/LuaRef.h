@@ -35,6 +35,9 @@ struct LuaRef {
     int ref = -2;
     uint64_t generation = 0;
     mutable int boundStrikes = 0;
+    // The source of content whose call made it: its calls are charged there,
+    // and none runs once that source is stopped.
+    uint32_t source = 0xFFFFFFFFu;
 };
 
 // The state a coroutine belongs to (L itself for a main state).

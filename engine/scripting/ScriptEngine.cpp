@@ -24,6 +24,7 @@ extern "C" {
 #include "scripting/private/LuaSandbox.h"
 #include "scripting/private/ScriptCreations.h"
 #include "world/ContentSources.h"
+#include "world/ContentSpawnLedger.h"
 #include "world/World.h"
 
 namespace zorv::scripting {
@@ -86,6 +87,12 @@ int Panic(lua_State* L) {
 
 }  // namespace
 
+// What a source of content spent: its scripts themselves, and the entities it made.
+struct ScriptEngine::Cost {
+    double own = 0.0;
+    double made = 0.0;
+};
+
 struct ScriptEngine::Impl {
     lua_State* state = nullptr;
     uint32_t nextScriptId = 0;
@@ -104,12 +111,33 @@ struct ScriptEngine::Impl {
     bool stepAtBoundElsewhere = false;
     // By source of content (kNoContentSource: the level's own): what its
     // scripts spent themselves, and what the entities it made spent.
-    struct Cost {
-        double own = 0.0;
-        double made = 0.0;
-    };
-    std::unordered_map<uint32_t, Cost> stepCost;
-    std::unordered_map<uint32_t, Cost> runCost;
+    using Cost = ScriptEngine::Cost;
+    using Costs = std::unordered_map<uint32_t, Cost>;
+    Costs stepCost;
+    Costs runCost;
+    // This frame's, whatever its steps ended at; and the run of frames over
+    // kSlowFrameSeconds so far: their time, what of their simulation content's
+    // calls did not account for, and what each source spent in them.
+    Costs frameCost;
+    // What content made alive at the last frame's end, since when it has
+    // grown without shrinking or a pause, and when it last grew.
+    size_t lastLiving = 0;
+    double growingSince = 0.0;
+    double grewAt = 0.0;
+    double livingJudgedAt = -1.0;
+    struct SlowFrames {
+        double seconds = 0.0;
+        double rest = 0.0;
+        int frames = 0;
+        Costs cost;
+    } slow;
+
+    void Charge(uint32_t source, double seconds, bool made) {
+        for (Costs* costs : {&stepCost, &frameCost}) {
+            Cost& cost = (*costs)[source];
+            (made ? cost.made : cost.own) += seconds;
+        }
+    }
     double runSeconds = 0.0;
     int saturatedRun = 0;
     int contentBoundSteps = 0;  // of the run, held by instructions or agents' visits
@@ -124,9 +152,7 @@ struct ScriptEngine::StepCharge {
     StepCharge(Impl& impl, uint32_t source, bool made)
         : impl(impl), source(source), made(made), started(platform::GetTimeSeconds()) {}
     ~StepCharge() {
-        if (!impl.budget.stepActive) return;
-        Impl::Cost& cost = impl.stepCost[source];
-        (made ? cost.made : cost.own) += platform::GetTimeSeconds() - started;
+        if (impl.budget.stepActive) impl.Charge(source, platform::GetTimeSeconds() - started, made);
     }
     StepCharge(const StepCharge&) = delete;
     StepCharge& operator=(const StepCharge&) = delete;
@@ -261,13 +287,22 @@ void ScriptEngine::BeginStep() {
 void ScriptEngine::ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
     if (!m_initialized) return;
     const core::World* world = GetScriptContext().world;
+    std::vector<core::ContentCost> costs;
+    costs.reserve(work.size());
     for (const auto& [entity, seconds] : work) {
         const uint32_t maker = world ? core::content_sources::Of(*world, entity) : core::kNoContentSource;
         // What no content made is the level's own: it counts, but there is no one to stop.
-        if (maker != core::kNoContentSource && core::content_sources::Known(maker))
-            m_impl->stepCost[maker].made += seconds;
-        else
-            m_impl->stepCost[core::kNoContentSource].own += seconds;
+        const bool made = maker != core::kNoContentSource && core::content_sources::Known(maker);
+        costs.push_back({entity, made ? maker : core::kNoContentSource, seconds, made});
+    }
+    ChargeStepWork(costs, atBound);
+}
+
+void ScriptEngine::ChargeStepWork(const std::vector<core::ContentCost>& work, bool atBound) {
+    if (!m_initialized) return;
+    for (const core::ContentCost& cost : work) {
+        const uint32_t source = core::content_sources::Known(cost.source) ? cost.source : core::kNoContentSource;
+        m_impl->Charge(source, cost.seconds, cost.made && source != core::kNoContentSource);
     }
     if (atBound) m_impl->stepAtBoundElsewhere = true;
 }
@@ -314,23 +349,39 @@ void ScriptEngine::CountStepAtBound(double seconds) {
     // At scale the world's own walk of what content made outweighs the
     // content's calls: a run held by a bound only content spends is its doing.
     const bool byContent = impl.contentBoundSteps * 2 >= runSteps;
-    const std::unordered_map<uint32_t, Impl::Cost> costs = std::move(impl.runCost);
+    const Impl::Costs costs = std::move(impl.runCost);
     impl.saturatedRun = 0;
     impl.contentBoundSteps = 0;
     impl.runSeconds = 0.0;
     impl.runCost.clear();
+    double content = 0.0;
+    for (const auto& [source, cost] : costs) content += cost.own + cost.made;
+    // Content (scripts, AI, blueprints) spent the run's time or held it at a
+    // bound of its own; else the next run is judged afresh.
+    if ((!byContent && content < run * 0.25) || content <= 0.0) return;
+    const Judged judged = ChooseSources(costs);
+    if (judged.stop.empty()) return;
+    StopSources(judged.stop, judged.stop.size() == 1
+                                 ? fmt::format("{} steps in a row ended at their bound, {}% of their content's time "
+                                               "spent by it and what it made",
+                                               runSteps, judged.share)
+                                 : fmt::format("{} steps in a row ended at their bound, {}% of their content's time "
+                                               "spent by what it and {} other sources made, judged together",
+                                               runSteps, judged.share, judged.stop.size() - 1));
+}
+
+ScriptEngine::Judged ScriptEngine::ChooseSources(const std::unordered_map<uint32_t, Cost>& costs) const {
     double content = 0.0, made = 0.0;
     for (const auto& [source, cost] : costs) {
         content += cost.own + cost.made;
         made += cost.made;
     }
-    // Content (scripts, AI, blueprints) spent the run's time or held it at a
-    // bound of its own; else the next run is judged afresh.
-    if ((!byContent && content < run * 0.25) || content <= 0.0) return;
+    Judged judged;
+    if (content <= 0.0) return judged;
+    std::vector<uint32_t>& stop = judged.stop;
     core::World* world = GetScriptContext().world;
-    std::vector<uint32_t> stop;
     if (world && made >= content * 0.5) {
-        // What content made holds the steps: every source of it is judged
+        // What content made holds the time: every source of it is judged
         // together, by what its entities spent and by those of them that
         // wait for their turn, so a hundred small spawners go as one large one.
         const std::vector<core::content_sources::Census> census = core::content_sources::TakeCensus(*world);
@@ -355,16 +406,118 @@ void ScriptEngine::CountStepAtBound(double seconds) {
                 most = cost.own + cost.made;
             }
         }
-        if (top == core::kNoContentSource || most < content * 0.5) return;
+        if (top == core::kNoContentSource || most < content * 0.5) return judged;
         stop.push_back(top);
     }
     double together = 0.0;
     for (const uint32_t source : stop)
         if (const auto it = costs.find(source); it != costs.end()) together += it->second.own + it->second.made;
-    StopSources(stop, static_cast<int>(together / content * 100.0), runSteps);
+    judged.share = static_cast<int>(together / content * 100.0);
+    return judged;
 }
 
-void ScriptEngine::StopSources(const std::vector<uint32_t>& stop, int share, int runSteps) {
+void ScriptEngine::EndFrame(double busySeconds, double simulatedSeconds) {
+    if (!m_initialized) return;
+    Impl& impl = *m_impl;
+    Impl::Costs frame = std::move(impl.frameCost);
+    impl.frameCost.clear();
+    core::World* world = GetScriptContext().world;
+    if (world) JudgeLiving(*world);
+    if (busySeconds <= kSlowFrameSeconds) {
+        impl.slow = {};
+        return;
+    }
+    Impl::SlowFrames& slow = impl.slow;
+    double content = 0.0;
+    for (const auto& [source, cost] : frame) {
+        content += cost.own + cost.made;
+        Impl::Cost& run = slow.cost[source];
+        run.own += cost.own;
+        run.made += cost.made;
+    }
+    slow.seconds += busySeconds;
+    slow.rest += std::max(0.0, simulatedSeconds - content);
+    ++slow.frames;
+    // A run of steps at their bound is the step rule's to judge, which says more.
+    if (slow.seconds < kSlowFramesSeconds || impl.saturatedRun > 0) return;
+    Impl::SlowFrames run = std::move(impl.slow);
+    impl.slow = {};
+    // The rest of the simulation walked the world: what content made there is
+    // charged that share of it, as what the source made spent.
+    if (world && world->GetEntityCount() > 0 && run.rest > 0.0) {
+        const double perEntity = run.rest / static_cast<double>(world->GetEntityCount());
+        for (const auto& [source, held] : core::content_sources::Holdings(*world))
+            run.cost[source].made += perEntity * static_cast<double>(held);
+    }
+    double spent = 0.0;
+    for (const auto& [source, cost] : run.cost) spent += cost.own + cost.made;
+    // Most of the frames' time must be content's doing.
+    if (spent < run.seconds * 0.5) return;
+    const Judged judged = ChooseSources(run.cost);
+    if (judged.stop.empty()) return;
+    const int ms = static_cast<int>(kSlowFrameSeconds * 1000.0);
+    StopSources(judged.stop,
+                judged.stop.size() == 1
+                    ? fmt::format("{} frames over {} ms in a row took {:.1f} s, {}% of their content's time spent by "
+                                  "it and what it made",
+                                  run.frames, ms, run.seconds, judged.share)
+                    : fmt::format("{} frames over {} ms in a row took {:.1f} s, {}% of their content's time spent by "
+                                  "what it and {} other sources made, judged together",
+                                  run.frames, ms, run.seconds, judged.share, judged.stop.size() - 1));
+}
+
+void ScriptEngine::JudgeLiving(core::World& world) {
+    Impl& impl = *m_impl;
+    const size_t living = core::content_sources::LivingMade(world);
+    const double now = platform::GetTimeSeconds();
+    // Growing: never less than at the last frame, and more at least once a second.
+    if (living > impl.lastLiving) impl.grewAt = now;
+    if (living < impl.lastLiving || impl.lastLiving == 0 || now - impl.grewAt > 1.0) impl.growingSince = now;
+    impl.lastLiving = living;
+    const size_t leak = core::ContentSpawnBounds{}.living;
+    // Judged at most once a second: what no known source holds is no one's to stop.
+    if (now - impl.livingJudgedAt < 1.0) return;
+    if (living > core::kContentLivingTotal) {
+        impl.livingJudgedAt = now;
+        JudgeHolders(world, fmt::format("what content made passed the bound of {} living entities for all content "
+                                        "together",
+                                        core::kContentLivingTotal));
+    } else if (living >= leak && now - impl.growingSince >= kLeakSeconds) {
+        impl.livingJudgedAt = now;
+        JudgeHolders(world, fmt::format("what content made grew for {:.0f} s without a pause to {} living entities",
+                                        now - impl.growingSince, living));
+    }
+}
+
+void ScriptEngine::JudgeHolders(core::World& world, const std::string& cause) {
+    // Those who hold a part of it go: a quarter of an even share is a part.
+    const std::unordered_map<uint32_t, size_t> holdings = core::content_sources::Holdings(world);
+    size_t total = 0;
+    for (const auto& [source, held] : holdings) total += held;
+    if (total == 0) return;
+    const double even = 1.0 / (4.0 * static_cast<double>(holdings.size()));
+    std::vector<uint32_t> stop;
+    size_t together = 0;
+    for (const auto& [source, held] : holdings) {
+        if (static_cast<double>(held) < static_cast<double>(total) * even) continue;
+        stop.push_back(source);
+        together += held;
+    }
+    const int share = static_cast<int>(static_cast<double>(together) * 100.0 / static_cast<double>(total));
+    StopSources(stop, stop.size() == 1 ? fmt::format("{}, {}% of them made by it", cause, share)
+                                       : fmt::format("{}, {}% of them made by it and {} other sources, judged together",
+                                                     cause, share, stop.size() - 1));
+}
+
+void ScriptEngine::StopSources(const std::vector<uint32_t>& stop, const std::string& cause) {
+    if (stop.empty()) return;
+    Impl& impl = *m_impl;
+    // What they spent is settled: neither rule judges it again.
+    impl.saturatedRun = 0;
+    impl.contentBoundSteps = 0;
+    impl.runSeconds = 0.0;
+    impl.runCost.clear();
+    impl.slow = {};
     core::World* world = GetScriptContext().world;
     std::vector<std::string> names, ends;
     for (const uint32_t source : stop) {
@@ -381,14 +534,6 @@ void ScriptEngine::StopSources(const std::vector<uint32_t>& stop, int share, int
                 if (instance.source == stop[i] && !instance.stopped) removed[i] += Halt(id, instance);
     }
     for (size_t i = 0; i < stop.size(); ++i) {
-        const std::string cause =
-            stop.size() == 1
-                ? fmt::format("{} steps in a row ended at their bound, {}% of their content's time spent by it and "
-                              "what it made",
-                              runSteps, share)
-                : fmt::format("{} steps in a row ended at their bound, {}% of their content's time spent by what it "
-                              "and {} other sources made, judged together",
-                              runSteps, share, stop.size() - 1);
         if (removed[i] > 0) {
             core::Log<"Scripting">(LogLevel::Error, "{} stopped: {}; {}, and the {} entities it made are removed",
                                    names[i], cause, ends[i], removed[i]);
@@ -479,7 +624,11 @@ uint32_t ScriptEngine::Halt(uint32_t id, ScriptInstance& instance) {
     auto memberInstance = [&](uint32_t member) -> ScriptInstance& {
         return member == id ? instance : m_impl->instances.at(member);
     };
-    for (const uint32_t member : members) memberInstance(member).stopped = true;
+    for (const uint32_t member : members) {
+        ScriptInstance& halted = memberInstance(member);
+        halted.stopped = true;
+        if (halted.source != core::kNoContentSource) core::content_sources::MarkStopped(halted.source);
+    }
     core::World* world = GetScriptContext().world;
     lua_State* L = m_impl->state;
     const uint32_t removed = world ? m_impl->creations.DestroyOwnedBy(members, *world) : 0;
@@ -538,12 +687,26 @@ uint32_t ScriptEngine::LoadScript(std::string_view pathView) {
 uint32_t ScriptEngine::LoadScript(std::string_view path, EntityID entity) {
     if (!m_initialized) return kInvalidScriptId;
     core::World* world = GetScriptContext().world;
-    const uint32_t maker = world ? core::content_sources::Of(*world, entity) : core::kNoContentSource;
-    if (maker == core::kNoContentSource || !core::content_sources::Known(maker)) return LoadScript(path);
-    // What its top-level code makes is that content's too.
-    const StepCharge charge(*m_impl, maker, true);
-    const core::ContentSourceScope source(*world, entity, maker);
-    return LoadScript(path);
+    uint32_t maker = world ? core::content_sources::Of(*world, entity) : core::kNoContentSource;
+    if (!core::content_sources::Known(maker)) maker = core::kNoContentSource;
+    uint32_t id = kInvalidScriptId;
+    if (maker == core::kNoContentSource) {
+        id = LoadScript(path);
+    } else {
+        // What its top-level code makes is that content's too.
+        const StepCharge charge(*m_impl, maker, true);
+        const core::ContentSourceScope source(*world, entity, maker);
+        id = LoadScript(path);
+    }
+    // Whose content it is, known now: a call it never gets to make (its
+    // entity removed first) is still charged there, and stopped with it.
+    if (auto it = m_impl->instances.find(id); it != m_impl->instances.end()) {
+        const uint32_t owner = m_impl->creations.OwnerOf(entity);
+        it->second.maker = maker;
+        it->second.origin = owner != kInvalidScriptId && owner != id ? OriginOf(owner) : id;
+        it->second.originKnown = true;
+    }
+    return id;
 }
 
 uint32_t ScriptEngine::RunScriptChunk(int chunkRef, const std::string& path, std::string& error) {
@@ -653,6 +816,8 @@ bool ScriptEngine::ReloadScript(uint32_t id) {
     instance.lastCallbackError.clear();
     instance.boundStrikes = 0;
     instance.stopped = false;
+    // Changed, it is new content: charged afresh, not to the source that was stopped.
+    if (core::content_sources::Stopped(instance.source)) instance.source = core::kNoContentSource;
     return true;
 }
 
@@ -682,16 +847,19 @@ void ScriptEngine::CallCallback(uint32_t id, const char* name, const EntityID* e
         self.origin = maker != kInvalidScriptId && maker != id ? OriginOf(maker) : id;
         self.originKnown = true;
     }
+    // Stopping a source runs none of its content: not even the end of what it made.
+    if (self.maker != core::kNoContentSource && core::content_sources::Stopped(self.maker)) return;
     if (StepSpent()) return;
     // Charged to the content that made its entity, else to its own origin;
     // what the call makes carries the same source.
     core::World* world = GetScriptContext().world;
-    const uint32_t maker =
-        world && entityCount > 0 ? core::content_sources::Of(*world, entities[0]) : core::kNoContentSource;
+    uint32_t maker = self.maker;
+    if (maker == core::kNoContentSource && world && entityCount > 0) maker = core::content_sources::Of(*world, entities[0]);
     const bool made = maker != core::kNoContentSource && core::content_sources::Known(maker);
     const uint32_t source = made ? maker : OwnSource(id);
+    if (core::content_sources::Stopped(source)) return;
     std::optional<core::ContentSourceScope> marking;
-    if (world) marking.emplace(*world, entityCount > 0 ? entities[0] : EntityID{}, source);
+    if (world) marking.emplace(*world, EntityID{}, source);
     lua_State* L = m_impl->state;
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_impl->callFieldRef);
     lua_rawgeti(L, LUA_REGISTRYINDEX, it->second.tableRef);

@@ -12,11 +12,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "scripting/ScriptContext.h"
 #include "scripting/ScriptHostHooks.h"
+#include "world/ContentSources.h"
 #include "world/EntityID.h"
 
 struct lua_State;
@@ -71,6 +73,14 @@ inline constexpr int kSaturatedSteps = 20;
 // ... or fewer steps in a row at their bound that together took this much wall
 // time: content whose steps each cost the whole bound is judged as soon.
 inline constexpr double kSaturatedSeconds = 5.0 * kStepSeconds;
+// A frame longer than this is slow; slow frames in a row for this long are judged.
+inline constexpr double kSlowFrameSeconds = 0.1;
+inline constexpr double kSlowFramesSeconds = 5.0;
+// What content made, growing for this long without shrinking or a pause of
+// a second, to as many living entities as one source may hold (a
+// blueprint's bound), is a leak: those who hold it are stopped. A burst past
+// it is the hosts' own bounds' to judge.
+inline constexpr double kLeakSeconds = 10.0;
 
 struct ScriptInstance {
     std::string path;
@@ -88,6 +98,9 @@ struct ScriptInstance {
     bool originKnown = false;
     // As a source of content (core::content_sources); none until it is charged.
     uint32_t source = 0xFFFFFFFFu;
+    // The source of content that made its entity, if content did: its calls
+    // are charged there, even once the entity is gone, and none runs once that source is stopped.
+    uint32_t maker = 0xFFFFFFFFu;
 };
 
 class ScriptEngine {
@@ -136,6 +149,15 @@ public:
     // whether it reached a bound of its own: charged to the script whose
     // content the entity is, so that content is stopped by the same rule.
     void ChargeStepWork(const std::vector<std::pair<EntityID, double>>& work, bool atBound);
+    // ... charged to the sources each names (the blueprints' own documents too).
+    void ChargeStepWork(const std::vector<core::ContentCost>& work, bool atBound);
+    // A frame ended, having taken `busySeconds` of work, `simulatedSeconds` of
+    // them in its fixed steps: frames over kSlowFrameSeconds for
+    // kSlowFramesSeconds, most of whose time content spent, stop the sources
+    // that spent it, whether or not a step reached its bound; what content
+    // made alive past core::kContentLivingTotal, or leaking (kLeakSeconds),
+    // stops those who hold it.
+    void EndFrame(double busySeconds, double simulatedSeconds);
     // Fixed steps so far, and those that ended at their bound.
     uint64_t StepsRun() const;
     uint64_t StepsAtBound() const;
@@ -173,9 +195,21 @@ private:
     // content that spent them: every source of what content made when that
     // held them, else the one source that spent most.
     void CountStepAtBound(double seconds);
-    // Stops the sources of content with what they made, a line for each;
-    // `share` is the percentage of the run's content time they spent together.
-    void StopSources(const std::vector<uint32_t>& sources, int share, int runSteps);
+    // The sources `costs` holds to blame: those of what content made that
+    // spent a part of it, judged together, else the one that spent most of
+    // it; with the percentage of content's time they spent together.
+    struct Cost;
+    struct Judged {
+        std::vector<uint32_t> stop;
+        int share = 0;
+    };
+    Judged ChooseSources(const std::unordered_map<uint32_t, Cost>& costs) const;
+    // What content made alive is too much (`cause` says how): those who hold a part of it are stopped.
+    void JudgeHolders(core::World& world, const std::string& cause);
+    void JudgeLiving(core::World& world);
+    // Stops the sources of content with what they made, a line for each
+    // giving `cause`; neither judge counts what they spent again.
+    void StopSources(const std::vector<uint32_t>& sources, const std::string& cause);
     // The source of content the instance's own calls are charged to (its
     // origin's), made when first asked for.
     uint32_t OwnSource(uint32_t id);

@@ -10,6 +10,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "scripting/ScriptEngine.h"
+#include "world/BodyOverlaps.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -30,13 +31,6 @@ struct FailedScript {
     uint64_t lastWriteTime = 0;
 };
 
-struct TriggerEvent {
-    EntityID trigger;
-    EntityID other;
-    uint32_t scriptId = kInvalidScriptId;
-    bool enter = false;
-};
-
 struct ScriptSystemState {
     ScriptEngine* engine = nullptr;
     bool hotReload = true;
@@ -44,7 +38,7 @@ struct ScriptSystemState {
     double reloadTimer = 0.0;
     std::unordered_map<EntityID, LiveScript> live;
     std::unordered_map<EntityID, FailedScript> failed;
-    std::unordered_map<EntityID, std::vector<EntityID>> overlaps;
+    core::BodyOverlaps overlaps;
     size_t nextUpdate = 0;  // where the next step's OnUpdate calls begin
 };
 
@@ -69,18 +63,9 @@ uint64_t WriteTimeOf(const fs::path& path) {
     return static_cast<uint64_t>(time.time_since_epoch().count());
 }
 
-glm::vec3 GetShapeHalfExtents(const CollisionShape& shape) {
-    switch (shape.type) {
-        case shape_type::Sphere:
-            return glm::vec3(shape.radius);
-        case shape_type::Box:
-            return shape.half;
-        case shape_type::Capsule:
-            return {shape.capsuleRadius, shape.capsuleRadius + shape.halfHeight, shape.capsuleRadius};
-        default:
-            return glm::vec3(0.5f);
-    }
-}
+// Trigger pairs the broadphase may look at in one step, a few milliseconds at most;
+// the triggers past it are refreshed in turn next step.
+constexpr uint64_t kTriggerPairBudget = 16384;
 
 void ScriptInit(core::World& world) {
     if (!EngineReady()) return;
@@ -139,17 +124,10 @@ void PollHotReload() {
 
 void TriggerPass(core::World& world) {
     ScriptSystemState& state = State();
-    struct Box {
-        EntityID entity;
-        glm::vec3 min;
-        glm::vec3 max;
-        uint32_t scriptId;
-    };
-    std::vector<Box> bodies;
-    std::vector<Box> triggers;
+    std::vector<core::BodyBox> bodies, triggers;
+    std::unordered_map<EntityID, uint32_t> scriptOf;
     world.Each<RigidBodyComponent, Transform>([&](EntityID e, RigidBodyComponent& body, Transform& t) {
-        const glm::vec3 half = GetShapeHalfExtents(body.shape);
-        Box box{e, t.position - half, t.position + half, kInvalidScriptId};
+        const core::BodyBox box = core::BoxOfBody(e, body, t);
         if (!body.isTrigger) {
             bodies.push_back(box);
             return;
@@ -157,38 +135,17 @@ void TriggerPass(core::World& world) {
         if (!world.HasComponent<ScriptComponent>(e)) return;
         const ScriptComponent& script = world.GetComponent<ScriptComponent>(e);
         if (!script.runtimeFlag || !script.enabled) return;
-        box.scriptId = script.instanceId;
+        scriptOf[e] = script.instanceId;
         triggers.push_back(box);
     });
-
-    std::unordered_map<EntityID, std::vector<EntityID>> next;
-    std::vector<TriggerEvent> events;
-    for (const Box& trigger : triggers) {
-        std::vector<EntityID>& inside = next[trigger.entity];
-        for (const Box& body : bodies) {
-            if (body.entity == trigger.entity) continue;
-            const bool separated = body.min.x > trigger.max.x || trigger.min.x > body.max.x ||
-                                   body.min.y > trigger.max.y || trigger.min.y > body.max.y ||
-                                   body.min.z > trigger.max.z || trigger.min.z > body.max.z;
-            if (!separated) inside.push_back(body.entity);
-        }
-        const std::vector<EntityID>* before = nullptr;
-        if (auto old = state.overlaps.find(trigger.entity); old != state.overlaps.end()) before = &old->second;
-        for (EntityID other : inside) {
-            if (!before || std::find(before->begin(), before->end(), other) == before->end())
-                events.push_back({trigger.entity, other, trigger.scriptId, true});
-        }
-        if (before) {
-            for (EntityID other : *before) {
-                if (std::find(inside.begin(), inside.end(), other) == inside.end() && world.IsAlive(other))
-                    events.push_back({trigger.entity, other, trigger.scriptId, false});
-            }
-        }
-    }
-    state.overlaps = std::move(next);
-    for (const TriggerEvent& event : events) {
-        if (world.IsAlive(event.trigger)) state.engine->CallOnTrigger(event.scriptId, event.trigger, event.other, event.enter);
-    }
+    // A call the step has no budget left for waits, with the rest of the pass.
+    const auto fire = [&](const core::BodyBox& trigger, EntityID other, bool enter) -> core::BodyOverlaps::Ran {
+        if (!world.IsAlive(trigger.entity)) return {true, 1, false};
+        if (state.engine->StepSpent()) return {false, 0, true};
+        state.engine->CallOnTrigger(scriptOf[trigger.entity], trigger.entity, other, enter);
+        return {true, 1, false};
+    };
+    state.overlaps.Step(world, triggers, bodies, kTriggerPairBudget, true, fire);
 }
 
 void ScriptUpdate(core::World& world, double dt) {
@@ -264,7 +221,7 @@ void Register(core::World& world, ScriptEngine& engine, bool hotReload) {
     state.nextUpdate = 0;
     state.live.clear();
     state.failed.clear();
-    state.overlaps.clear();
+    state.overlaps.Clear();
     world.AddSystem(core::SystemDescriptor{"ScriptInit", 0, -20, [](core::World& w, double) { ScriptInit(w); }});
     world.AddSystem(core::SystemDescriptor{"ScriptUpdate", 1, 50, [](core::World& w, double dt) { ScriptUpdate(w, dt); }});
     core::Log<"Scripting">(core::LogLevel::Info, "Script system registered with ECS world");
@@ -283,7 +240,7 @@ void Shutdown() {
     }
     state.live.clear();
     state.failed.clear();
-    state.overlaps.clear();
+    state.overlaps.Clear();
     state.engine = nullptr;
 }
 

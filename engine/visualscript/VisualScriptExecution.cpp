@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "visualscript/VisualScriptRuntime.h"
 #include "world/Components.h"
+#include "world/ContentSources.h"
 #include "world/ContentSpawnLedger.h"
 #include "world/Prefab.h"
 #include "world/Transform.h"
@@ -54,9 +55,23 @@ void VisualScriptRuntime::InstanceState::StartChain(std::vector<uint32_t> eventN
     chainStep = dt;
 }
 
+bool VisualScriptRuntime::InstanceState::Halted() const {
+    return (spawns && spawns->Stopped()) || (maker != core::kNoContentSource && core::content_sources::Stopped(maker));
+}
+
+uint32_t VisualScriptRuntime::InstanceState::Charged(const core::World& world, EntityID entity) const {
+    if (maker != core::kNoContentSource && core::content_sources::Known(maker)) return maker;
+    return core::content_sources::ChargedFor(world, entity, spawns ? spawns->Source() : core::kNoContentSource);
+}
+
+bool VisualScriptRuntime::InstanceState::ChargedAsMade(const core::World& world, EntityID entity) const {
+    const uint32_t source = Charged(world, entity);
+    return source != core::kNoContentSource && source != (spawns ? spawns->Source() : core::kNoContentSource);
+}
+
 void VisualScriptRuntime::InstanceState::FireEvent(const VScriptGraph& graph, VScriptNodeKind kind, core::World& world,
                                                    EntityID entity, float dt, EntityID other) {
-    if (paused || (spawns && spawns->Stopped())) return;
+    if (paused || Halted()) return;
     eventStep = dt;
     otherEntity = other;
     std::vector<uint32_t> found;
@@ -69,7 +84,7 @@ void VisualScriptRuntime::InstanceState::FireEvent(const VScriptGraph& graph, VS
 void VisualScriptRuntime::InstanceState::FireInputEvents(const VScriptGraph& graph, core::World& world, EntityID entity,
                                                          float dt,
                                                          const std::function<bool(const std::string&)>& isActionActive) {
-    if (!isActionActive || (spawns && spawns->Stopped())) return;
+    if (!isActionActive || Halted()) return;
     eventStep = dt;
     otherEntity = EntityID();
     std::vector<uint32_t> found;
@@ -89,8 +104,10 @@ void VisualScriptRuntime::InstanceState::Run(const VScriptGraph& graph, core::Wo
     std::optional<core::ContentSpawnScope> spawning;
     if (spawns) spawning.emplace(world, *spawns);
     // What the chain makes is charged to the content that made its entity, else to the document.
-    const core::ContentSourceScope source(world, chainEntity, spawns ? spawns->Source() : core::kNoContentSource);
+    const core::ContentSourceScope source(world, EntityID{}, Charged(world, chainEntity));
     while (!stack.empty()) {
+        // A spawn held back for the next step holds the chain there.
+        if (waiting) return;
         // A refused spawn stops the rest of its chain.
         if (spawns && spawns->RunStopped()) {
             stack.clear();
@@ -227,11 +244,13 @@ void VisualScriptRuntime::InstanceState::ExecuteNode(const VScriptGraph& graph, 
             const std::string* path = std::get_if<std::string>(&prefab);
             if (path && !path->empty()) {
                 e = core::InstantiatePrefab(world, *path);
+                if (WaitForSpawn(nodeId)) return;
                 if (!e.IsValid() && !(spawns && spawns->RunStopped()))
                     core::Log<"Scripting">(core::LogLevel::Warning, "[VisualScript] Spawn Entity: prefab {} did not load",
                                            *path);
             } else {
                 e = core::CreateContentEntity(world, "a new entity");
+                if (WaitForSpawn(nodeId)) return;
                 if (e.IsValid()) world.AddComponent<Transform>(e, Transform{});
             }
             if (Transform* t = LiveTransform(world, e)) t->position = p;
@@ -358,6 +377,17 @@ VScriptValue VisualScriptRuntime::InstanceState::EvaluateNode(const VScriptGraph
         default:
             return 0.0f;
     }
+}
+
+bool VisualScriptRuntime::InstanceState::WaitForSpawn(uint32_t nodeId) {
+    if (!spawns || !spawns->Waiting()) return false;
+    // The node runs again next step, as if for the first time.
+    --chainSteps;
+    --executedNodes;
+    Push(Frame::RunNode, static_cast<int32_t>(nodeId));
+    resumeSkip = true;
+    waiting = true;
+    return true;
 }
 
 void VisualScriptRuntime::InstanceState::NoteChainLimit(int32_t nodeId) {

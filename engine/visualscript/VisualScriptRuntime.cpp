@@ -31,37 +31,6 @@ void SetInstanceIndex(BlueprintComponent& c, int32_t index) {
     c.instanceHandle = index < 0 ? kNoHandle64 : static_cast<uint64_t>(index);
 }
 
-struct Box {
-    EntityID entity;
-    glm::vec3 min, max;
-    bool trigger = false;
-};
-
-Box MakeBox(EntityID e, const RigidBodyComponent& body, const Transform& t) {
-    glm::vec3 half(0.5f);
-    switch (body.shape.type) {
-        case shape_type::Sphere:
-            half = glm::vec3(body.shape.radius);
-            break;
-        case shape_type::Box:
-            half = body.shape.half;
-            break;
-        case shape_type::Capsule:
-            half = glm::vec3(body.shape.capsuleRadius, body.shape.capsuleRadius + body.shape.halfHeight,
-                             body.shape.capsuleRadius);
-            break;
-        default:
-            break;
-    }
-    return Box{e, t.position - half, t.position + half, body.isTrigger};
-}
-
-bool Overlap(const Box& p, const Box& q) {
-    for (int i = 0; i < 3; ++i)
-        if (q.min[i] > p.max[i] || p.min[i] > q.max[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 std::shared_ptr<const VScriptGraph> VisualScriptRuntime::GetGraph(const std::string& path) {
@@ -192,6 +161,8 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
         instance->state.runtime = this;
         instance->state.document = path;
         instance->state.spawns = SpawnLedgerOf(&world, path);
+        if (const uint32_t maker = core::content_sources::Of(world, e); core::content_sources::Known(maker))
+            instance->state.maker = maker;
         instance->state.breakPredicate = [this, index](int32_t nodeId) {
             if (m_breakpoints.empty()) return false;
             const Instance& self = *m_instances[static_cast<size_t>(index)];
@@ -213,52 +184,70 @@ void VisualScriptRuntime::Tick(core::World& world, float dt) {
     m_nextRun = 0;
     uint64_t stepWork = 0;
     bool atBound = false;
-    std::vector<std::pair<EntityID, double>> charged;
+    std::vector<core::ContentCost> charged;
     for (size_t k = 0; k < count; ++k) {
         const auto& [e, index] = runList[(start + k) % count];
         if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) continue;
         Instance& inst = *m_instances[static_cast<size_t>(index)];
         if (!inst.graph || !world.IsAlive(e) || !world.HasComponent<BlueprintComponent>(e)) continue;
-        if (!world.GetComponent<BlueprintComponent>(e).enabled) continue;
+        if (!world.GetComponent<BlueprintComponent>(e).enabled || inst.state.Halted()) continue;
         if (stepWork >= kStepWorkBudget) {
             m_nextRun = (start + k) % count;
             atBound = true;
-            if (!m_stepWorkReported) {
-                m_stepWorkReported = true;
-                core::Log<"Scripting">(core::LogLevel::Warning,
-                                       "The blueprints of a step ran past their budget of {} node runs; the remaining "
-                                       "instances wait for the next step",
-                                       kStepWorkBudget);
-            }
+            NoteStepWork();
             break;
         }
         const uint64_t workBefore = inst.state.work;
-        const double started = onStepWork ? platform::GetTimeSeconds() : 0.0;
+        const double started = platform::GetTimeSeconds();
         const bool paused = RunEvents(inst, index, world, e, dt);
         // An instance that does nothing still cost its turn.
         stepWork += std::max<uint64_t>(1, inst.state.work - workBefore);
-        if (onStepWork) charged.emplace_back(e, platform::GetTimeSeconds() - started);
+        charged.push_back({e, inst.state.Charged(world, e), platform::GetTimeSeconds() - started,
+                           inst.state.ChargedAsMade(world, e)});
         if (paused) return;
     }
 
-    if (onStepWork) onStepWork(charged, atBound);
-
+    // Contacts get what the instances left, and never less than a share of their own.
+    const uint64_t left = stepWork < kStepWorkBudget ? kStepWorkBudget - stepWork : 0;
     bool stopped = false;
-    CollisionPass(world, dt, stopped);
+    CollisionPass(world, dt, std::max(left, kStepWorkBudget / 8), charged, stopped);
+    if (m_contacts.Behind()) {
+        atBound = true;
+        NoteStepWork();
+    }
+    if (onStepWork) onStepWork(charged, atBound);
     if (stopped) return;
     RetirePass(world, dt);
 }
 
+void VisualScriptRuntime::NoteStepWork() {
+    if (m_stepWorkReported) return;
+    m_stepWorkReported = true;
+    core::Log<"Scripting">(core::LogLevel::Warning,
+                           "The blueprints of a step ran past their budget of {} node runs; the remaining "
+                           "instances and contacts wait for the next step",
+                           kStepWorkBudget);
+}
+
 bool VisualScriptRuntime::RunEvents(Instance& inst, int32_t index, core::World& world, EntityID e, float dt) {
     const std::shared_ptr<const VScriptGraph> graph = inst.graph;  // kept alive through the chain
+    if (inst.state.waiting) {
+        // The chain held back at its spawn goes on first; while it still waits, no new event starts.
+        inst.state.waiting = false;
+        inst.state.Run(*graph, world);
+        if (RefreshBreakState(index)) return true;
+        if (inst.state.waiting) return false;
+    }
     if (!inst.created && inst.entity.IsValid()) {
         inst.created = true;
         inst.state.FireEvent(*graph, K::OnCreate, world, e, dt, EntityID());
         if (RefreshBreakState(index)) return true;
+        if (inst.state.waiting) return false;
     }
     if (world.IsAlive(e)) {
         inst.state.FireEvent(*graph, K::OnUpdate, world, e, dt, EntityID());
         if (RefreshBreakState(index)) return true;
+        if (inst.state.waiting) return false;
     }
     if (world.IsAlive(e)) {
         inst.state.FireInputEvents(*graph, world, e, dt, isActionActive);
@@ -267,44 +256,35 @@ bool VisualScriptRuntime::RunEvents(Instance& inst, int32_t index, core::World& 
     return false;
 }
 
-void VisualScriptRuntime::CollisionPass(core::World& world, float dt, bool& stopped) {
-    std::vector<Box> scripted, solid;
+uint64_t VisualScriptRuntime::CollisionPass(core::World& world, float dt, uint64_t budget,
+                                            std::vector<core::ContentCost>& charged, bool& stopped) {
+    std::vector<core::BodyBox> scripted, solid;
     world.Each<RigidBodyComponent, Transform>([&](EntityID e, RigidBodyComponent& body, Transform& t) {
-        const Box box = MakeBox(e, body, t);
+        const core::BodyBox box = core::BoxOfBody(e, body, t);
         if (!box.trigger) solid.push_back(box);
-        if (world.HasComponent<BlueprintComponent>(e)) scripted.push_back(box);
+        if (!world.HasComponent<BlueprintComponent>(e)) return;
+        // Only instances that can hear of a contact watch for one.
+        const int32_t index = InstanceIndexOf(world.GetComponent<BlueprintComponent>(e));
+        if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) return;
+        const Instance& inst = *m_instances[static_cast<size_t>(index)];
+        if (inst.graph && !inst.state.Halted()) scripted.push_back(box);
     });
-    std::unordered_map<EntityID, std::vector<EntityID>> overlaps;
-    struct Event {
-        EntityID self, other;
-        bool trigger;
-    };
-    std::vector<Event> events;
-    for (const Box& p : scripted) {
-        std::vector<EntityID>& list = overlaps[p.entity];
-        for (const Box& q : solid)
-            if (q.entity != p.entity && Overlap(p, q)) list.push_back(q.entity);
-        auto previous = m_overlaps.find(p.entity);
-        for (EntityID o : list) {
-            const bool known = previous != m_overlaps.end() &&
-                               std::find(previous->second.begin(), previous->second.end(), o) != previous->second.end();
-            if (!known) events.push_back({p.entity, o, p.trigger});
-        }
-    }
-    m_overlaps = std::move(overlaps);
-    for (const Event& ev : events) {
-        if (!world.IsAlive(ev.self) || !world.HasComponent<BlueprintComponent>(ev.self)) continue;
-        const int32_t index = InstanceIndexOf(world.GetComponent<BlueprintComponent>(ev.self));
-        if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) continue;
+    const auto fire = [&](const core::BodyBox& self, EntityID other, bool) -> core::BodyOverlaps::Ran {
+        if (!world.IsAlive(self.entity) || !world.HasComponent<BlueprintComponent>(self.entity)) return {true, 1, false};
+        const int32_t index = InstanceIndexOf(world.GetComponent<BlueprintComponent>(self.entity));
+        if (index < 0 || static_cast<size_t>(index) >= m_instances.size()) return {true, 1, false};
         Instance& inst = *m_instances[static_cast<size_t>(index)];
-        if (!inst.graph) continue;
+        // A chain that waits for its spawn is not cut short by a contact: the contact waits too.
+        if (!inst.graph || inst.state.waiting) return {!inst.graph, 1, false};
         const std::shared_ptr<const VScriptGraph> graph = inst.graph;
-        inst.state.FireEvent(*graph, ev.trigger ? K::OnTrigger : K::OnCollision, world, ev.self, dt, ev.other);
-        if (RefreshBreakState(index)) {
-            stopped = true;
-            return;
-        }
-    }
+        const uint64_t workBefore = inst.state.work;
+        const double started = platform::GetTimeSeconds();
+        inst.state.FireEvent(*graph, self.trigger ? K::OnTrigger : K::OnCollision, world, self.entity, dt, other);
+        charged.push_back({self.entity, inst.state.Charged(world, self.entity), platform::GetTimeSeconds() - started,
+                           inst.state.ChargedAsMade(world, self.entity)});
+        return {true, std::max<uint64_t>(1, inst.state.work - workBefore), RefreshBreakState(index)};
+    };
+    return m_contacts.Step(world, scripted, solid, budget, false, fire, &stopped);
 }
 
 void VisualScriptRuntime::RetirePass(core::World& world, float dt) {
@@ -316,6 +296,7 @@ void VisualScriptRuntime::RetirePass(core::World& world, float dt) {
             InstanceIndexOf(world.GetComponent<BlueprintComponent>(e)) == static_cast<int32_t>(i))
             continue;
         const std::shared_ptr<const VScriptGraph> graph = inst.graph;
+        // A stopped maker's removal runs none of its content (FireEvent checks).
         if (inst.created) inst.state.FireEvent(*graph, K::OnDestroy, world, e, dt, EntityID());
         if (inst.state.paused) inst.state.ClearPause();
         inst.graph.reset();

@@ -21,6 +21,8 @@
 #include <glm/vec3.hpp>
 
 #include "visualscript/VScriptGraph.h"
+#include "world/BodyOverlaps.h"
+#include "world/ContentSources.h"
 #include "world/ContentSpawnLedger.h"
 #include "world/EntityID.h"
 
@@ -67,6 +69,11 @@ public:
         std::string document;  // the blueprint, named when a file it asks for is refused
         // What the document's instances made, shared by them all.
         std::shared_ptr<core::ContentSpawnLedger> spawns;
+        // The source of content that made the instance's entity, when content
+        // did: what it runs is charged there, even once the entity is gone.
+        uint32_t maker = core::kNoContentSource;
+        // A spawn of its chain waits for the next step's share of the spawns.
+        bool waiting = false;
         float eventStep = 0.0f;
         EntityID otherEntity;
         uint32_t executedNodes = 0;
@@ -78,6 +85,11 @@ public:
 
         void FireEvent(const VScriptGraph& graph, VScriptNodeKind kind, core::World& world, EntityID entity, float dt,
                        EntityID other);
+        // Its document, or the content that made its entity, was stopped: nothing of it runs.
+        bool Halted() const;
+        // The source charged for what it runs for `entity`, and whether as what that source made.
+        uint32_t Charged(const core::World& world, EntityID entity) const;
+        bool ChargedAsMade(const core::World& world, EntityID entity) const;
         void FireInputEvents(const VScriptGraph& graph, core::World& world, EntityID entity, float dt,
                              const std::function<bool(const std::string&)>& isActionActive);
         void Run(const VScriptGraph& graph, core::World& world);
@@ -91,6 +103,9 @@ public:
         VScriptValue GetVariable(const std::string& name) const;
         // Empties the stack and clears paused and resume-skip.
         void ClearPause();
+        // After a Spawn Entity node: whether its spawn was held back for the
+        // next step, in which case the chain stops there to run it again then.
+        bool WaitForSpawn(uint32_t nodeId);
         // Warns once per instance that a chain ran out of its node budget.
         void NoteChainLimit(int32_t nodeId);
 
@@ -132,9 +147,10 @@ public:
     std::function<void(const std::string& sound, const glm::vec3& position)> playSound;
     std::function<bool(const std::string& action)> isActionActive;
     std::function<void(bool paused)> onBreakStateChanged;
-    // Each step: the seconds each entity's instance took, and whether the
-    // step's work reached its bound; charged to the content that made the entity.
-    std::function<void(const std::vector<std::pair<EntityID, double>>& work, bool atBound)> onStepWork;
+    // Each step: the seconds each instance's events took (its collisions'
+    // too), charged to the content that made its entity, else to its
+    // document; and whether the step's work reached its bound.
+    std::function<void(const std::vector<core::ContentCost>& work, bool atBound)> onStepWork;
 
     // One fixed step for every instance.
     void Tick(core::World& world, float dt);
@@ -174,8 +190,12 @@ public:
 private:
     // On Create (once), On Update and the input events of one instance; true when it stopped at a breakpoint.
     bool RunEvents(Instance& inst, int32_t index, core::World& world, EntityID e, float dt);
-    void CollisionPass(core::World& world, float dt, bool& stopped);
+    // Collision and trigger events within `budget` of work; returns the work done.
+    uint64_t CollisionPass(core::World& world, float dt, uint64_t budget, std::vector<core::ContentCost>& charged,
+                           bool& stopped);
     void RetirePass(core::World& world, float dt);
+    // The step's work bound, told once.
+    void NoteStepWork();
     void ResetDebugState();
     float NextRandomUnit();
     bool SamePath(const std::string& a, const std::string& b) const;
@@ -196,10 +216,10 @@ private:
     };
     std::unordered_map<std::string, std::shared_ptr<const VScriptGraph>, PathHash, std::equal_to<>> m_graphCache;
     std::unordered_map<std::string, bool> m_failedPaths;
-    std::unordered_map<EntityID, std::vector<EntityID>> m_overlaps;
+    core::BodyOverlaps m_contacts;
     std::minstd_rand m_random{0x5eed};
     std::unordered_map<std::string, std::shared_ptr<core::ContentSpawnLedger>> m_spawnLedgers;
-    core::ContentSpawnStep m_spawnStep{kStepEntityBudget, "all blueprints"};
+    core::ContentSpawnStep m_spawnStep{kStepEntityBudget, "all blueprints", true};
     size_t m_nextRun = 0;  // where the next step's run list begins
     bool m_stepWorkReported = false;
 };

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "world/Archetype.h"
+#include "world/ComponentTypeId.h"
 #include "world/Components.h"
 #include "world/World.h"
 
@@ -13,6 +15,7 @@ struct Source {
     std::string name;
     std::string ends;
     std::function<size_t(World&)> halt;
+    bool stopped = false;
 };
 
 struct Registry {
@@ -42,6 +45,15 @@ uint32_t Add(std::string name, std::string ends, std::function<size_t(World&)> h
 void Forget(uint32_t source) { Sources().sources.erase(source); }
 
 bool Known(uint32_t source) { return Sources().sources.contains(source); }
+
+bool Stopped(uint32_t source) {
+    const auto it = Sources().sources.find(source);
+    return it != Sources().sources.end() && it->second.stopped;
+}
+
+void MarkStopped(uint32_t source) {
+    if (const auto it = Sources().sources.find(source); it != Sources().sources.end()) it->second.stopped = true;
+}
 
 std::string NameOf(uint32_t source) {
     const auto it = Sources().sources.find(source);
@@ -80,9 +92,26 @@ std::vector<Census> TakeCensus(World& world) {
     return census;
 }
 
+std::unordered_map<uint32_t, size_t> Holdings(World& world) {
+    std::unordered_map<uint32_t, size_t> held;
+    world.Each<ContentMadeBy>([&](EntityID, ContentMadeBy& made) {
+        if (Known(made.source)) ++held[made.source];
+    });
+    return held;
+}
+
+size_t LivingMade(const World& world) {
+    const uint32_t type = ComponentTypeId<ContentMadeBy>();
+    size_t living = 0;
+    for (const auto& archetype : world.GetArchetypes())
+        if (archetype->FindColumn(type) >= 0) living += archetype->GetEntityCount();
+    return living;
+}
+
 std::vector<size_t> Stop(World& world, const std::vector<uint32_t>& sources) {
     std::vector<size_t> removed(sources.size(), 0);
     std::unordered_map<uint32_t, size_t> index;
+    for (const uint32_t source : sources) MarkStopped(source);
     for (size_t i = 0; i < sources.size(); ++i) {
         index.emplace(sources[i], i);
         // Copied out: a host's halt may forget sources of its own.

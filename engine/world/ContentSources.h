@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "world/EntityID.h"
@@ -26,6 +27,15 @@ struct ContentMadeBy {
     uint32_t source = kNoContentSource;
 };
 
+// Time content spent for an entity and who is charged for it: a source, as
+// what it made spent (`made`) or as its own work; kNoContentSource for the level's own.
+struct ContentCost {
+    EntityID entity;
+    uint32_t source = kNoContentSource;
+    double seconds = 0.0;
+    bool made = false;
+};
+
 namespace content_sources {
 
 // A new source. `name` is how log lines say it ("Script 'Scripts/a.lua'"),
@@ -36,6 +46,10 @@ uint32_t Add(std::string name, std::string ends, std::function<size_t(World&)> h
 // Its host is gone: what it made is charged to no one from now on.
 void Forget(uint32_t source);
 bool Known(uint32_t source);
+// Halted: nothing of its content runs any more (its entities' callbacks,
+// chains and spawns), even for what it made that is still to be removed.
+bool Stopped(uint32_t source);
+void MarkStopped(uint32_t source);
 // Empty for an unknown source.
 std::string NameOf(uint32_t source);
 std::string EndsOf(uint32_t source);
@@ -53,6 +67,10 @@ struct Census {
     size_t behaviours = 0;
 };
 std::vector<Census> TakeCensus(World& world);
+// How many living entities of `world` each known source made.
+std::unordered_map<uint32_t, size_t> Holdings(World& world);
+// How many living entities of `world` content made, whoever made them; as cheap as a look at each archetype.
+size_t LivingMade(const World& world);
 // Halts each of `sources` and removes every entity of `world` any of them
 // made; for each, how many went (its host's removals and the world's).
 std::vector<size_t> Stop(World& world, const std::vector<uint32_t>& sources);

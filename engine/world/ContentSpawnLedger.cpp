@@ -1,6 +1,7 @@
 #include "world/ContentSpawnLedger.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -25,7 +26,60 @@ size_t DestroyLiving(World& world, std::vector<EntityID>& entities) {
     return removed;
 }
 
+// A refusal's line, unless the step told its share of them already.
+void Tell(ContentSpawnStep* step, LogLevel level, const std::string& line) {
+    if (step && step->told >= kRefusalLinesPerStep) {
+        ++step->untold;
+        return;
+    }
+    if (step) ++step->told;
+    Log<"Core">(level, "{}", line);
+}
+
+void TellWait(ContentSpawnStep& step) {
+    if (step.waitTold) return;
+    step.waitTold = true;
+    Log<"Core">(LogLevel::Warning,
+                "The spawns of {} in one step reached their bound of {} entities; the rest wait for the next step",
+                step.sharedBy, step.limit);
+}
+
+// Sources told about a refusal of theirs since the program started: each once,
+// and only so many of them; what that leaves out is said once.
+constexpr size_t kToldSources = 16;
+
+void TellOnce(uint32_t source, const std::string& line) {
+    static std::unordered_set<uint32_t> told;
+    static bool untoldSaid = false;
+    if (told.contains(source)) return;
+    if (told.size() >= kToldSources) {
+        if (!untoldSaid)
+            Log<"Core">(LogLevel::Error, "Further sources of content have their spawns refused without a line each");
+        untoldSaid = true;
+        return;
+    }
+    told.insert(source);
+    Log<"Core">(LogLevel::Error, "{}", line);
+}
+
+// A stopped source's content asks for nothing more: refused before anything is read.
+bool StoppedSourceRefuses(uint32_t source, std::string_view what) {
+    if (source == kNoContentSource || !content_sources::Stopped(source)) return false;
+    TellOnce(source, fmt::format("{}: refusing {}: it was stopped, and nothing it or what it made asks for is made",
+                                 content_sources::NameOf(source), LoggedName(what)));
+    return true;
+}
+
 }  // namespace
+
+void ContentSpawnStep::Begin() {
+    if (untold > 0)
+        Log<"Core">(LogLevel::Error, "{} more refused spawns of {} in the last step were not told one by one", untold,
+                    sharedBy);
+    made = 0;
+    told = 0;
+    untold = 0;
+}
 
 ContentSpawnLedger::~ContentSpawnLedger() {
     if (m_source != kNoContentSource) content_sources::Forget(m_source);
@@ -46,13 +100,32 @@ void ContentSpawnLedger::BeginRun() {
     m_runStopped = false;
 }
 
+bool ContentSpawnLedger::MayAsk() {
+    m_waiting = false;
+    if (m_stopped || m_runStopped) return false;
+    if (step && step->waits && step->made >= step->limit) {
+        m_waiting = true;
+        TellWait(*step);
+        return false;
+    }
+    // A bound of its own is judged against the spawn's whole count, once it is read: at
+    // most kRefusalsToStop reads are refused before nothing more is read at all.
+    return true;
+}
+
 bool ContentSpawnLedger::Admit(World& world, uint32_t count, std::string_view what) {
+    m_waiting = false;
     if (m_stopped || m_runStopped) return false;
     std::string passed;
     bool shared = false;
     if (m_run.size() + count > bounds.perRun) {
         passed = fmt::format("its bound of {} entities a run", bounds.perRun);
     } else if (step && step->made + uint64_t{count} > step->limit) {
+        if (step->waits && count <= step->limit) {
+            m_waiting = true;
+            TellWait(*step);
+            return false;
+        }
         // Other content filled the step: this run is cut, but it is not held against it.
         passed = fmt::format("the bound of {} entities a step for {}", step->limit, step->sharedBy);
         shared = true;
@@ -66,13 +139,12 @@ bool ContentSpawnLedger::Admit(World& world, uint32_t count, std::string_view wh
         return true;
     }
     const std::string made = count == 1 ? std::string("it") : fmt::format("its {} entities", count);
-    if (!shared || !step->refusalLogged)
-        Log<"Core">(LogLevel::Error, "{}: refusing {}: {} would pass {}; nothing of it was made{}", content,
-                    LoggedName(what), made, passed, shared ? " (the step's other spawns are refused quietly)" : "");
-    if (shared) step->refusalLogged = true;
+    Tell(step, LogLevel::Error,
+         fmt::format("{}: refusing {}: {} would pass {}; nothing of it was made", content, LoggedName(what), made, passed));
     StopRun(world);
     if (!shared && ++m_refusals >= kRefusalsToStop) {
         m_stopped = true;
+        if (m_source != kNoContentSource) content_sources::MarkStopped(m_source);
         Log<"Core">(LogLevel::Warning,
                     "{} stopped: {} of its runs passed its entity bounds; it no longer runs, and the {} entities it "
                     "made are removed",
@@ -109,11 +181,22 @@ ContentSpawnLedger* ContentSpawnScope::Active(const World& world) {
     return nullptr;
 }
 
-EntityID CreateContentEntity(World& world, std::string_view what) {
+bool AdmitContentSpawn(World& world, uint32_t count, std::string_view what) {
+    if (StoppedSourceRefuses(ContentSourceScope::Active(world), what)) return false;
     ContentSpawnLedger* ledger = ContentSpawnScope::Active(world);
-    if (ledger && !ledger->Admit(world, 1, what)) return EntityID{};
+    return !ledger || ledger->Admit(world, count, what);
+}
+
+bool ContentMayAsk(World& world, std::string_view what) {
+    if (StoppedSourceRefuses(ContentSourceScope::Active(world), what)) return false;
+    ContentSpawnLedger* ledger = ContentSpawnScope::Active(world);
+    return !ledger || ledger->MayAsk();
+}
+
+EntityID CreateContentEntity(World& world, std::string_view what) {
+    if (!AdmitContentSpawn(world, 1, what)) return EntityID{};
     const EntityID e = world.CreateEntity();
-    if (ledger) ledger->Record({e});
+    if (ContentSpawnLedger* ledger = ContentSpawnScope::Active(world)) ledger->Record({e});
     return e;
 }
 

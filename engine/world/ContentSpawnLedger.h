@@ -22,14 +22,27 @@ class World;
 struct ContentSpawnStep {
     uint32_t limit = 0;
     const char* sharedBy = "content";  // who shares it, as log lines say it ("all blueprints")
+    // The host can hold a spawn back and ask again next step (a blueprint's
+    // chain waits at its node): what would pass the step's bound waits
+    // instead of being refused, up to the content's other bounds.
+    bool waits = false;
     uint32_t made = 0;
-    bool refusalLogged = false;  // the step's bound is told once a step
+    // Refusal lines told this step, and those past the limit, counted and said once.
+    uint32_t told = 0;
+    uint32_t untold = 0;
+    bool waitTold = false;  // the first wait is told, once
 
-    void Begin() {
-        made = 0;
-        refusalLogged = false;
-    }
+    // A new step: what the last one left untold is said in one line.
+    void Begin();
 };
+
+// Refusal lines one step tells one by one; the rest are counted.
+inline constexpr uint32_t kRefusalLinesPerStep = 8;
+// The most entities content may have made in one world that are alive at a
+// frame's end, all its hosts and sources together: the total beside each
+// host's bounds (a Lua state's memory holds as many), which the judge of
+// content's cost keeps.
+inline constexpr size_t kContentLivingTotal = 262144;
 
 struct ContentSpawnBounds {
     uint32_t perRun = 8192;   // one chain or call
@@ -54,8 +67,15 @@ public:
     // A new run (chain, call) begins: what the last one made is kept.
     void BeginRun();
     // Whether `count` more entities (`what` names them) may be made now; when
-    // not, logs the refusal, stops the run and removes what the run made.
+    // not, logs the refusal, stops the run and removes what the run made,
+    // unless the spawn is only held back for the next step (Waiting).
     bool Admit(World& world, uint32_t count, std::string_view what);
+    // Whether anything at all may be asked for now, before what is asked for
+    // (a prefab) is even read: false once the run or the content is stopped,
+    // or, for a host that waits, while the step's bound is full.
+    bool MayAsk();
+    // The last Admit or MayAsk held the spawn back for the next step: the host asks again then.
+    bool Waiting() const { return m_waiting; }
     void Record(const std::vector<EntityID>& made);
     // Ends the running run as stopped (a refusal, or the host's own bound):
     // what it made is removed, with a line saying how much.
@@ -77,6 +97,7 @@ private:
     std::vector<EntityID> m_run;
     std::vector<EntityID> m_kept;
     uint32_t m_refusals = 0;
+    bool m_waiting = false;
     bool m_runStopped = false;
     bool m_stopped = false;
     uint32_t m_source = kNoContentSource;
@@ -99,8 +120,16 @@ private:
     const ContentSpawnScope* m_outer;
 };
 
-// One bare entity for content: the null id when the open
-// ledger refuses it (`what` names what asked for it in the refusal).
+// Every spawn content asks for, by any host, passes here before anything is
+// made: refused when the source charged for it is stopped, or when the open
+// ledger refuses it.
+bool AdmitContentSpawn(World& world, uint32_t count, std::string_view what);
+// Before what is asked for is read (a prefab's file): false when nothing
+// content asks for in `world` could be made now, whatever its size.
+bool ContentMayAsk(World& world, std::string_view what);
+
+// One bare entity for content: the null id when the spawn is refused (`what`
+// names what asked for it in the refusal).
 EntityID CreateContentEntity(World& world, std::string_view what);
 
 }  // namespace zorv::core

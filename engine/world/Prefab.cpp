@@ -34,14 +34,15 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
 EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<EntityID>& created,
                            const PrefabAdmission& admit) {
     created.clear();
+    // Content that could make nothing now is refused before the file is read at all.
+    const std::string what = "'" + path + "'";
+    if (!ContentMayAsk(world, what)) return EntityID{};
     json doc;
     if (!LoadJsonDocument(path, doc)) {
         Log<"Core">(LogLevel::Error, "InstantiatePrefab: cannot open '{}'", core::LoggedName(path));
         return EntityID{};
     }
     EntityID root{};
-    // Content's spawns are counted whole before any of them is made.
-    ContentSpawnLedger* content = ContentSpawnScope::Active(world);
     auto entities = doc.is_object() ? doc.find("entities") : doc.end();
     if (doc.is_object() && entities != doc.end() && entities->is_array() && !entities->empty()) {
         EntityBatchPlan plan;
@@ -58,14 +59,15 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
             if ((*entities)[i].contains("Script")) ++scripted;
         }
         if (admit && !admit(count, scripted)) return EntityID{};
-        if (content && !content->Admit(world, count, "'" + path + "'")) return EntityID{};
+        // Content's spawns are counted whole before any of them is made.
+        if (!AdmitContentSpawn(world, count, what)) return EntityID{};
         EntityBatchResult result = CreateEntityBatch(world, *entities, plan);
         if (!result.created.empty()) root = result.created.front();
         created = std::move(result.created);
     } else {
         const json& object = doc.is_object() && doc.contains("entity") ? doc["entity"] : doc;
         if (admit && !admit(1, object.is_object() && object.contains("Script") ? 1 : 0)) return EntityID{};
-        if (content && !content->Admit(world, 1, "'" + path + "'")) return EntityID{};
+        if (!AdmitContentSpawn(world, 1, what)) return EntityID{};
         std::string why;
         root = CreateEntityFromJson(world, object, &why);
         if (root.IsValid()) created.push_back(root);
@@ -75,7 +77,7 @@ EntityID InstantiatePrefab(World& world, const std::string& path, std::vector<En
             return EntityID{};
         }
     }
-    if (content) content->Record(created);
+    if (ContentSpawnLedger* content = ContentSpawnScope::Active(world)) content->Record(created);
     if (!root.IsValid()) {
         Log<"Core">(LogLevel::Error, "InstantiatePrefab: '{}' has no valid entity", core::LoggedName(path));
         return EntityID{};

@@ -94,11 +94,11 @@ std::vector<BlueprintShape> BlueprintShapes() {
           kStopped + "65000 entities it made are removed"},
          2 + 3 * 5000},
         // Eighty instances of one document fill the step's bound for all
-        // blueprints, which cuts the rest of the step; then the document's
-        // living bound stops them all.
+        // blueprints: the rest of the step's spawns wait for the next one
+        // instead of being dropped; then the document's living bound stops them all.
         {"ManyInstancesFillTheStep", 80, SpawnLoop("On Update", 1000, ""), 0, false,
-         {kBlueprint + ": refusing a new entity: it would pass the bound of 16384 entities a step for all blueprints; "
-                       "nothing of it was made (the step's other spawns are refused quietly)",
+         {"[Core] The spawns of all blueprints in one step reached their bound of 16384 entities; the rest wait for "
+          "the next step",
           kBlueprint + ": refusing a new entity: it would pass its bound of 65536 living entities; nothing of it was "
                        "made",
           kStopped},

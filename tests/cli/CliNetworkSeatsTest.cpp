@@ -71,28 +71,6 @@ struct Host {
 
 std::string Address(int block, int n) { return "127.0." + std::to_string(block) + "." + std::to_string(n); }
 
-enum class Answer { Accepted, Busy, Full, Silent };
-
-// Joins as the engine's client does: hello, handshake and the request, and
-// while nothing answers, the same handshake and request again every half
-// second (the server may have closed the session before the request came).
-Answer JoinAsAClientDoes(HandmadeClient& client, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!client.Hello(std::chrono::milliseconds(500)))
-        if (Clock::now() >= deadline) return Answer::Silent;
-    const Bytes handshake = client.Handshake();
-    const Bytes request = client.SendMessage(MessageType::ConnReq);
-    while (Clock::now() < deadline) {
-        std::optional<NetMessage> answer =
-            client.WaitForAny({MessageType::ConnAcc, MessageType::ConnDeny}, std::chrono::milliseconds(500));
-        if (answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) return Answer::Accepted;
-        if (answer) return answer->payload == Bytes{2} ? Answer::Busy : Answer::Full;
-        client.Send(handshake);
-        client.Send(request);
-    }
-    return Answer::Silent;
-}
-
 // 250 addresses, each handing in fresh handshakes at the server's own
 // per-address rate (16 a second) and never asking to join, for as long as the
 // test runs (at most a minute). Meanwhile a player joins ten times, from an
@@ -145,16 +123,9 @@ TEST(CliNetworkSeats, AHandshakeFloodAtTheAllowedRateKeepsNoPlayerOut) {
         // One join every second and a half, so they meet the flood all along.
         std::this_thread::sleep_until(floodStart + std::chrono::milliseconds(1500) * join);
         const auto start = Clock::now();
-        Answer answer = Answer::Silent;
         std::unique_ptr<HandmadeClient> player;
-        // Told the server is busy, the engine's client asks again at once.
-        while (Clock::now() < start + kJoinLimit) {
-            player = std::make_unique<HandmadeClient>(host.port, Address(1, 1 + join).c_str());
-            answer = JoinAsAClientDoes(*player,
-                                       std::chrono::duration_cast<std::chrono::milliseconds>(start + kJoinLimit - Clock::now()));
-            if (answer != Answer::Busy) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        }
+        // Told the server is busy, the engine's client asks again soon.
+        const Answer answer = JoinThroughBusy(host.port, Address(1, 1 + join), kJoinLimit, player);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         times.push_back(seconds);
         if (answer == Answer::Accepted) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -246,6 +247,26 @@ public:
         }
         return m_channel.UnackedCount() == 1;
     }
+    // `count` reliable messages of `size` payload bytes, each large enough to
+    // fill a packet of its own: the channel's packets, unsealed and unsent,
+    // for a test to send in an order of its choosing (SendPlain).
+    std::vector<Bytes> BuildMessagePackets(MessageType kind, std::size_t size, int count) {
+        NetMessage message(kind);
+        message.writeBuffer.assign(size, 0x5A);
+        message.Finalize();
+        for (int i = 0; i < count; ++i) m_channel.QueueReliable(message.Serialize());
+        std::vector<Bytes> packets;
+        while (m_channel.HasPendingSend(0.0)) packets.push_back(m_channel.BuildPacket(0.0));
+        return packets;
+    }
+    // One channel packet, sealed now (the session's replay window wants recent counters) and sent.
+    void SendPlain(const Bytes& packet) { Send(Frame(DatagramType::Data, m_session.Seal(packet.data(), packet.size()))); }
+    // A datagram the server drops: a wrong protocol version.
+    void SendWrongVersion() {
+        Bytes datagram = Frame(DatagramType::Data, Bytes(60, 0x11));
+        datagram[4] = kProtocolVersion + 1;
+        Send(datagram);
+    }
     std::string ServerKeyHex() const {
         return m_reply.size() == kHelloReplySize ? BytesToHex(m_reply.data() + kFrameHeaderSize, kKeySize) : "";
     }
@@ -287,5 +308,44 @@ private:
     ReliableChannel m_channel;
     std::string m_farewell;
 };
+
+enum class Answer { Accepted, Busy, Full, Silent };
+
+// Joins as the engine's client does: hello, handshake and the request, and
+// while nothing answers, the same handshake and request again every half
+// second (the server may have closed the session before the request came).
+inline Answer JoinAsAClientDoes(HandmadeClient& client, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!client.Hello(std::chrono::milliseconds(500)))
+        if (std::chrono::steady_clock::now() >= deadline) return Answer::Silent;
+    const Bytes handshake = client.Handshake();
+    const Bytes request = client.SendMessage(MessageType::ConnReq);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::optional<NetMessage> answer =
+            client.WaitForAny({MessageType::ConnAcc, MessageType::ConnDeny}, std::chrono::milliseconds(500));
+        if (answer && answer->type == static_cast<std::uint8_t>(MessageType::ConnAcc)) return Answer::Accepted;
+        if (answer) return answer->payload == Bytes{2} ? Answer::Busy : Answer::Full;
+        client.Send(handshake);
+        client.Send(request);
+    }
+    return Answer::Silent;
+}
+
+// Joins from `from` as the engine's client does through busy answers: told
+// the server is busy, it asks again from a new port a quarter second later,
+// until `limit` is up. The client of the last try is left in `player`.
+inline Answer JoinThroughBusy(std::uint16_t port, const std::string& from, std::chrono::milliseconds limit,
+                              std::unique_ptr<HandmadeClient>& player) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    Answer answer = Answer::Silent;
+    while (std::chrono::steady_clock::now() < deadline) {
+        player = std::make_unique<HandmadeClient>(port, from.c_str());
+        answer = JoinAsAClientDoes(*player, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                deadline - std::chrono::steady_clock::now()));
+        if (answer != Answer::Busy) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return answer;
+}
 
 }  // namespace zorv::test

@@ -411,7 +411,7 @@ TEST_F(LogLifecycleTest, UnopenableLogFileFallsBackToConsoleAndReportsFailure) {
 
     // A later Initialize on a good folder replaces the console-only logger.
     EXPECT_TRUE(Logger::Initialize(folder / "Logs"));
-    EXPECT_EQ(Logger::Instance()->sinks().size(), 2u);
+    EXPECT_EQ(Logger::Instance()->sinks().size(), 3u);  // the console, the file and its start-up lines
 }
 
 TEST_F(LogLifecycleTest, EngineLogRotatesAtFiveMebibytesKeepingThreeFiles) {
@@ -420,7 +420,7 @@ TEST_F(LogLifecycleTest, EngineLogRotatesAtFiveMebibytesKeepingThreeFiles) {
     ASSERT_TRUE(Logger::Initialize(logs));
     // Some 20 MB of lines: keep them off the console and away from the fixture's receivers.
     auto& sinks = Logger::Instance()->sinks();
-    ASSERT_EQ(sinks.size(), 2u);
+    ASSERT_EQ(sinks.size(), 3u);  // the console, the file and the start-up lines it keeps
     sinks.erase(sinks.begin());
     Logger::RemoveListener(listenerId);
     Logger::SetHook(nullptr);
@@ -444,6 +444,44 @@ TEST_F(LogLifecycleTest, EngineLogRotatesAtFiveMebibytesKeepingThreeFiles) {
     for (const char* name : {"/Engine.log", "/Engine.1.log", "/Engine.2.log", "/Engine.3.log"}) {
         ASSERT_TRUE(std::filesystem::exists(logs + name)) << name;
         EXPECT_LE(std::filesystem::file_size(logs + name), kLimit) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(logs + "/Engine.4.log"));
+}
+
+// However many times the log rotates, each file it rotates into begins with
+// the run's start-up lines, as the file had them; the lines after start-up
+// are not among them, and the three older files are all that is kept.
+TEST_F(LogLifecycleTest, EveryRotatedFileBeginsWithTheStartUpLines) {
+    constexpr uintmax_t kLimit = 5u * 1024u * 1024u;
+    const std::string logs = folder / "Logs";
+    ASSERT_TRUE(Logger::Initialize(logs));
+    Log<"Network">(LogLevel::Info, "Server public key: {}  (clients pin it with --server-key=...)", std::string(64, 'a'));
+    Log<"Network">(LogLevel::Info, "Dedicated server listening on UDP 27015 (max 32 connections)");
+    Logger::EndStartup();
+    Log<"App">(LogLevel::Info, "Entering main loop (dedicated server)");
+    const std::string head = ReadTextFile(logs + "/Engine.log");
+    auto& sinks = Logger::Instance()->sinks();
+    sinks.erase(sinks.begin());  // 25 MB of lines stay off the console and the fixture's receivers
+    Logger::RemoveListener(listenerId);
+    Logger::SetHook(nullptr);
+    listenerId = 0;
+
+    // Five times the file's size: every file of the start-up's own is gone.
+    const std::string chunk(1024, 'x');
+    for (uintmax_t written = 0; written < 5 * kLimit; written += chunk.size()) Log<"Core">(LogLevel::Info, "{}", chunk);
+    const std::string startup = head.substr(0, head.find("Entering main loop"));
+    const std::string startupLines = startup.substr(0, startup.rfind('\n') + 1);
+    ASSERT_NE(startupLines.find("Server public key: " + std::string(64, 'a')), std::string::npos) << head;
+    for (const char* name : {"/Engine.log", "/Engine.1.log", "/Engine.2.log", "/Engine.3.log"}) {
+        const std::string text = ReadTextFile(logs + name);
+        const std::size_t first = text.find('\n') + 1;
+        EXPECT_NE(text.find("[Core] The log rotated; this run's start-up lines follow as they were logged"),
+                  std::string::npos)
+            << name;
+        EXPECT_EQ(text.substr(first, startupLines.size()), startupLines) << name;
+        EXPECT_NE(text.find("[Core] End of this run's start-up lines\n", first), std::string::npos) << name;
+        EXPECT_EQ(text.find("Entering main loop"), std::string::npos) << name;
+        EXPECT_LE(std::filesystem::file_size(logs + name), kLimit + 2 * head.size()) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(logs + "/Engine.4.log"));
 }

@@ -89,7 +89,7 @@ protected:
             dialogTitles.push_back(title);
             return folderAnswer;
         };
-        host.pluginPath = (root / "ZorvEditorPlugin.dll").string();
+        host.pluginPath = (root / "libZorvEditorPlugin.so").string();
         host.fillNewScene = [](core::World& w) {
             const EntityID e = w.CreateEntity();
             w.AddComponent(e, Transform{});

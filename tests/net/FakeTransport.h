@@ -52,6 +52,11 @@ public:
     }
 
     bool IsBehindWindow(std::uint32_t id) const override { return behindWindow.contains(id); }
+    double HandshakeRank(std::uint32_t id) const override {
+        auto found = ranks.find(id);
+        return found == ranks.end() ? 0.0 : found->second;
+    }
+    bool ServerAnswersButWaits() const override { return serverAnswersButWaits; }
 
     void Deliver(std::uint32_t id, MessageType kind, Bytes payload = {}, std::uint16_t sequence = 0) {
         NetMessage m(kind);
@@ -68,6 +73,8 @@ public:
     std::vector<ReceivedMessage> incoming;
     std::unordered_map<std::uint32_t, double> unacknowledgedFor;
     std::unordered_set<std::uint32_t> behindWindow;
+    std::unordered_map<std::uint32_t, double> ranks;  // connection id -> its address's handshake rank
+    bool serverAnswersButWaits = false;
     std::vector<std::uint32_t> newConnections, disconnected, closed;
     std::unordered_map<std::uint32_t, std::uint32_t> addresses;  // connection id -> IPv4 address
 

@@ -106,13 +106,13 @@ TEST_F(NetworkManagerTest, ServerAdmitsUnderPlayerIdsAndDeniesWhenFull) {
 
     EXPECT_EQ(manager.RefusedConnections(), 2u);
 
-    // A departed player's id is free again from the next step, never in the step it left.
+    // A departed player's seat and id are offered at once, to a request of the very step it left in.
     t->Deliver(1, MessageType::Disconnect);
     t->Deliver(5, MessageType::ConnReq);
     manager.Update(0.1);
     EXPECT_EQ(log.Count("Connection 1 (player 2) disconnected: Disconnected"), 1u);
     EXPECT_EQ(log.Count("New connection pending (late accept): 5"), 1u);
-    EXPECT_EQ(log.Count("Connection accepted: connID=5, playerID=3"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=5, playerID=2"), 1u);
     t->Deliver(5, MessageType::Disconnect);
     manager.Update(0.1);
     t->Deliver(6, MessageType::ConnReq);
@@ -125,22 +125,27 @@ TEST_F(NetworkManagerTest, PeersThatComeAndGoNeverUseUpThePlayerIds) {
     ASSERT_TRUE(manager.StartServer(1));
     t->Deliver(1000, MessageType::ConnReq);  // one player stays throughout
     manager.Update(0.1);
+    std::vector<std::uint8_t> given;  // the id each join was sent
     for (std::uint32_t id = 1; id <= 600; ++id) {
         t->Deliver(id, MessageType::ConnReq);
         t->Deliver(id, MessageType::Disconnect);
         t->Deliver(1000, MessageType::Ping);  // keeps it from timing out
         manager.Update(0.1);
+        for (const auto& sent : t->TakeSent())
+            if (sent.id == id && sent.message.type == static_cast<std::uint8_t>(MessageType::ConnAcc))
+                given.push_back(sent.message.payload.at(0));
     }
     EXPECT_EQ(log.Count("no player ids left"), 0u);
     EXPECT_EQ(manager.RefusedConnections(), 0u);
     EXPECT_EQ(log.Count("Connection accepted: connID=1000, playerID=1"), 1u);
-    EXPECT_EQ(log.Count("Connection accepted: connID=600, playerID=2"), 1u);
+    // 600 joins, every one given the id the one before it gave back.
+    EXPECT_EQ(given, std::vector<std::uint8_t>(600, 2));
     EXPECT_EQ(manager.GetConnectedCount(), 1u);
 }
 
 // Player ids are one byte: a cap past the 254 they allow is brought down to
 // it, so the cap in force is what the server can seat. An id freed in a step
-// is free from the next one, and a request in between finds none.
+// is free in that step: a request right behind the farewell gets it.
 TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     NetworkConfig config;
     config.maxConnections = 1024;
@@ -162,11 +167,13 @@ TEST_F(NetworkManagerTest, PlayerIdsRunningOutDenyTheRequest) {
     EXPECT_EQ(log.Count("Connection request from 255 rejected: server full"), 1u);
     EXPECT_EQ(manager.RefusedConnections(), 1u);
 
-    // A seat freed in a step whose id is not free yet.
+    // A seat freed in a step goes to the request right behind it, with its id.
     t->Deliver(9, MessageType::Disconnect);
     t->Deliver(256, MessageType::ConnReq);
     manager.Update(0.1);
-    EXPECT_EQ(log.Count("Connection request from 256 rejected: no player ids left"), 1u);
+    EXPECT_EQ(log.Count("Connection accepted: connID=256, playerID=9"), 1u);
+    EXPECT_EQ(log.Count("no player ids left"), 0u);
+    EXPECT_TRUE(manager.IsFull());
 
     // One player leaving frees an id for the next step's request.
     t->Deliver(7, MessageType::Disconnect);
@@ -241,8 +248,8 @@ TEST_F(NetworkManagerTest, SessionsThatNeverAskToJoinHoldNoSeat) {
     }
     EXPECT_EQ(manager.GetConnections().size(), 4u);
     EXPECT_EQ(t->closed, (std::vector<std::uint32_t>{1, 2}));  // the oldest gave way
-    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the oldest of the address holding "
-                        "the most gives way"),
+    EXPECT_EQ(log.Count("Connection 1 dropped: 4 connections wait to join (max 4); the one of the address pressing "
+                        "on it most gives way"),
               1u)
         << log.Dump();
     EXPECT_FALSE(manager.IsFull());
@@ -300,6 +307,63 @@ TEST_F(NetworkManagerTest, APendingBudgetFullOfOneFloodGivesWayFromTheFlood) {
     manager.Update(0.1);
     EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connected);
     EXPECT_EQ(log.Count("server full"), 0u);
+}
+
+// A flood spread over many addresses, one session each: what decides who
+// gives way is how often each address sent handshakes lately, so the player's
+// one session outlasts a budget's worth of the flood's, arriving in any order.
+TEST_F(NetworkManagerTest, APendingBudgetGivesWayFromTheAddressesThatPressedMost) {
+    NetworkConfig config;
+    config.maxPendingConnections = 4;
+    FakeTransport* t = Make(config);
+    ASSERT_TRUE(manager.StartServer(1));
+    constexpr std::uint32_t kPlayer = 7;
+    for (int round = 0; round < 3; ++round) {
+        // The player's session arrives first, in the middle or last among this step's.
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t id = 100 * (round + 1); id < 100 * (round + 1) + 12; ++id) {
+            t->addresses[id] = 0x0A000000u + id;  // an address of its own each
+            t->ranks[id] = 30.0 + id % 5;         // each has sent about one a second for half a minute
+            ids.push_back(id);
+        }
+        ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(round * 6), kPlayer);
+        t->addresses[kPlayer] = 0x0B000001u;
+        t->ranks[kPlayer] = 1.0;  // its one handshake
+        if (round == 0) t->newConnections = ids;
+        else
+            for (std::uint32_t id : ids)
+                if (id != kPlayer) t->newConnections.push_back(id);
+        manager.Update(0.1);
+        EXPECT_EQ(manager.GetConnectionState(kPlayer), ConnectionState::Connecting) << round;
+        EXPECT_EQ(std::count(t->closed.begin(), t->closed.end(), kPlayer), 0) << round;
+    }
+    t->Deliver(kPlayer, MessageType::ConnReq);
+    manager.Update(0.1);
+    EXPECT_EQ(manager.GetConnectionState(kPlayer), ConnectionState::Connected);
+}
+
+// A client whose server answers its hellos but has not taken its handshake
+// yet waits its turn: no time-out, no reconnect attempt, one line once it has
+// waited the time-out; once the server stops answering it is silence, told as
+// an answer that never came, not a connection lost.
+TEST_F(NetworkManagerTest, AClientWhoseHandshakeWaitsSpendsNoAttempt) {
+    FakeTransport* t = Make();
+    ASSERT_TRUE(manager.Connect("10.0.0.1", 4000));
+    t->serverAnswersButWaits = true;
+    Run(30.0);
+    EXPECT_EQ(log.Count("10.0.0.1:4000 answers but has not taken our handshake yet after 10."), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Lost connection"), 0u);
+    EXPECT_EQ(log.Count("Reconnect attempt"), 0u);
+    EXPECT_EQ(t->connects, 1);
+    EXPECT_FALSE(manager.HasLostServer());
+    EXPECT_EQ(manager.GetConnectionState(1), ConnectionState::Connecting);
+
+    t->serverAnswersButWaits = false;
+    Run(10.1);
+    EXPECT_EQ(log.Count("No answer from 10.0.0.1:4000 for 10.0s"), 1u) << log.Dump();
+    EXPECT_EQ(log.Count("Lost connection"), 0u);
+    EXPECT_EQ(log.Count("Reconnect attempt 1/5 to 10.0.0.1:4000 in 2.0s"), 1u);
+    EXPECT_FALSE(manager.HadServer());
 }
 
 // Told the server was busy, a client asks again soon, not after a full server's wait.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -116,7 +117,8 @@ TEST(PeerWarnings, AReleasedPeerKeepsWhatItSpent) {
 
 TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {
     test::CapturedLog log;
-    PeerWarnings warnings(2, 10.0);
+    // A total that all these peers fit in: the table is what is looked at here.
+    PeerWarnings warnings(2, 10.0, 0.0, "warnings", {2 * PeerWarnings::kMaxRecords, 0.0});
     for (std::uint64_t peer = 0; peer < PeerWarnings::kMaxRecords; ++peer)
         warnings.Admit(peer, "flood", 0.0, [peer] { return "peer " + std::to_string(peer); });
     int admitted = 0;
@@ -127,6 +129,65 @@ TEST(PeerWarnings, PeersPastTheTableShareOneRecord) {
     warnings.ForgetAll(1.0);
     EXPECT_EQ(ReportedDrops(log, "flood", "other peers"), 998u) << log.Dump();
     EXPECT_EQ(warnings.RecordCount(), 0u);
+}
+
+// Lines of one kind from many peers, each within its own allowance: all of
+// them together get the kind's total (a burst, then a few a second), and the
+// rest are said once a second with how many peers sent them. Peers past their
+// own allowance too are counted once, in their own line or in the kind's, so
+// every line is shown or counted.
+TEST(PeerWarnings, EachKindHasATotalAcrossAllPeers) {
+    test::CapturedLog log;
+    const PeerWarnings::Total total{64, 2.0};
+    PeerWarnings lines(4, 10.0, 1.0, "lines", total);
+    constexpr int kPeers = 6000, kSeconds = 20;
+    int admitted = 0, events = 0;
+    // Each peer once a second (within its allowance of 4 and 1 a second), and
+    // peer 0 a hundred times a second (far past it), for 20 s.
+    for (int step = 0; step < kSeconds * 100; ++step) {
+        const double now = step * 0.01;
+        for (int p = step % 100; p < kPeers; p += 100, ++events)
+            admitted += lines.Admit(static_cast<std::uint64_t>(p) + 1, "new peer", now,
+                                    [p] { return "address " + std::to_string(p); })
+                            ? 1
+                            : 0;
+        admitted += lines.Admit(0, "new peer", now, [] { return std::string("address 0"); }) ? 1 : 0;
+        ++events;
+        lines.ReportDue(now);
+    }
+    lines.ForgetAll(kSeconds);
+    // Shown: the burst, the refill and nothing else of the kind's (the meta lines take from it too).
+    const std::size_t meta = log.Count("Further 'new peer' lines from") + log.Count("more 'new peer' lines from address");
+    EXPECT_LE(admitted + static_cast<int>(meta), static_cast<int>(total.burst + total.perSecond * kSeconds) + 1);
+    EXPECT_GE(admitted, static_cast<int>(total.burst));
+    EXPECT_EQ(log.Count("'new peer' lines from all peers together passed 64 and 2 a second; further ones are only "
+                        "counted, a line a second says how many"),
+              1u)
+        << log.Dump();
+    const std::regex said("^… ([0-9,]+) more such lines from ([0-9,]+) addresses \\('new peer' lines in the last ([0-9]+) s\\)$");
+    const std::regex own("^([0-9]+) more 'new peer' lines from (address [0-9]+|other peers) dropped in the last [0-9]+ s$");
+    auto number = [](std::string text) {
+        std::erase(text, ',');
+        return std::stoull(text);
+    };
+    std::uint64_t counted = 0, reports = 0, mostPeers = 0;
+    for (const test::CapturedLine& l : log.Lines()) {
+        std::smatch match;
+        if (std::regex_match(l.message, match, said)) {
+            counted += number(match[1]);
+            mostPeers = std::max<std::uint64_t>(mostPeers, number(match[2]));
+            ++reports;
+        } else if (std::regex_match(l.message, match, own)) {
+            counted += std::stoull(match[1]);
+        }
+    }
+    EXPECT_EQ(counted + static_cast<std::uint64_t>(admitted), static_cast<std::uint64_t>(events)) << log.Dump();
+    EXPECT_EQ(counted, lines.Dropped());
+    // One line a second at most, each naming about the 6,000 peers of its second.
+    EXPECT_LE(reports, static_cast<std::uint64_t>(kSeconds) + 2);
+    EXPECT_GE(reports, static_cast<std::uint64_t>(kSeconds) - 2);
+    EXPECT_GE(mostPeers, 4000u);
+    EXPECT_LE(mostPeers, static_cast<std::uint64_t>(kPeers) + 1);
 }
 
 }  // namespace

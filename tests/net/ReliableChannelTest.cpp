@@ -154,8 +154,9 @@ TEST(ReliableChannelTest, ReliableEntriesDeliverInIdOrderOnce) {
     EXPECT_TRUE(channel.AckPending());
 }
 
-// Entries stored ahead of a gap have an age, measured from when they began
-// to wait on it: a gap that moves on starts it again, one that fills ends it.
+// Entries stored ahead of a gap have an age, measured from when each came: a
+// gap whose front moves on leaves the rest as old as they are, one that fills
+// ends it.
 TEST(ReliableChannelTest, EntriesAheadOfAGapHaveTheAgeOfTheirWait) {
     ReliableChannel channel;
     auto rel = [](std::uint16_t id) { return TestEntry{1, id, Bytes{static_cast<std::uint8_t>(id)}}; };
@@ -163,9 +164,9 @@ TEST(ReliableChannelTest, EntriesAheadOfAGapHaveTheAgeOfTheirWait) {
     EXPECT_TRUE(channel.ReadPacket(MakePacket(0, 0, 0, {rel(1)}), 1.0).empty());
     EXPECT_TRUE(channel.ReadPacket(MakePacket(1, 0, 0, {rel(3)}), 4.0).empty());
     EXPECT_DOUBLE_EQ(channel.GapAge(6.0), 5.0);
-    // Id 0 comes: 0 and 1 are delivered, 3 waits on 2 from now.
+    // Id 0 comes: 0 and 1 are delivered, 3 still waits, as it has since 4 s.
     EXPECT_EQ(channel.ReadPacket(MakePacket(2, 0, 0, {rel(0)}), 7.0).size(), 2u);
-    EXPECT_DOUBLE_EQ(channel.GapAge(8.0), 1.0);
+    EXPECT_DOUBLE_EQ(channel.GapAge(8.0), 4.0);
     EXPECT_EQ(channel.ReadPacket(MakePacket(3, 0, 0, {rel(2)}), 9.0).size(), 2u);
     EXPECT_EQ(channel.GapAge(20.0), 0.0);
     EXPECT_EQ(channel.OutOfOrderCount(), 0u);

@@ -610,11 +610,67 @@ TEST_F(UdpTransportTest, OnePollTakesOnAtMostItsShareOfHandshakes) {
     // One frame's Poll: loopback has put every datagram in the socket already.
     const std::size_t total = static_cast<std::size_t>(kAddresses * perAddress);
     server.Poll();
-    EXPECT_EQ(server.RefusedHandshakes(), total - UdpTransport::kMaxHandshakesPerPoll);
+    EXPECT_EQ(server.RefusedHandshakes(), total + 1 - UdpTransport::kMaxHandshakesPerPoll);
     EXPECT_EQ(log.Count("refused: too many handshakes this frame"), 1u) << log.Dump();
     // Every address has a session (each later handshake of a port replaced
-    // its unused one), the player's too.
+    // its unused one), the player's too: it came last, and had sent the fewest.
     EXPECT_EQ(server.PeerCount(), static_cast<std::size_t>(kAddresses + 1));
+}
+
+// A Poll answers at most its share of hellos, the addresses that sent the
+// fewest first: a player's one hello, last in, is answered ahead of a flood's.
+TEST_F(UdpTransportTest, OnePollAnswersAtMostItsShareOfHellosThePlayersFirst) {
+    constexpr int kAddresses = 4, kPerAddress = 275;
+    static_assert(kAddresses * kPerAddress > UdpTransport::kMaxHellosPerPoll);
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int a = 0; a < kAddresses; ++a) peers.push_back(std::make_unique<RawPeer>(("127.0.9." + std::to_string(30 + a)).c_str()));
+    RawPeer player("127.0.9.201");
+    for (int i = 0; i < kPerAddress; ++i)
+        for (auto& peer : peers) peer->Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
+    player.Send(server.Port(), Frame(DatagramType::Hello, Bytes(64, 0)));
+    const std::uint64_t rejected = server.RejectedDatagrams();
+    server.Poll();
+    EXPECT_EQ(server.RejectedDatagrams() - rejected, kAddresses * kPerAddress + 1 - UdpTransport::kMaxHellosPerPoll);
+    EXPECT_EQ(log.Count("not answered: the hellos all addresses together may cost are spent"), 1u) << log.Dump();
+    EXPECT_TRUE(player.Receive().has_value());
+    std::size_t replies = 0;
+    for (auto& peer : peers)
+        while (peer->Receive()) ++replies;
+    EXPECT_EQ(replies, UdpTransport::kMaxHellosPerPoll - 1);
+}
+
+// A poll with more handshakes than it takes on, from a hundred addresses
+// sending a few each, then a player's handshake and its request right behind
+// it: the player's, its address's first, is served ahead of the flood's later
+// ones, and the request, which waited for it, comes out of the same Poll.
+TEST_F(UdpTransportTest, ARequestRightBehindItsHandshakeComesOutOfTheSamePoll) {
+    constexpr int kAddresses = 100, kPerAddress = 4;
+    static_assert(kAddresses * kPerAddress > UdpTransport::kMaxHandshakesPerPoll + 64);
+    Pump pump({&server});
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    std::vector<Bytes> replies;
+    for (int a = 0; a < kAddresses; ++a) {
+        peers.push_back(std::make_unique<RawPeer>(("127.0.10." + std::to_string(10 + a)).c_str()));
+        replies.push_back(HelloFrom(*peers.back(), server, pump));
+    }
+    RawPeer player("127.0.9.202");
+    const Bytes reply = HelloFrom(player, server, pump);
+    for (int i = 0; i < kPerAddress; ++i)
+        for (int a = 0; a < kAddresses; ++a) {
+            SecureSession session;
+            peers[a]->Send(server.Port(), HandshakeFor(replies[a], session));
+        }
+    SecureSession session;
+    player.Send(server.Port(), HandshakeFor(reply, session));
+    ReliableChannel channel;
+    channel.SetMaxPacketSize(kMaxChannelPacket);
+    const Bytes request{7, 7, 7};
+    channel.QueueReliable(request);
+    const Bytes packet = channel.BuildPacket(0.0);
+    player.Send(server.Port(), Frame(DatagramType::Data, session.Seal(packet.data(), packet.size())));
+    const std::vector<ReceivedMessage> got = server.Poll();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].data, request);
 }
 
 TEST_F(UdpTransportTest, AHandshakeWithAStaleCookieIsRefused) {
@@ -676,12 +732,25 @@ TEST_F(UdpTransportTest, AClientRepeatsItsHandshakeUntilTheServerAnswers) {
     payload.resize(kKeySize + kCookieSize, 0xC0);
     fake.Send(client.Port(), Frame(DatagramType::HelloReply, payload));
     std::vector<Bytes> handshakes;
+    int hellos = 0;
     ASSERT_TRUE(pump.Until([&] {
-        while (std::optional<Bytes> got = fake.Receive())
-            if (got->size() == kHandshakeSize) handshakes.push_back(*got);
-        return handshakes.size() == 2;
+        while (std::optional<Bytes> got = fake.Receive()) {
+            if (got->size() < kFrameHeaderSize) continue;
+            if ((*got)[5] == static_cast<std::uint8_t>(DatagramType::Handshake)) handshakes.push_back(*got);
+            if ((*got)[5] == static_cast<std::uint8_t>(DatagramType::Hello)) ++hellos;
+        }
+        return handshakes.size() >= 2;
     }));
     EXPECT_EQ(handshakes[0], handshakes[1]);  // the same handshake, not a new session
+    // Each try asks for a hello reply too: a busy server that answers it is there.
+    EXPECT_GE(hellos, 1);
+    // The server answered once: the attempt waits on it for a few tries, then counts as silence.
+    EXPECT_TRUE(client.ServerAnswersButWaits());
+    ASSERT_TRUE(pump.Until([&] { return !client.ServerAnswersButWaits(); }));
+    Bytes again(identity.publicKey.begin(), identity.publicKey.end());
+    again.resize(kKeySize + kCookieSize, 0xC0);
+    fake.Send(client.Port(), Frame(DatagramType::HelloReply, again));
+    ASSERT_TRUE(pump.Until([&] { return client.ServerAnswersButWaits(); }));
 }
 
 TEST_F(UdpTransportTest, PeerLimitTurnsAwayExtraClients) {

@@ -464,12 +464,12 @@ TEST_F(RuntimeTest, TheStepsWorkIsSharedInTurnAndEachEntitysTimeIsReported) {
     std::vector<size_t> ran;
     std::vector<bool> atBound;
     std::unordered_set<EntityID> charged;
-    runtime.onStepWork = [&](const std::vector<std::pair<EntityID, double>>& work, bool bound) {
+    runtime.onStepWork = [&](const std::vector<core::ContentCost>& work, bool bound) {
         ran.push_back(work.size());
         atBound.push_back(bound);
-        for (const auto& [e, seconds] : work) {
-            EXPECT_GE(seconds, 0.0);
-            charged.insert(e);
+        for (const core::ContentCost& cost : work) {
+            EXPECT_GE(cost.seconds, 0.0);
+            charged.insert(cost.entity);
         }
     };
     for (int i = 0; i < 4; ++i) runtime.Tick(world, kStep);

@@ -3,15 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "tests/core/CapturedLog.h"
 #include "world/Components.h"
 #include "world/ContentSources.h"
 #include "world/ContentSpawnLedger.h"
+#include "world/Prefab.h"
 #include "world/World.h"
 
 namespace zorv::core {
 namespace {
+
+bool ContainsAll(test::CapturedLog& log, const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
+        bool found = false;
+        for (const auto& line : log.Lines()) found = found || line.message.find(part) != std::string::npos;
+        if (!found) return false;
+    }
+    return true;
+}
 
 struct Source {
     uint32_t id = kNoContentSource;
@@ -108,6 +121,85 @@ TEST(ContentSources, ALedgerThatJoinedIsStoppedForGoodWithAllItMade) {
     EXPECT_EQ(content_sources::Stop(world, {ledger.Source()}), (std::vector<size_t>{5}));
     EXPECT_TRUE(ledger.Stopped());
     EXPECT_EQ(world.GetEntityCount(), 0u);
+}
+
+// A stopped source's content asks for nothing more: whatever it or what it
+// made would spawn is refused, a prefab before its file is read.
+TEST(ContentSources, AStoppedSourcesSpawnsAreRefusedBeforeAnythingIsRead) {
+    World world;
+    Source spawner;
+    EntityID made;
+    {
+        const ContentSourceScope scope(world, EntityID{}, spawner.id);
+        made = world.CreateEntity();
+    }
+    world.AddComponent(made, ScriptComponent{});
+    content_sources::Stop(world, {spawner.id});
+    EXPECT_TRUE(content_sources::Stopped(spawner.id));
+    test::CapturedLog log;
+    const ContentSourceScope scope(world, EntityID{}, spawner.id);
+    EXPECT_FALSE(CreateContentEntity(world, "a new entity").IsValid());
+    EXPECT_FALSE(InstantiatePrefab(world, "Prefabs/none.prefab").IsValid());
+    EXPECT_EQ(world.GetEntityCount(), 0u);
+    size_t refusals = 0;
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.message.find("cannot open"), std::string::npos) << "the prefab was not read";
+        refusals += line.message.find("Script 'a.lua': refusing") != std::string::npos;
+    }
+    EXPECT_EQ(refusals, 1u) << "told once for the source";
+}
+
+// A host that waits has the spawns past its step's shared bound held back,
+// not refused: its run goes on next step, and the spawn is made then.
+TEST(ContentSources, SpawnsPastTheStepsSharedBoundWaitForTheNextStep) {
+    World world;
+    ContentSpawnStep step{100, "all blueprints", true};
+    ContentSpawnLedger first, second;
+    for (ContentSpawnLedger* ledger : {&first, &second}) ledger->step = &step;
+    step.Begin();
+    first.BeginRun();
+    second.BeginRun();
+    EXPECT_TRUE(first.Admit(world, 80, "'a'"));
+    EXPECT_FALSE(second.Admit(world, 40, "'b'"));
+    EXPECT_TRUE(second.Waiting());
+    EXPECT_FALSE(second.RunStopped()) << "held back, not stopped";
+    EXPECT_TRUE(second.Admit(world, 20, "'c'")) << "what still fits is made";
+    EXPECT_FALSE(second.MayAsk()) << "a full step asks for nothing, before reading it";
+    EXPECT_TRUE(second.Waiting());
+    step.Begin();
+    EXPECT_TRUE(second.MayAsk());
+    EXPECT_TRUE(second.Admit(world, 40, "'b'"));
+    // More than a whole step is refused: waiting would never end.
+    EXPECT_FALSE(first.Admit(world, 101, "'d'"));
+    EXPECT_FALSE(first.Waiting());
+    EXPECT_TRUE(first.RunStopped());
+}
+
+// What a step finally refuses is told source by source, up to a limit; the
+// rest are counted and said in one line.
+TEST(ContentSources, AStepsRefusalsAreToldSourceBySourceUpToALimit) {
+    World world;
+    ContentSpawnStep step{10, "all blueprints", true};
+    std::vector<std::unique_ptr<ContentSpawnLedger>> ledgers;
+    test::CapturedLog log;
+    step.Begin();
+    for (int i = 0; i < 20; ++i) {
+        ledgers.push_back(std::make_unique<ContentSpawnLedger>());
+        ledgers.back()->content = "Blueprint 'b" + std::to_string(i) + ".zorvbp'";
+        ledgers.back()->step = &step;
+        ledgers.back()->BeginRun();
+        // More than a whole step: refused, not held back.
+        EXPECT_FALSE(ledgers.back()->Admit(world, 11, "'Prefabs/room.prefab'"));
+    }
+    step.Begin();
+    size_t told = 0, summed = 0;
+    for (const auto& line : log.Lines()) {
+        told += line.message.find(": refusing 'Prefabs/room.prefab'") != std::string::npos;
+        summed += line.message == "12 more refused spawns of all blueprints in the last step were not told one by one";
+    }
+    EXPECT_EQ(told, kRefusalLinesPerStep);
+    EXPECT_EQ(summed, 1u);
+    EXPECT_TRUE(ContainsAll(log, {"Blueprint 'b0.zorvbp': refusing", "Blueprint 'b7.zorvbp': refusing"}));
 }
 
 }  // namespace

@@ -301,6 +301,7 @@ void ContentBrowser::StartRename(const std::string& path) {
     const std::string name = FileNameOf(path);
     std::copy_n(name.begin(), std::min(name.size(), m_renameBuffer.size() - 1), m_renameBuffer.begin());
     m_renameRequested = true;
+    m_renameTyping = true;
 }
 
 void ContentBrowser::StartDelete(const std::string& path, bool isFolder, std::vector<BelongingFile> belonging) {
@@ -367,6 +368,8 @@ std::string ContentBrowser::CreateFolderHere() {
     (void)platform::CreateDirectories(path);
     m_refreshRequested = true;
     m_rescanRequested = true;
+    // Made, it is named at once: what is typed next is its name.
+    if (platform::IsDirectory(path)) StartRename(path);
     return path;
 }
 
@@ -414,6 +417,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
                              (void)platform::CreateDirectories(path + "/New");
                              m_refreshRequested = true;
                              m_rescanRequested = true;
+                             if (platform::IsDirectory(path + "/New")) StartRename(path + "/New");
                          }});
         separator();
         items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
@@ -469,6 +473,7 @@ std::string ContentBrowser::CreateFolderIn(const std::string& folder) {
     Log<"Editor">(LogLevel::Info, "Created folder: {}", path);
     m_refreshRequested = true;
     m_rescanRequested = true;
+    StartRename(path);
     return path;
 }
 
@@ -903,8 +908,16 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
     gui.EndPopup();
 }
 
+void ContentBrowser::OpenRequestedRename(ui::Gui& gui) {
+    if (!m_renameRequested || !std::exchange(m_renameTyping, false)) return;
+    // Open already, its field has the keyboard.
+    if (gui.IsPopupOpen(kRenamePopup)) return;
+    gui.OpenPopup(kRenamePopup);
+    gui.OpenForTyping(platform::IsDirectory(m_renamePath) ? ui::TypingStart::SelectAll : ui::TypingStart::SelectStem);
+}
+
 void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
-    if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
+    OpenRequestedRename(gui);
     bool open = true;
     gui.SetNextPopupSize({520.0f, 0.0f});
     if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
@@ -1148,6 +1161,8 @@ void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& 
     gui.EndChild();
     // After the views: nothing on disk changes while its listing is drawn.
     TakeRequests(context);
+    // A menu row above asked for it: the dialog opens in the next frame, not the one after.
+    OpenRequestedRename(gui);
 }
 
 void ContentBrowser::Update(EditorContext& context) {

@@ -141,6 +141,8 @@ public:
     std::vector<BrowserMenuItem> FolderMenuItems(const std::string& folder);
     // "New Folder" of the tree: folder + "NewFolder" (an existing one is reused); empty when it failed.
     std::string CreateFolderIn(const std::string& folder);
+    // The rename dialog opens on `path` and its name field takes what is typed next, a file's name
+    // before its extension selected, a folder's whole name.
     void StartRename(const std::string& path);
     // The move an asset dropped on `folder` asks for: {source, destination}; none
     // when the source names no file or already lies in that folder ('/' and '\\'
@@ -219,6 +221,8 @@ private:
     void PruneThumbnails();
     void DrawDeleteConfirmation(ui::Gui& gui);
     void DrawRenameDialog(ui::Gui& gui);
+    // A rename asked for by the event being handled: its dialog opens and its field is opened for typing.
+    void OpenRequestedRename(ui::Gui& gui);
     // The last item takes dragged "ASSET" paths: they are moved into `folder`.
     void FolderDropTarget(ui::Gui& gui, const std::string& folder);
     // The console's commands, each a table of words (ContentBrowserConsole.cpp).
@@ -250,6 +254,7 @@ private:
     std::string m_renamePath;
     std::array<char, 256> m_renameBuffer{};
     bool m_renameRequested = false;
+    bool m_renameTyping = false;  // asked for since the last frame: the field is still to be opened for typing
     std::string m_rootFolder = "Assets/";
     std::string m_currentFolder = "Assets/";
     std::vector<BrowserEntry> m_entries;

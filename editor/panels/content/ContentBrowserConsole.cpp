@@ -119,7 +119,10 @@ std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<Brow
         return text ? "clipboard: " + *text : "the clipboard could not be read";
     }
     if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
-    if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
+    // A new folder is named at once: what it made comes first.
+    if (m_renameRequested)
+        return (m_lastMessage.empty() ? "" : m_lastMessage + "; ") + "asks for a new name for " + m_renamePath +
+               " (editor.content rename <name> | cancel)";
     if (!m_openPath.empty()) {
         const std::string path = std::exchange(m_openPath, {});
         return OpenReply(context, path);

@@ -94,7 +94,7 @@ struct EditorHost {
     // The built-in licence and notices the About box shows.
     std::string_view licenseText;
     std::string_view noticesText;
-    // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
+    // The live-coding plug-in; empty means "libZorvEditorPlugin.so" beside the program.
     std::string pluginPath;
     // Adds the editor subsystems' windows, asset editors, menu entries and commands at start-up.
     std::function<void(EditorRegistry&)> registerTools;
@@ -207,7 +207,10 @@ public:
     // The toolbar under the menu bar; its last drawn items.
     EditorToolbar& Toolbar() { return m_toolbar; }
     GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
-    void OpenCommandPalette() { m_modals.openCommandPalette = true; }
+    // Opened from the key, button or menu row being handled: what is typed next is its command line.
+    void OpenCommandPalette() override;
+    // The frame's UI opens a field for typing (ui::Gui::OpenForTyping); nothing before the first frame.
+    void OpenForTyping(ui::TypingStart start) override;
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world) override;
     // Build > Build Navigation Mesh: the navigation build in the progress window.
@@ -387,7 +390,7 @@ private:
     EditorHost m_host;
     EditorConsoleCommands m_console;  // the console commands this editor registered
     EditorFrameClock m_frame;  // the engine loop's step, frame time and rate, given each frame
-    const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
+    ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
     EditorSettings m_settings;  // preferences and the dock layout
     AssetEditorHost m_assetEditors;  // the screen in front, its mesh preview and the file dialog it replaced

@@ -266,6 +266,8 @@ void AssetEditorScreen::OfferTypedPath(bool save) const {
     m_typedPathIsSave = save;
     m_typedPath.Open(std::string(save ? "Save " : "Open ") + DisplayName(),
                      "No file dialog can open here. Type the file's path (such as " + example + "):", save ? "Save" : "Open");
+    // Asked by the Save or Open being handled: what is typed next is the path.
+    m_context->OpenForTyping(ui::TypingStart::KeepText);
 }
 
 void AssetEditorScreen::ShowProblem(const std::string& text) const {

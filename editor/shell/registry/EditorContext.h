@@ -25,6 +25,7 @@ class AssetRegistry;
 }
 namespace zorv::ui {
 struct FrameRateMeter;
+enum class TypingStart : uint8_t;
 }
 
 namespace zorv::editor {
@@ -143,7 +144,7 @@ public:
     EditorScripting& Scripting() const;
     // The editor's message log (build results, the map check).
     MessageLog& Messages() const;
-    // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
+    // The live-coding plug-in: the program's choice, else "libZorvEditorPlugin.so" beside the program.
     std::string PluginPath() const;
 
     // The scene document.
@@ -191,6 +192,8 @@ public:
     bool IsAskingToOpen() const;
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void OpenPreferences() const;
+    // A menu row or command opening a field for typing (ui::Gui::OpenForTyping): what is typed next is the field's.
+    void OpenForTyping(ui::TypingStart start) const;
 
     // The licence and open-source notices built into the program.
     std::string_view LicenseText() const;

@@ -4,6 +4,7 @@
 // windows and opening assets. The application implements it, so the window
 // layer beneath the application holds only this. Main thread only.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,9 @@
 
 namespace zorv::core {
 class World;
+}
+namespace zorv::ui {
+enum class TypingStart : uint8_t;
 }
 
 namespace zorv::editor {
@@ -31,6 +35,9 @@ public:
     virtual Ray SceneRay(glm::vec2 cursor) const = 0;
     virtual bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const = 0;
     virtual void RequestPreferencesWindow() = 0;
+    virtual void OpenCommandPalette() = 0;
+    // The frame's UI opens a field for typing; nothing before the first frame.
+    virtual void OpenForTyping(ui::TypingStart start) = 0;
     virtual bool OpenProjectBrowser(int tab, bool startedWithoutProject) = 0;
     virtual std::string BuildNavigation(core::World& world) = 0;
     virtual void BuildNavigationWithProgress(core::World& world) = 0;

@@ -305,8 +305,9 @@ bool WorldOutliner::UnlinkPrefab(Context& context, EntityID entity) {
     return RecordEntityEdit(context, entity, "Unlink from Prefab", [&] { core::UnlinkPrefab(world, entity); });
 }
 
-void WorldOutliner::StartRename(core::World& world, EntityID entity) {
+void WorldOutliner::StartRename(ui::Gui& gui, core::World& world, EntityID entity) {
     renaming = entity;
+    gui.OpenForTyping(ui::TypingStart::SelectAll);
     if (world.HasComponent<NameComponent>(entity)) {
         std::snprintf(renameBuffer.data(), renameBuffer.size(), "%s", world.GetComponent<NameComponent>(entity).name);
     } else {
@@ -446,7 +447,8 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
                 context.selection.Select(entity);
             }
         }
-        if (selected && gui.input.keyPressed[static_cast<int>(platform::KeyCode::F2)]) StartRename(world, entity);
+        if (selected && !gui.KeyboardTaken() && gui.input.keyPressed[static_cast<int>(platform::KeyCode::F2)])
+            StartRename(gui, world, entity);
         // Dragging, dropping and the menu all belong to the tree row, so the whole row takes them.
         if (gui.BeginDragDropSource()) {
             gui.SetDragDropPayload(kPayload, &entity, sizeof(EntityID));
@@ -515,7 +517,7 @@ void WorldOutliner::DrawRowButtons(ui::Gui& gui, Context& context, EntityID enti
 
 void WorldOutliner::DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity, const std::vector<EntityID>& children) {
     core::World& world = context.world;
-    if (gui.MenuItem("Rename", "F2")) StartRename(world, entity);
+    if (gui.MenuItem("Rename", "F2")) StartRename(gui, world, entity);
     gui.Separator();
     // Each acts on the selection, which takes the row first (Paste aside).
     static constexpr struct {

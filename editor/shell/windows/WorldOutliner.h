@@ -102,7 +102,8 @@ private:
     void DrawEntityRow(ui::Gui& gui, Context& context, EntityID entity, int depth);
     void DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity, const ui::Rect& row);
     void DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity, const std::vector<EntityID>& children);
-    void StartRename(core::World& world, EntityID entity);
+    // Opened by the key or menu row being handled: the box takes what is typed next, the old name selected.
+    void StartRename(ui::Gui& gui, core::World& world, EntityID entity);
     void CommitRename(Context& context, EntityID entity);
 };
 

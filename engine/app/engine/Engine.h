@@ -80,6 +80,8 @@ public:
     bool RunFrame();
     // One fixed simulation step.
     void RunFixedStep();
+    // Every module's InputStep, counted for the frame.
+    void RunInputStep();
     void ApplyKillZ();
 
     // Replaces the world's content with the scene file; false (the old scene
@@ -189,6 +191,8 @@ public:
     double FrameBusySeconds(double frameStart, double now) const {
         return std::max(0.0, now - frameStart - m_framePacingSleep);
     }
+    // What this frame's fixed steps took (0 until its simulation has run).
+    double FrameSimulatedSeconds() const { return m_frameSimulated; }
 
 #if !defined(ZORV_RUNTIME)
     // ---- What editor panels read of the engine (main thread, read only) ----
@@ -284,9 +288,11 @@ private:
     double m_frameDelta = 0.0;
     double m_measuredFrameTime = 0.0;
     double m_framePacingSleep = 0.0;  // this frame's pacing sleeps so far
+    double m_frameSimulated = 0.0;
     ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;
+    uint32_t m_inputStepsThisFrame = 0;
     uint64_t m_framesCompleted = 0;
     uint64_t m_frameLimit = 0;
     bool m_fixedFrameTime = false;  // --fixed-frame-time

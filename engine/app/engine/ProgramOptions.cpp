@@ -8,6 +8,7 @@
 #include "core/CommandLine.h"
 #include "core/ConsoleVariables.h"
 #include "core/Log.h"
+#include "net/Connection.h"
 
 namespace zorv::app {
 namespace {
@@ -24,6 +25,8 @@ struct ProgramOption {
     std::uint8_t programs;
 };
 
+static_assert(net::kMaxPlayerSeats == 254, "--help's --max-connections range says the seats a server gives");
+
 // Every option any of the programs reads; a name outside it (and outside the console variables) is unknown.
 constexpr ProgramOption kOptions[] = {
     {"help", "", "print these options and exit", kAll},
@@ -32,6 +35,7 @@ constexpr ProgramOption kOptions[] = {
     {"headless", "", "run without a window or rendering", kPlayers},
     {"scene", "<file>", "the scene to load instead of the project's start scene", kAll},
     {"pak", "<file.pak>", "mount a packaged game's pak and play its project", kAll},
+    {"launched-from", "<folder>", "the folder run.sh was started in: later relative paths mean that folder", kPlayers},
     {"frames", "<n>", "quit after n frames", kAll},
     {"exec", "<commands>", "console commands to run at start, separated by ';' (\"wait N\" waits N frames)", kAll},
     {"fixed-frame-time", "", "advance the simulation by a fixed step every frame", kAll},
@@ -57,7 +61,8 @@ constexpr ProgramOption kOptions[] = {
     {"port", "<1..65535>", "the UDP port to listen on or connect to (27015)", kAll},
     {"server-key", "<64 hex digits>", "the server's public key, pinned: any other server is refused", kPlayers},
     {"server-identity", "<file>", "the server's key file (made when missing)", kAll},
-    {"max-connections", "<1..1024>", "players a server seats (32)", kAll},
+    // What really seats: a larger value is taken as kMaxPlayerSeats, with a warning.
+    {"max-connections", "<1..254>", "players a server seats (32)", kAll},
     {"max-connections-per-address", "<n>", "connections a server takes from one address", kAll},
     {"replication", "<delta|full>", "how a server replicates its world (delta)", kAll},
     {"snapshot-rate", "<1..240>", "replication snapshots a second (30)", kAll},
@@ -122,7 +127,8 @@ std::string ProgramHelpText(Program program, const std::string& programName) {
     const std::uint8_t bit = ProgramBit(program);
     for (const ProgramOption& option : kOptions) {
         if ((option.programs & bit) == 0) continue;
-        std::string form = "  --" + std::string(option.name);
+        // Help is "-h" as well, as on every command line.
+        std::string form = (option.name == "help" ? "  -h, --" : "  --") + std::string(option.name);
         if (option.value.starts_with('[')) form += option.value;
         else if (!option.value.empty()) form += "=" + std::string(option.value);
         form.resize(std::max<size_t>(form.size() + 2, 44), ' ');
@@ -132,13 +138,26 @@ std::string ProgramHelpText(Program program, const std::string& programName) {
     return text;
 }
 
+bool IsHelpRequest(const core::CommandLine& commandLine) {
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    return std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-help" || a == "-h"; });
+}
+
 void WarnUnknownOptions(const core::CommandLine& commandLine) {
+    // Each named as it was written: "-x" given with one dash is "-x".
     std::set<std::string> names;
-    for (const auto& [name, value] : commandLine.Options()) names.insert(name);
-    for (const std::string& flag : commandLine.Flags()) names.insert(flag);
-    for (const std::string& name : names) {
+    for (const auto& [name, value] : commandLine.Options()) names.insert("--" + name);
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    for (const std::string& flag : commandLine.Flags()) {
+        const bool single = std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "-" + flag) !=
+                            arguments.end();
+        names.insert((single ? "-" : "--") + flag);
+    }
+    for (const std::string& written : names) {
+        const std::string name = written.substr(written.find_first_not_of('-'));
         if (IsKnown(name) || core::CVarRegistry::Instance().Find(name)) continue;
-        core::Log<"App">(LogLevel::Warning, "Unknown option '--{}' ignored; --help lists the options", name);
+        core::Log<"App">(LogLevel::Warning, "Unknown option '{}' ignored; --help lists the options", written);
     }
 }
 

@@ -183,6 +183,12 @@ bool ProjectModule::Start(Engine& engine) {
         if (!project.empty()) core::Log<"App">(LogLevel::Info, "Derived project '{}' from pak '{}'", project, pakPath);
     }
     // Where the editor would load it at its creation: opening a project rewrites the list.
+    // A packaged game is no editor: the list of the editor's projects is none of its business.
+#if defined(ZORV_RUNTIME)
+    editor::ProjectManager::Get().KeepRecentProjects(false);
+#else
+    editor::ProjectManager::Get().KeepRecentProjects(pakPath.empty());
+#endif
     editor::ProjectManager::Get().LoadRecentProjects();
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
@@ -293,6 +299,10 @@ void ProjectModule::FixedStep(Engine& engine, double step) {
     if (!m_gameModule) return;
     core::ScopedZone zone("GameModule::Update");
     m_gameModule->Update(step);
+}
+
+void ProjectModule::InputStep(Engine&) {
+    if (m_gameModule) m_gameModule->InputStep();
 }
 
 void ProjectModule::Frame(Engine& engine, double frameDelta) {

@@ -14,6 +14,7 @@
 #include "app/render/DefaultScene.h"
 #include "app/engine/GameViewport.h"
 #include "app/render/MobileRenderTier.h"
+#include "diagnostics/CrashReporter.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/interfaces/FrameCaps.h"
@@ -101,7 +102,8 @@ bool RenderModule::Start(Engine& engine) {
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
                                    static_cast<uint32_t>(window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
-            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
+            core::CrashReporter::SetGpuName(m_renderer->DeviceName());
+            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile, m_renderer->IsSceneShaderLite());
         } else {
             m_renderer.reset();
             rhi::SetBeforePipelineCompileHook({});

@@ -5,6 +5,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "platform/Input.h"
+#include "platform/Time.h"
 #include "scripting/ScriptEngine.h"
 #include "scripting/ScriptSystem.h"
 #include "audio/AudioEngine.h"
@@ -59,6 +60,17 @@ bool ScriptModule::Start(Engine& engine) {
     core::ConsoleSystem::Instance().RegisterCommand(
         "lua", "Run Lua in the game's script state: lua <code>",
         [scripts](const std::vector<std::string>& args) { return RunLuaConsoleCommand(scripts, args); });
+#else
+    // The game's own scripts run here; what is typed into a packaged game's console never does.
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "exec", "Execute a Lua script file: exec <path> (a packaged game's console runs no scripts)",
+        [](const std::vector<std::string>& args) {
+            if (args.empty()) return std::string("Usage: exec <script.lua>");
+            core::Log<"Core">(core::LogLevel::Warning,
+                              "exec: cannot run script '{}': a packaged game's console runs no scripts", args[0]);
+            return "exec failed: a packaged game's console runs no scripts; the game's own scripts run as it ships them (" +
+                   args[0] + " not run)";
+        });
 #endif
     return true;
 }
@@ -78,5 +90,10 @@ const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", {"Physics
 }  // namespace
 
 uint64_t ScriptModule::StepsAtBound() const { return m_scripts ? m_scripts->StepsAtBound() : 0; }
+
+void ScriptModule::EndFrame(Engine& engine, double frameStart, double) {
+    if (m_scripts)
+        m_scripts->EndFrame(engine.FrameBusySeconds(frameStart, platform::GetTimeSeconds()), engine.FrameSimulatedSeconds());
+}
 
 }  // namespace zorv::app

@@ -25,6 +25,8 @@ public:
     // A Lua state that cannot start is logged; the engine runs on without scripts.
     bool Start(Engine& engine) override;
     uint64_t StepsAtBound() const override;
+    // What content cost in the frame is judged at its end.
+    void EndFrame(Engine& engine, double frameStart, double frameDelta) override;
     StopStage GetStopStage() const override { return StopStage::Scripts; }
     void Stop(Engine& engine) override;
     // Null while the Lua state is not running.

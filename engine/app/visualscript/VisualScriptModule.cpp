@@ -46,7 +46,7 @@ bool VisualScriptModule::Start(Engine& engine) {
     // No editor play mode to pause in these programs: a stop waits for "editor.bp continue" or "step".
     m_runtime->onBreakStateChanged = [](bool) {};
     // What the instances on content's entities cost is charged to that content, as the agents' ticks are.
-    m_runtime->onStepWork = [&engine](const std::vector<std::pair<EntityID, double>>& work, bool atBound) {
+    m_runtime->onStepWork = [&engine](const std::vector<core::ContentCost>& work, bool atBound) {
         if (scripting::ScriptEngine* scripts = engine.Published<scripting::ScriptEngine>())
             scripts->ChargeStepWork(work, atBound);
     };

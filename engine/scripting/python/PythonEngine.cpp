@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <pybind11/embed.h>
 
@@ -10,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Time.h"
 #include "scripting/python/private/QuarnelModule.h"
+#include "world/ContentSpawnLedger.h"
 
 namespace py = pybind11;
 
@@ -269,6 +271,14 @@ PythonExecResult PythonEngine::ExecString(const std::string& code) {
         sys.attr("stderr") = err;
         // input() meets an end of file instead of waiting on the terminal.
         sys.attr("stdin") = io.attr("StringIO")();
+        // One run of content: what it makes is bounded as every host's is, and
+        // goes with it when the run is stopped (its time budget, an error).
+        core::ContentSpawnLedger spawns;
+        spawns.content = "A Python run";
+        spawns.BeginRun();
+        core::World* world = BoundWorld();
+        std::optional<core::ContentSpawnScope> spawning;
+        if (world) spawning.emplace(*world, spawns);
         try {
             py::object globals = py::module_::import("__main__").attr("__dict__");
             g_run = {platform::GetTimeSeconds() + kPythonRunSeconds, 0, false};
@@ -283,6 +293,7 @@ PythonExecResult PythonEngine::ExecString(const std::string& code) {
         } catch (const py::error_already_set& e) {
             result.ok = false;
             result.error = e.what();
+            if (world && !spawns.RunStopped()) spawns.StopRun(*world);
         }
         sys.attr("stdout") = oldOut;
         sys.attr("stderr") = oldErr;

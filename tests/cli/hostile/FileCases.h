@@ -182,7 +182,7 @@ inline std::vector<HostileCase> FileHostileCases() {
                      .exitCode = 1,
                      .logInOrder = {"--package: 1 asset(s) failed to cook — aborting"},
                      .logAbsent = {"Packaged 'Obj'"},
-                     .log = "Saved/Logs/Engine.log"});
+                     .log = "bin/Saved/Logs/Engine.log"});
     cases.push_back({.name = "PackagingRefusesTwinEntryNames",
                      .files = {{"projects/Twin/Twin.zorvproj", Project("Twin", "Scenes/Main.json")},
                                {"projects/Twin/Scenes/Main.json", R"({"version": 2, "entities": []})"},
@@ -192,7 +192,7 @@ inline std::vector<HostileCase> FileHostileCases() {
                      .exitCode = 1,
                      .logInOrder = {"another entry has the same name", "--package: failed to write pak '"},
                      .logAbsent = {"signature valid"},
-                     .log = "Saved/Logs/Engine.log",
+                     .log = "bin/Saved/Logs/Engine.log",
                      .check = [](Workspace& ws, const RunResult&) { EXPECT_FALSE(fs::exists(ws.root / "dist/Twin.pak")); }});
 
     // Paks from elsewhere whose names cannot all be read back are refused whole.

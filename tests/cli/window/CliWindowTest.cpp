@@ -132,9 +132,10 @@ TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
                                         "[Editor] Editor initialized with 6 panels", "[App] Engine shutdown complete"},
                                 &missing))
         << missing;
-    // No shader sources beside the installed program: the folder below the working one is watched.
+    // No shader sources beside the installed program, nor below the working folder: the watch says it cannot start.
     EXPECT_TRUE(ContainsInOrder(r.log,
-                                {"[Core] Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions",
+                                {"[Core] Hot-reload: cannot watch 'engine/rhi/private/vulkan/shaders' (No such file or "
+                                 "directory); nothing there is reloaded",
                                  "[App] Hot-reload system initialized"},
                                 &missing))
         << missing;

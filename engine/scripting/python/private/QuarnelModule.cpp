@@ -7,6 +7,7 @@
 #include <pybind11/pybind11.h>
 
 #include "core/Log.h"
+#include "world/ContentSpawnLedger.h"
 #include "world/Transform.h"
 #include "world/World.h"
 
@@ -101,7 +102,13 @@ void Define(py::module_& m) {
         });
 
     py::class_<WorldHandle>(m, "World")
-        .def("create_entity", [](WorldHandle&) { return RequireBoundWorld().CreateEntity(); })
+        .def("create_entity",
+             [](WorldHandle&) {
+                 // Counted against the run's bounds, as every host's spawns are; the refusal is logged.
+                 const EntityID e = core::CreateContentEntity(RequireBoundWorld(), "a new entity");
+                 if (!e.IsValid()) throw std::runtime_error("quarnel: create_entity was refused by the entity bound");
+                 return e;
+             })
         .def("destroy_entity",
              [](WorldHandle&, EntityID e) {
                  core::World& world = RequireBoundWorld();

@@ -120,9 +120,9 @@ TEST_F(EditorFrames, ExportSelectionWritesOneEntityWithItsOwnComponents) {
 }
 
 TEST_F(EditorFrames, LiveCodingReloadWithoutAPluginReportsTheLoaderFailure) {
-    const std::string plugin = (root / "ZorvEditorPlugin.dll").string();
+    const std::string plugin = (root / "libZorvEditorPlugin.so").string();
     EXPECT_EQ(Console("live.coding.reload"),
-              "live.coding.reload: failed (status: Load failed (LoadLibraryW error 2) for '" + plugin + "')");
+              "live.coding.reload: failed (status: Load failed (dlopen: " + plugin + ": cannot open shared object file: No such file or directory) for '" + plugin + "')");
     LiveCodingPanel* panel = app->Registry().FindPanelAs<LiveCodingPanel>("Live Coding");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->Provider(), nullptr);
