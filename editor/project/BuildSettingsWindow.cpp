@@ -293,12 +293,16 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
     AssetEditorVerbTable buildWords;
     buildWords.command = "editor.build";
     buildWords.bare = build(false);
+    // Any other word builds without running, as a bare line does.
+    buildWords.unknownReply = build(false);
     buildWords.verbs = {{"run", "", build(true), false, true, true}};
 
     AssetEditorVerbTable progress;
     progress.command = "editor.build.progress";
     progress.style = VerbUsageStyle::Bracketed;
+    // A bare line, and a word it does not know, show what the window holds.
     progress.bare = [this](const Call&) { return ProgressReport(); };
+    progress.unknownReply = progress.bare;
     progress.verbs = {
         {"close", "",
          [this](const Call&) {

@@ -96,6 +96,8 @@ std::vector<EditorConsoleCommand> EditorApp::ViewCommands() {
         };
     };
     frame.bare = framing(false);
+    // Any other word frames the selection too, as a bare line does.
+    frame.unknownReply = framing(false);
     frame.verbs = {{"all", "", framing(true), false, true, true}};
     commands.push_back(WindowVerbCommand(std::move(frame), "Frame the camera on the selection or on everything"));
     commands.push_back({"editor.goto", "Look at a world position (View > Go to Location): editor.goto <x> <y> <z>.",
