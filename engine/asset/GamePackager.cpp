@@ -19,6 +19,7 @@
 #include "asset/PakWriter.h"
 #include "asset/UnusedPackFiles.h"
 #include "core/JsonRead.h"
+#include "core/Log.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/BundledLibrary.h"
 #include "platform/DebugInfoSplit.h"
@@ -91,8 +92,15 @@ std::string JsonText(const fs::path& projectFile, const char* key) {
     return value != settings->end() && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-int Fail(const char* format, const std::string& value) {
-    std::fprintf(stderr, format, value.c_str());
+// A packaging failure, said through the logger, which escapes and shortens the
+// name: `format` holds one "%s" where `value` goes.
+int Fail(std::string_view format, const std::string& value) {
+    while (!format.empty() && format.back() == '\n') format.remove_suffix(1);
+    const size_t at = format.find("%s");
+    if (at == std::string_view::npos)
+        core::Log<"Asset">(core::LogLevel::Error, "{}", format);
+    else
+        core::Log<"Asset">(core::LogLevel::Error, "{}{}{}", format.substr(0, at), value, format.substr(at + 2));
     return 1;
 }
 
@@ -225,7 +233,7 @@ int PackageGame(const PackageGameOptions& options) {
         if (!it->is_regular_file(e)) continue;
         // A link out of the project would ship a file of the build machine.
         if (std::string why; it->is_symlink(e) && !platform::StaysInsideFolder(root.string(), it->path().string(), &why)) {
-            std::fprintf(stderr, "--package: skipping the link '%s': %s\n", Generic(rel).c_str(), why.c_str());
+            core::Log<"Asset">(core::LogLevel::Warning, "--package: skipping the link '{}': {}", Generic(rel), why);
             continue;
         }
         if (IsExcludedFromPackage(Generic(rel)) || (!appIcon.empty() && rel.lexically_normal() == appIcon) ||
@@ -243,7 +251,7 @@ int PackageGame(const PackageGameOptions& options) {
     if (walkError) return Fail("--package: walking '%s' failed\n", Generic(root));
     if (cooked == 0) return Fail("--package: no shippable files found under '%s'\n", Generic(projectFolder));
     if (failed != 0) {
-        std::fprintf(stderr, "--package: %u asset(s) failed to cook — aborting\n", failed);
+        core::Log<"Asset">(core::LogLevel::Error, "--package: {} asset(s) failed to cook — aborting", failed);
         return 1;
     }
 
@@ -267,7 +275,7 @@ int PackageGame(const PackageGameOptions& options) {
     if (!WritePakFile(pak, pakPath.string())) return Fail("--package: failed to write pak '%s'\n", pakPath.string());
     const uint64_t pakBytes = fs::file_size(pakPath, ec);
     fs::remove_all(staging, ec);
-    std::printf("Cooked %u asset(s) (%u excluded as sources/build/docs).\n", cooked, excluded);
+    core::Log<"Asset">(core::LogLevel::Info, "Cooked {} asset(s) ({} excluded as sources/build/docs).", cooked, excluded);
 
     // 10-13. The runtime program and its libraries.
     uint32_t runtimeFiles = 0;
@@ -304,7 +312,7 @@ int PackageGame(const PackageGameOptions& options) {
         else if (fs::is_regular_file(selfDir / "runtime" / "ZorvRuntime", ec)) runtime = selfDir / "runtime" / "ZorvRuntime";
         else if (fs::is_regular_file(selfDir / "ZorvRuntime", ec)) runtime = selfDir / "ZorvRuntime";
         else runtime = self;
-        std::printf("Runtime: %s\n", Generic(runtime).c_str());
+        core::Log<"Asset">(core::LogLevel::Info, "Runtime: {}", Generic(runtime));
         const fs::path exePath = output / exe;
         // The staging folder is gone once the pak is written; binaries are
         // prepared in it again, and a killed run leaves it for the next to remove.
@@ -333,7 +341,7 @@ int PackageGame(const PackageGameOptions& options) {
                 return Fail("--package: icon: %s\n", "'" + icon + "' is refused: " + error);
             if (!SetExecutableIcon(exePath.string(), icoPath.string(), error))
                 return Fail("--package: icon: %s\n", error);
-            std::printf("Icon: %s\n", Generic(icoPath).c_str());
+            core::Log<"Asset">(core::LogLevel::Info, "Icon: {}", Generic(icoPath));
             shipped.insert(fs::path(PackagedIconPath(exePath.string())).filename().string());
         }
 
@@ -373,7 +381,7 @@ int PackageGame(const PackageGameOptions& options) {
         // Only what an earlier run recorded is ever deleted.
         for (const std::string& old : ReadRecord(output)) {
             if (shipped.count(old) || old == exe) continue;
-            if (fs::remove(output / old, ec)) std::printf("Removed stale %s\n", old.c_str());
+            if (fs::remove(output / old, ec)) core::Log<"Asset">(core::LogLevel::Info, "Removed stale {}", old);
         }
     }
 
@@ -411,12 +419,10 @@ int PackageGame(const PackageGameOptions& options) {
         return Fail("--package: failed to write '%s'\n", (output / kRecordFileName).string());
 
     // 18. Summary.
-    std::printf("Packaged '%s': %u files, %llu KB -> %llu KB pak (%llu%%), signature valid.\n", name.c_str(), packed,
-                static_cast<unsigned long long>(stagedBytes / 1024), static_cast<unsigned long long>(pakBytes / 1024),
-                static_cast<unsigned long long>(stagedBytes ? pakBytes * 100 / stagedBytes : 0));
-    std::printf("Output '%s' (%u runtime files copied; %s + %s staged). Launch: %s\n", output.string().c_str(),
-                runtimeFiles, kNoticesFileName, kLicenceFileName, (output / "run.sh").string().c_str());
-    std::fflush(stdout);
+    core::Log<"Asset">(core::LogLevel::Info, "Packaged '{}': {} files, {} KB -> {} KB pak ({}%), signature valid.", name,
+                       packed, stagedBytes / 1024, pakBytes / 1024, stagedBytes ? pakBytes * 100 / stagedBytes : 0);
+    core::Log<"Asset">(core::LogLevel::Info, "Output '{}' ({} runtime files copied; {} + {} staged). Launch: {}",
+                       output.string(), runtimeFiles, kNoticesFileName, kLicenceFileName, (output / "run.sh").string());
     return 0;
 }
 

@@ -651,14 +651,37 @@ uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string&
     Thumbnail& record = m_thumbnails[path];
     record.written = written;
     record.handle = 0;
-    // Kinds the tools picture themselves (".zorvvfx") come first; images and models are the browser's own.
-    const std::vector<uint8_t> pixels =
-        HasThumbnailMaker(path) ? MakeRegisteredThumbnail(path, kThumbnailPixels) : MakeFileThumbnail(path, kThumbnailPixels);
+    // Images and models are read and drawn off the frame: a large one never
+    // holds the window still, and one the level refuses gets no picture.
+    if (!HasThumbnailMaker(path)) {
+        if (!m_thumbnailQueue)
+            m_thumbnailQueue = std::make_unique<ThumbnailQueue>(
+                [](const std::string& file) { return MakeFileThumbnail(file, kThumbnailPixels); });
+        record.making = true;
+        m_thumbnailQueue->Request(path);
+        return 0;
+    }
+    // Kinds the tools picture themselves (".zorvvfx").
+    const std::vector<uint8_t> pixels = MakeRegisteredThumbnail(path, kThumbnailPixels);
     if (pixels.empty()) return 0;  // remembered as having none until the file changes
     ++m_thumbnailsMade;
     const EditorEngineServices& engine = context.Engine();
     record.handle = engine.renderer ? engine.renderer->CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
     return record.handle;
+}
+
+void ContentBrowser::TakeMadeThumbnails(EditorContext& context) {
+    if (!m_thumbnailQueue) return;
+    const EditorEngineServices& engine = context.Engine();
+    for (auto& [path, pixels] : m_thumbnailQueue->TakeMade()) {
+        // A file changed since it was asked for has been asked for again, or is no longer listed.
+        const auto it = m_thumbnails.find(path);
+        if (it == m_thumbnails.end() || !it->second.making) continue;
+        it->second.making = false;
+        if (pixels.empty() || m_thumbnailsMade >= kMaxThumbnailsMade) continue;  // none until the file changes
+        ++m_thumbnailsMade;
+        it->second.handle = engine.renderer ? engine.renderer->CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
+    }
 }
 
 void ContentBrowser::PruneThumbnails() {
@@ -713,8 +736,9 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
         gui.SameLineAt(x - window.x);
         gui.SetCursorY(y - window.y);
     };
+    TakeMadeThumbnails(context);
     int column = 0;
-    int budget = 1;  // at most one new picture a frame
+    int budget = 8;  // at most a few new pictures asked for a frame
     for (size_t i = 0; i < shown.size(); ++i) {
         const BrowserEntry* entry = shown[i];
         const std::string path = m_currentFolder + entry->name;

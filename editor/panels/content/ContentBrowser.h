@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/graphs/thumbnail/ThumbnailQueue.h"
 #include "editor/panels/content/ContentPackInfo.h"
 #include "editor/shell/asseteditors/AssetKindBinding.h"
 #include "editor/shell/registry/BelongingFile.h"
@@ -215,8 +217,11 @@ private:
     void DrawTableView(EditorContext& context, ui::Gui& gui);
     void DrawGridView(EditorContext& context, ui::Gui& gui);
     // The tile picture of a file (0: none yet, or none to be had); a new one
-    // is made only while `budget` lasts, and costs one.
+    // is asked for only while `budget` lasts, and costs one. Images and models
+    // are made off the frame (m_thumbnailQueue), the tools' own kinds at once.
     uint64_t GetThumbnail(EditorContext& context, const std::string& path, int& budget);
+    // The pictures the queue made since the last frame become tile textures.
+    void TakeMadeThumbnails(EditorContext& context);
     // Pictures whose file went away or changed are dropped.
     void PruneThumbnails();
     void DrawDeleteConfirmation(ui::Gui& gui);
@@ -268,9 +273,11 @@ private:
     struct Thumbnail {
         uint64_t handle = 0;  // 0: the file has no picture
         std::filesystem::file_time_type written{};
+        bool making = false;  // asked of the queue, not yet made
     };
     std::unordered_map<std::string, Thumbnail> m_thumbnails;
     uint32_t m_thumbnailsMade = 0;  // textures are never released, so their number is capped
+    std::unique_ptr<ThumbnailQueue> m_thumbnailQueue;
     float m_folderPaneWidth = 180.0f;
     ContentBrowserFolderNode m_folderTree;
     bool m_rescanRequested = true;

@@ -272,8 +272,14 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
                  }
                  return reply;
              }),
-        // The grid makes one picture a frame; this reports how far it got.
-        word("thumbnails", "", [this](const Call&) { return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder; }),
+        // The grid asks for a few pictures a frame, made off the frame; this
+        // waits for those asked for and reports how far the grid got.
+        word("thumbnails", "",
+             [this](const Call& call) {
+                 if (m_thumbnailQueue) m_thumbnailQueue->WaitUntilMade();
+                 TakeMadeThumbnails(call.context);
+                 return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder;
+             }),
         word("newfolder", "",
              [this](const Call&) {
                  const std::string path = CreateFolderHere();

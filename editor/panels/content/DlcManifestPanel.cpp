@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/DeltaPakTrust.h"
+#include "asset/DocumentRead.h"
 #include "asset/DlcMountManager.h"
 #include "asset/GamePackager.h"
 #include "asset/PakArchive.h"
@@ -74,7 +75,7 @@ bool WalkFolder(const fs::path& folder, const std::string& prefix, int depth, Fo
         }
         std::string why;
         std::optional<std::string> text =
-            platform::ReadRegularFile(it->path().string(), DlcManifestPanel::kMaxListBytes - walk.bytes, &why);
+            asset::ReadTextFile(it->path().string(), DlcManifestPanel::kMaxListBytes - walk.bytes, &why);
         if (!text) {
             walk.refusal = "cannot read " + it->path().string() + (why.empty() ? "" : ": " + why);
             return false;

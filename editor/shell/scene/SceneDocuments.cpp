@@ -20,6 +20,7 @@
 #include "editor/shell/scene/EntitySelection.h"
 #include "editor/shell/scene/PlaySession.h"
 #include "net/ReplicationManager.h"
+#include "asset/DocumentRead.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/SceneClearing.h"
 #include "world/Components.h"
@@ -259,7 +260,11 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     std::optional<std::string> oldSidecar;
     if (platform::IsRegularFile(sidecar)) {
         std::string refusal;
-        oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
+        // By its full name, on disk, under the file layer's rule: a sidecar that leads out of the project is not read.
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(sidecar, ec);
+        oldSidecar = asset::ReadTextFile((ec ? std::filesystem::path(sidecar) : whole).lexically_normal().string(),
+                                         core::kMaxSceneFileBytes, &refusal);
         if (!oldSidecar) {
             core::Log<"Editor">(LogLevel::Error,
                                 "Scene save to {}: level data {} cannot be read back ({}); nothing written",

@@ -210,7 +210,7 @@ void EditorUtilityWidgetPanel::RunAction(std::string name) {
         summary += (summary.empty() ? "" : " | ") + line + " -> " + result.reply;
     }
     m_running = false;
-    core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, summary);
+    core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, core::LogText(summary));
     m_status = summary;
 }
 

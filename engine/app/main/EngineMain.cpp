@@ -111,9 +111,9 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
     // The runtime's and its libraries' debug information, filed by build id for its minidumps.
     package.onDebugInformationSplit = [](const std::string& runtime, const std::string& debugFile, const std::string& symbols) {
         if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, symbols))
-            std::printf("  Staged symbols: %s\n", staged->c_str());
+            core::Log<"App">(core::LogLevel::Info, "  Staged symbols: {}", *staged);
         else
-            std::printf("  Warning: symbol staging failed for %s\n", debugFile.c_str());
+            core::Log<"App">(core::LogLevel::Warning, "  Warning: symbol staging failed for {}", debugFile);
     };
     return asset::PackageGame(package);
 }

@@ -346,7 +346,7 @@ void ProjectModule::RunProjectStartupCommands() {
         // The project is content: settings and display commands only, what a script's zorv.exec may run.
         const core::ContentLineResult result = console.ExecuteContent(command, "a project's start-up commands");
         core::Log<"App">(result.refused.empty() ? LogLevel::Info : LogLevel::Warning, "project startup: {} -> {}",
-                         platform::WithoutUrlQueries(command), result.reply);
+                         platform::WithoutUrlQueries(command), core::LogText(result.reply));
     }
 }
 

@@ -171,7 +171,8 @@ inline std::vector<HostileCase> FileHostileCases() {
                      .files = {{"src/rock.obj", "these are my notes, not a model\n"}},
                      .args = {"--cook={root}/src", "--cook-out={root}/out"},
                      .exitCode = 1,
-                     .logInOrder = {"' holds no meshes", "[App] Cook commandlet: 0 cooked, 1 failed"},
+                     .logInOrder = {"rock.obj' refused: it holds no meshes, so there is nothing to draw",
+                                    "[App] Cook commandlet: 0 cooked, 1 failed"},
                      .log = "Saved/Logs/Engine.log"});
     // Both end before the runtime is copied, so they stay quick.
     cases.push_back({.name = "PackagingAbortsOnATextObj",

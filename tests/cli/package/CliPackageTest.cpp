@@ -203,8 +203,8 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
         std::ofstream(project / "game.ico", std::ios::binary | std::ios::trunc) << c.bytes;
         r = Package();
         EXPECT_EQ(r.exitCode, 1) << c.error;
-        EXPECT_NE(r.err.find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
-            << r.err;
+        EXPECT_NE((r.out + r.err).find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
+            << r.out << r.err;
     }
 
     // A good icon outside the project is still not the project's.
@@ -214,8 +214,8 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
     std::ofstream(project / "Rock.zorvproj", std::ios::trunc) << text;
     r = Package();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("--package: icon: '../outside.ico' is refused: the path leaves its folder"), std::string::npos)
-        << r.err;
+    EXPECT_NE((r.out + r.err).find("--package: icon: '../outside.ico' is refused: the path leaves its folder"), std::string::npos)
+        << r.out << r.err;
 }
 
 TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
@@ -355,13 +355,24 @@ TEST_F(CliPackage, FilesLandWholeAndAFailedRunsLeftoversGo) {
     EXPECT_FALSE(fs::exists(out / "libfake.so")) << "an unpatched library never reaches the output";
     EXPECT_TRUE(fs::exists(out / ".cook_staging" / "libfake.so")) << "the failed run leaves its staging behind";
 
-    // A link out of the project would ship a file of the build machine.
+    // A link out of the project would ship a file of the build machine. Its
+    // name, whatever it holds, is said on a line of its own, escaped by the logger.
     fs::create_directories(project / "Data");
     fs::create_symlink(ws.root / "outside.txt", project / "Data" / "outside.txt");
+    const std::string forged = "x\n[2027-01-01 00:00:00.000] [error] [App] forged\r\x1b[31mred.txt";
+    fs::create_symlink(ws.root / "outside.txt", project / "Data" / forged);
     std::ofstream(ws.root / "outside.txt") << "the build machine's own";
     r = Package();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("--package: skipping the link 'Data/outside.txt': it leads outside"), std::string::npos) << r.err;
+    EXPECT_NE((r.out + r.err).find("--package: skipping the link 'Data/outside.txt': it leads outside"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_NE(r.out.find("--package: skipping the link 'Data/x\\n[2027-01-01 00:00:00.000] [error] [App] forged\\r\\x1b[31mred.txt'"),
+              std::string::npos)
+        << r.out;
+    for (const std::string* text : {&r.out, &r.err})
+        for (const char c : *text)
+            ASSERT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f))
+                << "control byte " << static_cast<int>(static_cast<unsigned char>(c)) << " written";
     EXPECT_EQ(ReadWholeFile(out / "Rock.pak").find("outside.txt"), std::string::npos);
     EXPECT_FALSE(fs::exists(out / ".cook_staging"));
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
@@ -387,7 +398,7 @@ TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
     for (const Case& c : cases) {
         const RunResult r = RunProgram(engine, {"--package=" + c.project, "--out=" + c.out}, ws, ws.root);
         EXPECT_EQ(r.exitCode, 1) << c.project << r.out;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.project << ": " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.project << ": " << r.out << r.err;
     }
 
     // A library beside the runtime that cannot be made to load from the game's folder.
@@ -397,9 +408,9 @@ TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
     std::ofstream(runtimeDir / "libfake.so") << "not an ELF file";
     const RunResult r = Package({"--runtime-exe=" + (runtimeDir / "ZorvRuntime").string()});
     EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_NE(r.err.find("--package: patchelf could not set the library path of '" + (out / "libfake.so").string()),
+    EXPECT_NE((r.out + r.err).find("--package: patchelf could not set the library path of '" + (out / "libfake.so").string()),
               std::string::npos)
-        << r.err;
+        << r.out << r.err;
 }
 
 }  // namespace

@@ -181,15 +181,6 @@ TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
 }
 
 
-// Polls the engine's log until a line holds `text` or the deadline passes.
-bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ContainsAny(ws.LogMessages(ws.EngineLog()), text)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // Editing a shader source under a running editor recompiles it and rebuilds its
 // pipelines: a lone source, a scene shader and a file the scene shaders include.

@@ -525,21 +525,28 @@ std::string FindNonFinite(const ModelData& model) {
     return {};
 }
 
-// A model the level cannot draw is refused here too, whichever way it came in
-// (a cooked file, one copied in by hand); one with nothing to draw is said.
-bool AcceptDrawable(const std::string& path, const ModelData& model, std::string& failure) {
-    if (const std::string bad = FindNonFinite(model); !bad.empty()) {
-        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", core::LoggedName(path),
-                               core::LoggedName(bad));
-        failure = bad;
-        return false;
+// Why the level cannot draw the model, for the user; empty when it can. A file
+// of animations alone (no vertices, its clips) draws nothing and is no model to refuse.
+std::string Undrawable(const ModelData& model) {
+    if (std::string bad = FindNonFinite(model); !bad.empty()) return bad;
+    size_t indices = 0, vertices = 0;
+    for (const ModelMesh& mesh : model.meshes) {
+        indices += mesh.mesh.indices.size();
+        vertices += mesh.mesh.vertices.size();
     }
-    size_t indices = 0;
-    for (const ModelMesh& mesh : model.meshes) indices += mesh.mesh.indices.size();
-    if (indices == 0)
-        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}' has no triangles: it draws nothing",
-                               core::LoggedName(path));
-    return true;
+    if (indices > 0 || (vertices == 0 && !model.clips.empty())) return {};
+    // Said as the import's trial read says it.
+    if (model.meshes.empty()) return "it holds no meshes, so there is nothing to draw";
+    return "it holds no triangles (only points or lines), so there is nothing to draw";
+}
+
+// A model the level cannot draw is refused here as at import, whichever way it
+// came in (a cooked file, one copied in by hand or packaged).
+bool AcceptDrawable(const std::string& path, const ModelData& model, std::string& failure) {
+    failure = Undrawable(model);
+    if (failure.empty()) return true;
+    core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", core::LoggedName(path), core::LoggedName(failure));
+    return false;
 }
 
 }  // namespace
