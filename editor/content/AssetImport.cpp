@@ -310,8 +310,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     const std::string extension = ExtensionOf(fileName);
     const bool model = rhi::IsModelSourceFile(fileName);
     // Copied as a plain file it would sit in the project as a model that places nothing.
-    if (rhi::IsUndrawableModelFile(sourcePath)) {
-        result.message = "The level cannot draw " + ExtensionOf(sourcePath) +
+    if (const std::string format = rhi::UndrawableModelFormat(sourcePath); !format.empty()) {
+        result.message = "The level cannot draw " + format +
                          " models: it reads glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj); export it as one of those";
         return result;
     }

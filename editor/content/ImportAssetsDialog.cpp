@@ -23,7 +23,9 @@
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/widgets/ModalRequest.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/registry/ConsoleWords.h"
+#include "editor/shell/widgets/FileDialog.h"
+#include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -248,11 +250,19 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
 }
 
 std::string ImportAssetsDialog::ShowImportAssetDialog(EditorContext& context, const std::string& folder) {
-    const std::string file = platform::ShowOpenFileDialog(ImportFileFilters(), folder, "Import Asset");
-    if (file.empty()) return "no file chosen";
-    Open({file}, folder);
-    context.OpenForTyping(ui::TypingStart::SelectStem);
-    return "importing " + file + " into " + folder;
+    // The dialog's name field has the keys from the moment it opens, whether the path came now or was typed.
+    const PathAsked asked =
+        AskForPath({false, ImportFileFilters(), folder, "Import Asset", {}}, [this, &context, folder](const std::string& file) {
+            Open({file}, folder);
+            context.OpenForTyping(ui::TypingStart::SelectStem);
+        });
+    switch (asked) {
+        case PathAsked::Chosen: return "importing " + (entries.empty() ? std::string() : entries.front().sourcePath) + " into " + folder;
+        case PathAsked::Typing: return kTypingPathReply;
+        case PathAsked::Cancelled: return "no file chosen";
+        case PathAsked::NoWayIn: break;
+    }
+    return "no file chosen: no file dialog could be shown";
 }
 
 std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
@@ -290,8 +300,8 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
 std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
     EditorConsoleCommand import{
         "editor.import",
-        "Opens Import Assets: editor.import <files...> [to <folder>] (no files: the open dialog picks one; the "
-        "folder defaults to the content browser's).",
+        "Opens Import Assets: editor.import <files...> [to <folder>] (each word is a file: a path with spaces goes in "
+        "double quotes; no files: the open dialog picks one; the folder defaults to the content browser's).",
         [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
             std::vector<std::string> files;
             std::string folder = DefaultFolder(context);
@@ -305,10 +315,18 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                 files.push_back(args[i]);
             }
             if (files.empty()) {
-                const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
-                if (file.empty()) return "cancelled";
-                files.push_back(file);
+                const PathAsked asked = AskForPath({false, {{"All Files", "*.*"}}, ".", "Import Asset", {}},
+                                                   [this, folder](const std::string& file) { Open({file}, folder); });
+                if (asked == PathAsked::Typing) return kTypingPathReply;
+                if (asked != PathAsked::Chosen) return "cancelled";
+                return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
             }
+            // Words of one path with blanks, typed without quotes, are that path's pieces, not files.
+            if (const std::string whole = JoinConsoleWords(files);
+                files.size() > 1 && platform::PathExists(whole) &&
+                std::any_of(files.begin(), files.end(), [](const std::string& file) { return !platform::PathExists(file); }))
+                return "not opened: each word is a file; the words make one path with blanks, '" + whole +
+                       "': write it in double quotes: editor.import \"" + whole + "\"";
             Open(files, folder);
             return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
         }};

@@ -14,6 +14,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorToasts.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "platform/FileSystem.h"
@@ -211,8 +212,11 @@ void BuildSettingsWindow::DrawScreen(EditorContext& context, ui::Gui& gui) {
     gui.InputText("##OutputDir", outputDir, sizeof(outputDir));
     gui.SameLine();
     if (gui.SizedButton("Browse##OutDir", {80.0f, 24.0f})) {
-        const std::string chosen = context.FolderDialog("Select Output Directory");
-        if (!chosen.empty()) CopyToFixedBuffer(outputDir, chosen);
+        FileDialogRequest request;
+        request.pickFolder = true;
+        request.folder = ".";
+        request.title = "Select Output Directory";
+        (void)AskForPath(request, [this](const std::string& chosen) { CopyToFixedBuffer(outputDir, chosen); });
     }
     // Where the packager really puts it: dist/<ProjectName> in the folder the editor
     // started in, or beside the project when that folder lies inside it.

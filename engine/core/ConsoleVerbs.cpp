@@ -7,6 +7,12 @@
 
 namespace zorv::core {
 
+std::string ConsoleVerbCall::Typed(std::size_t from) const {
+    // Only while the line runs as these words (not a bare line's stand-in word).
+    if (from >= args.size()) return {};
+    return ConsoleSystem::Instance().TypedAfter(from);
+}
+
 std::string JoinWords(const std::vector<std::string>& words, std::size_t from) {
     std::string text;
     for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];

@@ -25,6 +25,8 @@ struct ConsoleVerbCall {
     const std::string& usage;
     // The words from `from` on, joined again (a path or a name typed with blanks).
     std::string Rest(std::size_t from = 1) const { return JoinWords(args, from); }
+    // The line from the `from`th word on as it was typed, quotes kept: text or code.
+    std::string Typed(std::size_t from = 1) const;
 };
 
 // How the usage line lists the words.

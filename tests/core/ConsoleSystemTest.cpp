@@ -48,7 +48,12 @@ TEST_F(ConsoleSystemTest, RepliesOfBuiltinsAndVariableLines) {
         {"contest.number", "contest.number = 5"},
         {"contest.number abc", "Failed to set contest.number"},
         {"contest.number 9 10", "contest.number = 9"},
-        {"contest.text \"quoted words\"", "contest.text = \"quoted"},
+        // One rule for every word: a double-quoted part keeps its blanks, the quotes dropped.
+        {"contest.text \"quoted  words\"", "contest.text = quoted  words"},
+        {"echo \"a b\"c \"\" d", "a bc  d "},
+        {"echo \"say \\\"hi\\\" \\\\ x\" it's", "say \"hi\" \\ x it's "},
+        {"echo un\\\"quoted", "un\"quoted "},
+        {"echo \"never closed", "Not run: a double quote opens and is not closed (a word with blanks goes in \"...\")"},
         {"set contest.locked 2", "CVar is read-only: contest.locked"},
         {"contest.locked 2", "CVar is read-only: contest.locked"},
         {"contest.locked", "contest.locked = 1"},

@@ -234,13 +234,12 @@ std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
          [this, lines](const Call& call) -> std::string {
              const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
              if (rest.empty()) return "usage: editor.console run <line>";
-             const std::string reply = RunCommand(JoinConsoleWords(rest));
+             const std::string reply = RunCommand(call.Typed());
              return reply.empty() ? "<empty>" : reply;
          }},
         {"complete", "<text>",
          [this, lines](const Call& call) -> std::string {
-             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
-             SetInput(JoinConsoleWords(rest));
+             SetInput(call.Typed());
              const std::vector<std::string> candidates = Complete();
              if (candidates.size() > 1) return std::to_string(candidates.size()) + " suggestions";
              return std::string("input: ") + m_log.inputLine;

@@ -25,6 +25,7 @@
 #include "editor/shell/asseteditors/ThumbnailMakers.h"
 #include "editor/shell/scene/SceneDocuments.h"
 #include "editor/shell/asseteditors/UniqueAssetPath.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/RecycleBin.h"
 #include "platform/Shell.h"
@@ -428,17 +429,21 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
     items.push_back({"Open", [this, path](EditorContext&) { m_openPath = path; }});
     separator();
     items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
-    items.push_back({"Move to...", [this, path](EditorContext& context) {
-                         std::string picked = context.FolderDialog("Move to Folder");
-                         if (picked.empty()) {
-                             m_lastMessage = "no folder chosen";
-                             return;
-                         }
-                         std::replace(picked.begin(), picked.end(), '\\', '/');
-                         picked = platform::RelativeToCurrentDirectory(picked);
-                         while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
-                         m_moveFrom = path;
-                         m_moveTo = picked + "/" + FileNameOf(path);
+    items.push_back({"Move to...", [this, path](EditorContext&) {
+                         FileDialogRequest request;
+                         request.pickFolder = true;
+                         request.folder = ".";
+                         request.title = "Move to Folder";
+                         const PathAsked asked = AskForPath(request, [this, path](std::string picked) {
+                             std::replace(picked.begin(), picked.end(), '\\', '/');
+                             // Spelled as the browser spells its entries: a relative root keeps relative paths.
+                             if (!std::filesystem::path(path).is_absolute()) picked = platform::RelativeToCurrentDirectory(picked);
+                             while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
+                             m_moveFrom = path;
+                             m_moveTo = picked + "/" + FileNameOf(path);
+                         });
+                         if (asked == PathAsked::Cancelled || asked == PathAsked::NoWayIn) m_lastMessage = "no folder chosen";
+                         else if (asked == PathAsked::Typing) m_lastMessage = kTypingPathReply;
                      }});
     items.push_back({"Duplicate", [this, path](EditorContext& context) {
                          std::string why;

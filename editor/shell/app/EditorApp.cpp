@@ -49,8 +49,6 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_world = world;
     m_host = std::move(host);
     SceneDocumentHost documentHost;
-    documentHost.saveFileDialog = m_host.saveFileDialog;
-    documentHost.openFileDialog = m_host.openFileDialog;
     documentHost.setStatus = [this](std::string_view text) { m_toasts.SetStatusMessage(text); };
     documentHost.pushToast = [this](std::string_view text, int kind, float seconds) { m_toasts.PushToast(text, kind, seconds); };
     documentHost.requestExit = [this] { RequestExit(); };
@@ -71,7 +69,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_settings.themeDirty = true;
     m_view.TakePreferences(m_settings.prefs);
     m_scripting.SetPythonSource(m_host.pythonEngine);
-    if (m_host.assetFileDialog) m_assetEditors.replacedFileDialog = SetAssetFileDialog(m_host.assetFileDialog);
+    if (m_host.fileDialog) m_assetEditors.replacedFileDialog = SetFileDialog(m_host.fileDialog);
+    m_assetEditors.replacedPrompt = SetTypedPathPrompt(&m_pathPrompt);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     RegisterShellCommands();
     m_scripting.StartLua();
@@ -106,7 +105,10 @@ void EditorApp::Shutdown() {
         }
     }
     UnregisterConsoleCommands();
-    if (m_host.assetFileDialog) (void)SetAssetFileDialog(std::move(m_assetEditors.replacedFileDialog));
+    if (m_host.fileDialog) (void)SetFileDialog(std::move(m_assetEditors.replacedFileDialog));
+    // A question still open goes with the windows that asked it.
+    m_pathPrompt.Close();
+    (void)SetTypedPathPrompt(m_assetEditors.replacedPrompt);
     m_viewport.navMeshWireframe = {};
     m_viewport.setNavMeshWireframe = {};
     // A later start registers its tools afresh.
@@ -230,6 +232,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_documents.HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
+    // Over whatever is in front: the path a dialog could not ask for.
+    m_pathPrompt.Draw(gui);
     // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
     if (m_documents.PendingThumbnail().empty()) m_toasts.DrawToasts(gui, gui.displayWidth, gui.displayHeight);
     // Last, so the camera the next frame renders with is the piloted entity's.
@@ -265,8 +269,8 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     // The palette opens from anywhere, a text field included.
     if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) OpenCommandPalette();
-    // What is typed into a field (or one opening for typing) is no shortcut.
-    if (gui.KeyboardTaken()) return;
+    // What is typed into a field (or one opening for typing, a typed path asked for) is no shortcut.
+    if (gui.KeyboardTaken() || m_pathPrompt.IsAsking()) return;
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
     if (IsPiloting() && Pressed(gui, KeyCode::Escape)) EjectPilot();
     const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
@@ -363,7 +367,8 @@ void EditorApp::RegisterConsoleCommands() {
     // The shell's and the subsystems' commands alike, bound to the context their windows see.
     for (const EditorConsoleCommand& command : m_registry.ConsoleCommands()) {
         m_console.Add(command.name.c_str(), command.help.c_str(),
-                      [this, run = command.run](const Args& args) { return run(m_context, args); }, command.access);
+                      [this, run = command.run](const Args& args) { return run(m_context, args); }, command.access,
+                      command.textAfter);
     }
 }
 

@@ -104,19 +104,7 @@ void EditorContext::BuildAll() const {
 
 void EditorContext::SetBuildReport(BuildReport* report) const { m_sources.buildReport = report; }
 
-std::string EditorContext::SaveFileDialog(const std::string& title, const std::string& defaultName) const {
-    return m_sources.host.saveFileDialog ? m_sources.host.saveFileDialog(title, defaultName) : std::string();
-}
-
-std::string EditorContext::PrefabFileDialog(bool save, const std::string& title, const std::string& defaultName) const {
-    return m_sources.host.prefabFileDialog ? m_sources.host.prefabFileDialog(save, title, defaultName) : std::string();
-}
-
 bool EditorContext::ChecksForUpdates() const { return m_sources.host.checkForUpdates; }
-
-std::string EditorContext::FolderDialog(const std::string& title) const {
-    return m_sources.host.folderDialog ? m_sources.host.folderDialog(title) : std::string();
-}
 
 const std::string& EditorContext::SamplesFolder() const { return m_sources.host.samplesFolder; }
 std::string EditorContext::ScriptValuesPath() const {

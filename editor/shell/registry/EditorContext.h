@@ -171,12 +171,6 @@ public:
     void BuildAll() const;
     // Where those report (the build tools' progress window); not owned, null for none.
     void SetBuildReport(BuildReport* report) const;
-    // A save-file dialog from the program; an empty answer is a cancel (also without one).
-    std::string SaveFileDialog(const std::string& title, const std::string& defaultName) const;
-    // A save (true) or open dialog for prefab files from the program; an empty answer is a cancel (also without one).
-    std::string PrefabFileDialog(bool save, const std::string& title, const std::string& defaultName) const;
-    // A folder picker from the program; an empty answer is a cancel (also without one).
-    std::string FolderDialog(const std::string& title) const;
     // Where the shipped samples are.
     const std::string& SamplesFolder() const;
     // The program checks for updates by itself (unless the preferences say no).

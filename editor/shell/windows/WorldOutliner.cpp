@@ -24,6 +24,8 @@
 #include "editor/shell/commands/ReparentEntityCommand.h"
 #include "editor/shell/scene/SceneEditing.h"
 #include "editor/shell/commands/SpawnEntityCommand.h"
+#include "editor/shell/widgets/FileDialog.h"
+#include "project/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "ui/Icons.h"
@@ -330,8 +332,17 @@ void WorldOutliner::Draw(EditorContext& editor, ui::Gui& gui, const ui::Rect&) {
     if (!world) return;
     Context context{*world, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
     context.placement = editor.PlacementPoint();
-    context.prefabDialog = [&editor](bool save, const std::string& title, const std::string& name) {
-        return editor.PrefabFileDialog(save, title, name);
+    context.askPrefabPath = [&editor](bool save, const std::string& title, const std::string& name,
+                                      std::function<void(Context&, const std::string&)> use) {
+        ProjectManager& projects = ProjectManager::Get();
+        const std::string folder = projects.IsOpen() ? projects.GetProject().rootDir : std::string(".");
+        (void)AskForPath({save, {{"Prefab", "*.prefab"}}, folder, title, name}, [&editor, use = std::move(use)](const std::string& path) {
+            core::World* now = editor.World();
+            if (!now) return;
+            Context later{*now, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
+            later.placement = editor.PlacementPoint();
+            use(later, path);
+        });
     };
     Draw(gui, context);
     if (context.deleteRequested) editor.DeleteSelection();
@@ -535,11 +546,13 @@ void WorldOutliner::DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity,
         context.requests.PushAction(item.action);
     }
     gui.Separator();
-    if (gui.MenuItem("Save as Prefab...") && context.prefabDialog) {
-        (void)SaveAsPrefab(context, entity, context.prefabDialog(true, "Save Prefab", DefaultPrefabName(world, entity)));
+    if (gui.MenuItem("Save as Prefab...") && context.askPrefabPath) {
+        context.askPrefabPath(true, "Save Prefab", DefaultPrefabName(world, entity),
+                              [this, entity](Context& now, const std::string& path) { (void)SaveAsPrefab(now, entity, path); });
     }
-    if (gui.MenuItem("Instantiate Prefab...") && context.prefabDialog) {
-        (void)InstantiatePrefab(context, context.prefabDialog(false, "Open Prefab", std::string()));
+    if (gui.MenuItem("Instantiate Prefab...") && context.askPrefabPath) {
+        context.askPrefabPath(false, "Open Prefab", std::string(),
+                              [this](Context& now, const std::string& path) { (void)InstantiatePrefab(now, path); });
     }
     if (world.HasComponent<PrefabComponent>(entity)) {
         if (gui.MenuItem("Apply Changes to Prefab")) (void)ApplyToPrefab(context, entity);

@@ -59,7 +59,8 @@ bool ScriptModule::Start(Engine& engine) {
     scripting::ScriptEngine* scripts = m_scripts.get();
     core::ConsoleSystem::Instance().RegisterCommand(
         "lua", "Run Lua in the game's script state: lua <code>",
-        [scripts](const std::vector<std::string>& args) { return RunLuaConsoleCommand(scripts, args); });
+        [scripts](const std::vector<std::string>& args) { return RunLuaConsoleCommand(scripts, args); },
+        core::ConsoleAccess::UserOnly, 0);
 #else
     // The game's own scripts run here; what is typed into a packaged game's console never does.
     core::ConsoleSystem::Instance().RegisterCommand(
