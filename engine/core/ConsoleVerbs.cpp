@@ -25,6 +25,22 @@ std::string RunConsoleVerbs(const ConsoleVerbTable& table, const std::vector<std
                          [&usage](const std::vector<std::string>& words) { return ConsoleVerbCall{words, usage}; });
 }
 
+std::string RunValueOrOff(const std::vector<std::string>& args, const std::function<std::string()>& off,
+                          const std::function<std::string()>& value) {
+    ConsoleVerbTable table;
+    table.verbs = {{"off", "", [&off](const ConsoleVerbCall&) { return off(); }}};
+    table.bare = table.unknownReply = [&value](const ConsoleVerbCall&) { return value(); };
+    return RunConsoleVerbs(table, args);
+}
+
+std::string RunOnOrOff(const std::vector<std::string>& args, const std::vector<std::string>& onWords,
+                       const std::function<std::string(bool)>& set) {
+    ConsoleVerbTable table;
+    for (const std::string& word : onWords) table.verbs.push_back({word, "", [&set](const ConsoleVerbCall&) { return set(true); }});
+    table.bare = table.unknownReply = [&set](const ConsoleVerbCall&) { return set(false); };
+    return RunConsoleVerbs(table, args);
+}
+
 void RegisterConsoleVerbs(ConsoleSystem& console, ConsoleVerbTable table, std::string_view title) {
     if (table.help.empty()) table.help = VerbHelp(title, table);
     const std::string name = table.command;

@@ -130,6 +130,14 @@ using ConsoleVerbTable = VerbTable<ConsoleVerbCall>;
 
 // The reply of a table whose words need nothing but the line, as its console command gives it.
 std::string RunConsoleVerbs(const ConsoleVerbTable& table, const std::vector<std::string>& args, bool hasDocument = true);
+// A command whose first word is a value or the word "off": `off` answers
+// that word, `value` a bare line and any other word.
+std::string RunValueOrOff(const std::vector<std::string>& args, const std::function<std::string()>& off,
+                          const std::function<std::string()>& value);
+// A command whose first word turns a thing on (one of `onWords`) or, a bare
+// line or any other word, off.
+std::string RunOnOrOff(const std::vector<std::string>& args, const std::vector<std::string>& onWords,
+                       const std::function<std::string(bool)>& set);
 // Registers the table's command with the console; the help line is the
 // table's own, or made from `title` and the table when it has none.
 void RegisterConsoleVerbs(ConsoleSystem& console, ConsoleVerbTable table, std::string_view title = {});
