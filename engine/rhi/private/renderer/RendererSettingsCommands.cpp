@@ -418,36 +418,37 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     return Logged(reply());
                                 });
                             }, core::ConsoleAccess::Content);
-    console.RegisterCommand("r.material.transmission", "Global transmission override [0..1], or -1/off for per-entity.",
-                            [&s](const Args& args) {
-                                const auto reply = [&s] { return FloatReply("r.material.transmission", s.materialTransmission); };
-                                const auto off = [&s, &reply] {
-                                    s.materialTransmission = -1.0f;
-                                    return reply();
-                                };
-                                return core::RunValueOrOff(args, off, [&] {
-                                    if (args.empty()) return reply();
-                                    const std::optional<float> v = ToFloat(args[0]);
-                                    if (!v) return std::string("usage: r.material.transmission <0..1|off>");
-                                    s.materialTransmission = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
-                                    return reply();
-                                });
-                            }, core::ConsoleAccess::Content);
-    console.RegisterCommand("r.material.ior", "Global index-of-refraction override, or -1/off for per-entity.",
-                            [&s](const Args& args) {
-                                const auto reply = [&s] { return FloatReply("r.material.ior", s.materialIor); };
-                                const auto off = [&s, &reply] {
-                                    s.materialIor = -1.0f;
-                                    return reply();
-                                };
-                                return core::RunValueOrOff(args, off, [&] {
-                                    if (args.empty()) return reply();
-                                    const std::optional<float> v = ToFloat(args[0]);
-                                    if (!v) return std::string("usage: r.material.ior <float|off>");
-                                    s.materialIor = AtLeast(*v, 1.01f);
-                                    return reply();
-                                });
-                            }, core::ConsoleAccess::Content);
+    // Overrides a value holds to its range, or -1 ("off") for each entity's own.
+    struct HeldOverride {
+        const char* name;
+        const char* help;
+        const char* usage;
+        float RendererSettings::*field;
+        float (*hold)(float);
+    };
+    const HeldOverride heldOverrides[] = {
+        {"r.material.transmission", "Global transmission override [0..1], or -1/off for per-entity.",
+         "usage: r.material.transmission <0..1|off>", &RendererSettings::materialTransmission,
+         [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }},
+        {"r.material.ior", "Global index-of-refraction override, or -1/off for per-entity.", "usage: r.material.ior <float|off>",
+         &RendererSettings::materialIor, [](float v) { return AtLeast(v, 1.01f); }},
+    };
+    for (const HeldOverride& o : heldOverrides) {
+        console.RegisterCommand(o.name, o.help, [&s, o](const Args& args) {
+            const auto reply = [&s, o] { return FloatReply(o.name, s.*o.field); };
+            const auto off = [&s, o, &reply] {
+                s.*o.field = -1.0f;
+                return reply();
+            };
+            return core::RunValueOrOff(args, off, [&] {
+                if (args.empty()) return reply();
+                const std::optional<float> v = ToFloat(args[0]);
+                if (!v) return std::string(o.usage);
+                s.*o.field = o.hold(*v);
+                return reply();
+            });
+        }, core::ConsoleAccess::Content);
+    }
 
     // Resolution.
     console.RegisterCommand("r.upscale",
