@@ -5,6 +5,7 @@
 
 #include "core/BuildInfo.h"
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "platform/FileSystem.h"
 #include "platform/Shell.h"
@@ -24,12 +25,24 @@ std::vector<EditorMenuEntry> AboutDialog::MenuEntries() {
 }
 
 std::vector<EditorConsoleCommand> AboutDialog::ConsoleCommands() {
-    return {{"editor.about", "Open Help > About: editor.about [notices|license].",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const int32_t shown = args.empty() ? None : args[0] == "notices" ? Notices : args[0] == "license" ? License : None;
-                 Open(shown);
-                 return "About open";
-             }},
+    const auto show = [this](int32_t shown) {
+        return [this, shown](const ConsoleVerbCall& call) -> std::string {
+            if (call.args.size() > 1) return call.usage;
+            Open(shown);
+            return "About open";
+        };
+    };
+    ConsoleVerbTable about;
+    about.command = "editor.about";
+    about.style = VerbUsageStyle::Bracketed;
+    about.bare = show(None);
+    // Any other word opens it with no text expanded.
+    about.unknownReply = [this](const ConsoleVerbCall&) -> std::string {
+        Open(None);
+        return "About open";
+    };
+    about.verbs = {{"notices", "", show(Notices)}, {"license", "", show(License)}};
+    return {ConsoleVerbCommand(std::move(about), "Open Help > About"),
             {"editor.about.lines", "The lines Help > About shows above its buttons: editor.about.lines.",
              [](EditorContext&, const std::vector<std::string>&) -> std::string {
                  std::string reply;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/asseteditors/BelongingFile.h"
+#include "editor/shell/registry/BelongingFile.h"
 
 namespace zorv::editor {
 

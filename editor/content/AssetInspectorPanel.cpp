@@ -329,80 +329,91 @@ void AssetInspectorPanel::DrawReferences(ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> AssetInspectorPanel::ConsoleCommands() {
-    return {{"editor.inspector",
-             "The Asset Inspector: editor.inspector tab <Size Map|Audit|References> | filter [text] | sort <path|ext|size> "
-             "| rescan | sizemap (the rows and total shown) | audit (the counts shown) | references [focus <path>] (the "
-             "focus and the columns shown) | references clear (Clear Graph).",
-             [this](EditorContext&, const std::vector<std::string>& args) { return RunCommand(args); }}};
+    return {ConsoleVerbCommand(Words(), "The Asset Inspector")};
 }
 
-std::string AssetInspectorPanel::RunCommand(const std::vector<std::string>& args) {
-    if (args.empty()) return "usage: editor.inspector tab|filter|sort|rescan|sizemap|audit|references";
-    std::string rest;
-    for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
-    const std::string& action = args[0];
-    if (action == "tab") {
-        for (int tab = References; tab <= Audit; ++tab) {
-            if (LowerCased(rest) == LowerCased(kTabNames[tab])) {
-                m_selectTab = tab;
-                return std::string("showing ") + kTabNames[tab];
-            }
-        }
-        return "no tab " + rest;
-    }
-    if (action == "filter") {
-        const std::size_t n = std::min(rest.size(), sizeof(filter) - 1);
-        rest.copy(filter, n);
-        filter[n] = '\0';
-        return "filter '" + std::string(filter) + "'";
-    }
-    if (action == "sort") {
-        const uint32_t column = rest == "path" ? ByPath : rest == "ext" ? ByExtension : BySize;
-        if (rest != "path" && rest != "ext" && rest != "size") return "no column " + rest;
-        ClickSortHeader(column);
-        return std::string("sorted by ") + (column == ByPath ? "path" : column == ByExtension ? "ext" : "size") +
-               (descending ? " descending" : " ascending");
-    }
-    if (action == "rescan") {
-        cached = false;
-        RebuildCache();
-        return std::to_string(entries.size()) + " entries";
-    }
-    if (action == "sizemap") {
-        if (!cached) return "not scanned yet";
-        const SizeMapView view = BuildSizeMapView();
-        std::string reply = "Total: " + FormatTotal(view.total);
-        for (const AssetInspectorEntry* row : view.rows)
-            reply += " | " + row->path + " " + (row->extension.empty() ? "-" : row->extension) + " " +
-                     SizeText(row->size);
-        return reply;
-    }
-    if (action == "audit") {
-        if (!cached) return "not scanned yet";
-        std::map<std::string, uint32_t> counts;
-        for (const AssetInspectorEntry& entry : entries) ++counts[entry.extension];
-        std::string reply = "Total files: " + std::to_string(entries.size());
-        for (const auto& [extension, count] : counts)
-            reply += " | " + (extension.empty() ? std::string("(none)") : extension) + " " + std::to_string(count);
-        return reply;
-    }
-    if (action == "references") {
-        if (args.size() == 2 && args[1] == "clear") {
-            ClearReferenceGraph();
-            return "graph cleared";
-        }
-        if (args.size() >= 2 && args[1] != "focus") return "usage: editor.inspector references [focus <path>] | clear";
-        if (args.size() >= 3) SetReferencesFocus(rest.substr(rest.find(' ') + 1));
-        const ReferencesView view = BuildReferencesView();
-        if (view.assets.empty()) return "Reference graph is empty.";
-        std::string reply = std::to_string(view.assets.size()) + " assets in graph; focus " + referencesFocus;
-        for (const auto& [column, paths] : view.columns) {
-            reply += " | " + std::to_string(column) + ":";
-            for (const std::string& path : paths) reply += " " + path;
-        }
-        return reply;
-    }
-    return "unknown action " + action;
+std::string AssetInspectorPanel::RunCommand(const std::vector<std::string>& args) { return RunConsoleVerbs(Words(), args); }
+
+ConsoleVerbTable AssetInspectorPanel::Words() {
+    using Call = ConsoleVerbCall;
+    ConsoleVerbTable table;
+    table.command = "editor.inspector";
+    table.unknownReply = [](const Call& call) { return "unknown action " + call.args[0]; };
+    table.verbs = {
+        {"tab", "<Size Map|Audit|References>",
+         [this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             for (int tab = References; tab <= Audit; ++tab) {
+                 if (LowerCased(rest) == LowerCased(kTabNames[tab])) {
+                     m_selectTab = tab;
+                     return std::string("showing ") + kTabNames[tab];
+                 }
+             }
+             return "no tab " + rest;
+         }},
+        {"filter", "[text]",
+         [this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             const std::size_t n = std::min(rest.size(), sizeof(filter) - 1);
+             rest.copy(filter, n);
+             filter[n] = '\0';
+             return "filter '" + std::string(filter) + "'";
+         }},
+        {"sort", "<path|ext|size>",
+         [this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             const uint32_t column = rest == "path" ? ByPath : rest == "ext" ? ByExtension : BySize;
+             if (rest != "path" && rest != "ext" && rest != "size") return "no column " + rest;
+             ClickSortHeader(column);
+             return std::string("sorted by ") + (column == ByPath ? "path" : column == ByExtension ? "ext" : "size") +
+                    (descending ? " descending" : " ascending");
+         }},
+        {"rescan", "",
+         [this](const Call&) {
+             cached = false;
+             RebuildCache();
+             return std::to_string(entries.size()) + " entries";
+         }},
+        {"sizemap", "",
+         [this](const Call&) -> std::string {
+             if (!cached) return "not scanned yet";
+             const SizeMapView view = BuildSizeMapView();
+             std::string reply = "Total: " + FormatTotal(view.total);
+             for (const AssetInspectorEntry* row : view.rows)
+                 reply += " | " + row->path + " " + (row->extension.empty() ? "-" : row->extension) + " " + SizeText(row->size);
+             return reply;
+         }},
+        {"audit", "",
+         [this](const Call&) -> std::string {
+             if (!cached) return "not scanned yet";
+             std::map<std::string, uint32_t> counts;
+             for (const AssetInspectorEntry& entry : entries) ++counts[entry.extension];
+             std::string reply = "Total files: " + std::to_string(entries.size());
+             for (const auto& [extension, count] : counts)
+                 reply += " | " + (extension.empty() ? std::string("(none)") : extension) + " " + std::to_string(count);
+             return reply;
+         }},
+        {"references", "[focus <path>]",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() == 2 && args[1] == "clear") {
+                 ClearReferenceGraph();
+                 return "graph cleared";
+             }
+             if (args.size() >= 2 && args[1] != "focus") return "usage: editor.inspector references [focus <path>] | clear";
+             if (args.size() >= 3) SetReferencesFocus(call.Rest(2));
+             const ReferencesView view = BuildReferencesView();
+             if (view.assets.empty()) return "Reference graph is empty.";
+             std::string reply = std::to_string(view.assets.size()) + " assets in graph; focus " + referencesFocus;
+             for (const auto& [column, paths] : view.columns) {
+                 reply += " | " + std::to_string(column) + ":";
+                 for (const std::string& path : paths) reply += " " + path;
+             }
+             return reply;
+         }},
+        {"references", "clear", {}},
+    };
+    return table;
 }
 
 }  // namespace zorv::editor

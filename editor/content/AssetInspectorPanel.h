@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/content/ReferenceNeighbourhood.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorPanel.h"
 
 namespace zorv::editor {
@@ -77,6 +78,8 @@ public:
     bool referencesPanning = false;
 
 private:
+    // The console words of "editor.inspector".
+    ConsoleVerbTable Words();
     int m_selectTab = -1;  // a tab the console asked for, selected at the next draw
     // The graph's assets in byte order, sorted again only when the graph changed.
     std::vector<std::string> m_sortedAssets;

@@ -20,7 +20,7 @@
 #include "editor/content/ModelDependencies.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/settings/EditorSettings.h"

@@ -13,7 +13,7 @@
 #include "editor/content/BlackboardEditor.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 
@@ -78,15 +78,17 @@ bool SetValue(BlackboardKey& key, const std::vector<std::string>& words) {
 
 EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
     using Call = AssetEditorVerbCall;
-    auto open = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args[0] == "open" && args.size() < 2) return "usage: editor.blackboard open <file>";
-        const std::string path = args[0] == "new" ? std::string() : call.Rest();
-        (void)Open(call.context, path, false);
-        const bool bound = Path() == path;
-        const std::string what = bound || NotOpenedReason().empty() ? path : NotOpenedReason();
-        return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : what) + "; " + std::to_string(m_document.keys.size()) +
-               " keys";
+    auto open = [this](bool fresh) {
+        return [this, fresh](const Call& call) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (!fresh && args.size() < 2) return "usage: editor.blackboard open <file>";
+            const std::string path = fresh ? std::string() : call.Rest();
+            (void)Open(call.context, path, false);
+            const bool bound = Path() == path;
+            const std::string what = bound || NotOpenedReason().empty() ? path : NotOpenedReason();
+            return (bound ? "opened " : "not opened: ") + (path.empty() ? std::string("(new)") : what) + "; " + std::to_string(m_document.keys.size()) +
+                   " keys";
+        };
     };
     auto list = [this](const Call&) {
         std::string list = std::to_string(m_document.keys.size()) + " keys:";
@@ -133,8 +135,8 @@ EditorConsoleCommand BlackboardEditor::ConsoleCommand() {
                         "The blackboard editor: editor.blackboard new | open <file> | keys | add <type> <name> | select <index> | "
                         "set <value> | remove | save [file] | close.",
                         "no blackboard open",
-                        {{"new", "", open, true},
-                         {"open", "<file>", open, true},
+                        {{"new", "", open(true), true},
+                         {"open", "<file>", open(false), true},
                          {"keys", "", list},
                          {"add", "<type> <name>", add},
                          {"select", "<index>", select},

@@ -10,7 +10,7 @@
 
 #include "editor/content/BlueprintEditor.h"
 #include "visualscript/VisualScriptRuntime.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 
 namespace zorv::editor {
 

@@ -7,7 +7,7 @@
 #include "editor/content/BlueprintEditor.h"
 #include "editor/content/MaterialEditor.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/widgets/FixedBuffer.h"
@@ -116,12 +116,14 @@ std::string FindInGraphsPanel::DescribeResults() const {
 
 std::vector<EditorConsoleCommand> FindInGraphsPanel::ConsoleCommands() {
     using Call = AssetEditorVerbCall;
-    const auto pinsWord = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = call.args[0];
-        if (!(args.size() == 2 && (args[1] == "on" || args[1] == "off"))) return call.usage;
-        (verb == "pins" ? m_options.pins : m_options.comments) = args[1] == "on";
-        return verb + " " + args[1];
+    // A word that turns one search option on or off.
+    const auto optionWord = [this](bool GraphSearchOptions::*option) {
+        return [this, option](const Call& call) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (!(args.size() == 2 && (args[1] == "on" || args[1] == "off"))) return call.usage;
+            m_options.*option = args[1] == "on";
+            return args[0] + " " + args[1];
+        };
     };
     AssetEditorVerbTable table;
     table.command = "editor.findbp";
@@ -135,10 +137,8 @@ std::vector<EditorConsoleCommand> FindInGraphsPanel::ConsoleCommands() {
              RunSearch(context);
              return DescribeResults();
          }},
-        {"pins", "on|off",
-         pinsWord},
-        {"comments", "on|off",
-         pinsWord},
+        {"pins", "on|off", optionWord(&GraphSearchOptions::pins)},
+        {"comments", "on|off", optionWord(&GraphSearchOptions::comments)},
         {"go", "<row>",
          [this](const Call& call) -> std::string {
              const std::vector<std::string>& args = call.args;

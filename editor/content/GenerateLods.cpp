@@ -102,7 +102,7 @@ std::vector<EditorMenuEntry> GenerateLodsWindow::MenuEntries() {
 std::vector<EditorConsoleCommand> GenerateLodsWindow::ConsoleCommands() {
     return {{"editor.tool", "Run an editor tool on the selection: editor.tool lods (Tools > Generate LODs).",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.size() != 1 || args[0] != "lods") return "usage: editor.tool lods";
+                 if (args.size() != 1) return "usage: editor.tool lods";
                  if (!context.World()) return "no editor";
                  // What went wrong is told; a run that gave models their LODs is simply done.
                  Run(context);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -14,14 +15,15 @@
 #include "editor/content/ImportSources.h"
 #include "editor/panels/content/AssetScan.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/widgets/ModalRequest.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
@@ -328,52 +330,68 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
             Open(files, folder);
             return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
         }};
-    EditorConsoleCommand dialog{
-        "editor.import.dialog",
-        "Drives the open Import Assets dialog: show | select <n> | name <text> | folder <text> | replace on|off | "
-        "import | cancel.",
-        [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-            if (!open) return "Import Assets is not open";
-            const std::string action = args.empty() ? "show" : args[0];
-            std::string rest;
-            for (std::size_t i = 1; i < args.size(); ++i) rest += (i > 1 ? " " : "") + args[i];
-            if (action == "select") {
-                const int32_t index = std::atoi(rest.c_str());
-                if (rest.empty() || index < 0 || index >= static_cast<int32_t>(entries.size())) return "no entry " + rest;
-                selectedIndex = index;
-            } else if (action == "name") {
-                if (entries.empty()) return "no entry";
-                // As typed into the 256-byte field.
-                entries[static_cast<std::size_t>(selectedIndex)].nameInProject = rest.substr(0, 255);
-            } else if (action == "folder") {
-                std::string folder = rest.substr(0, 511);
-                if (std::string refused = RefuseConsolePath("editor.import.dialog", folder); !refused.empty()) return refused;
-                destinationFolder = folder.substr(0, 511);
-            } else if (action == "replace") {
-                replaceExisting = rest == "on";
-            } else if (action == "cancel") {
-                open = false;
-                return "cancelled";
-            } else if (action == "import") {
-                RunImport(context.Assets());
-                open = false;
-                done = true;
-                std::string reply;
-                for (const std::string& line : results) reply += (reply.empty() ? "" : " | ") + line;
-                return reply;
-            } else if (action != "show") {
-                return "unknown action " + action;
-            }
-            std::string shown;
+    using Call = AssetEditorVerbCall;
+    // What the dialog shows after a word that changes a field: its rows, the selected one's source, the folder.
+    const auto shown = [this](std::function<std::string(const Call&)> change) {
+        return [this, change = std::move(change)](const Call& call) -> std::string {
+            if (std::string refused = change(call); !refused.empty()) return refused;
+            std::string text;
             for (std::size_t i = 0; i < entries.size(); ++i)
-                shown += (i ? ", " : "") + std::string(static_cast<int32_t>(i) == selectedIndex ? "*" : "") +
+                text += (i ? ", " : "") + std::string(static_cast<int32_t>(i) == selectedIndex ? "*" : "") +
                          entries[i].nameInProject;
             if (!entries.empty()) {
-                shown += " | Source: " + entries[static_cast<std::size_t>(selectedIndex)].sourcePath;
-                for (const std::string& line : SelectedReferenceLines()) shown += " | " + line;
+                text += " | Source: " + entries[static_cast<std::size_t>(selectedIndex)].sourcePath;
+                for (const std::string& line : SelectedReferenceLines()) text += " | " + line;
             }
-            return shown + " | to " + destinationFolder + (replaceExisting ? " (replace)" : "");
-        }};
+            return text + " | to " + destinationFolder + (replaceExisting ? " (replace)" : "");
+        };
+    };
+    AssetEditorVerbTable words;
+    words.command = "editor.import.dialog";
+    words.guard = [this](const Call&) { return open ? std::string() : std::string("Import Assets is not open"); };
+    words.bareWord = "show";
+    words.unknownReply = [](const Call& call) { return "unknown action " + call.args[0]; };
+    words.verbs = {
+        {"show", "", shown([](const Call&) { return std::string(); })},
+        {"select", "<n>", shown([this](const Call& call) -> std::string {
+             const std::string rest = call.Rest();
+             const int32_t index = std::atoi(rest.c_str());
+             if (rest.empty() || index < 0 || index >= static_cast<int32_t>(entries.size())) return "no entry " + rest;
+             selectedIndex = index;
+             return {};
+         })},
+        {"name", "<text>", shown([this](const Call& call) -> std::string {
+             if (entries.empty()) return "no entry";
+             // As typed into the 256-byte field.
+             entries[static_cast<std::size_t>(selectedIndex)].nameInProject = call.Rest().substr(0, 255);
+             return {};
+         })},
+        {"folder", "<text>", shown([this](const Call& call) -> std::string {
+             std::string folder = call.Rest().substr(0, 511);
+             if (std::string refused = RefuseConsolePath("editor.import.dialog", folder); !refused.empty()) return refused;
+             destinationFolder = folder.substr(0, 511);
+             return {};
+         })},
+        {"replace", "on|off", shown([this](const Call& call) {
+             replaceExisting = call.Rest() == "on";
+             return std::string();
+         })},
+        {"import", "",
+         [this](const Call& call) {
+             RunImport(call.context.Assets());
+             open = false;
+             done = true;
+             std::string reply;
+             for (const std::string& line : results) reply += (reply.empty() ? "" : " | ") + line;
+             return reply;
+         }},
+        {"cancel", "",
+         [this](const Call&) {
+             open = false;
+             return std::string("cancelled");
+         }},
+    };
+    EditorConsoleCommand dialog = WindowVerbCommand(std::move(words), "Drives the open Import Assets dialog");
     EditorConsoleCommand reimport{"editor.reimport",
                                   "Imports an asset again from the source it was imported from: editor.reimport <asset>.",
                                   [](EditorContext& context, const std::vector<std::string>& args) -> std::string {

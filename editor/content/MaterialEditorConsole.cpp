@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/content/MaterialEditor.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "rhi/assets/MaterialLibrary.h"
 
 namespace zorv::editor {
@@ -123,27 +123,31 @@ std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
         if (!ParseConsoleId(call.args[1], node, 9)) return call.usage;
         return RemoveNode(node) ? "removed node " + call.args[1] : "no such node: " + call.args[1];
     };
-    auto history = [this](const Call& call) {
-        const std::string& verb = call.args[0];
-        CommandHistory& edits = History();
-        const bool can = verb == "undo" ? edits.UndoCount() > 0 : edits.RedoCount() > 0;
-        if (!can) return "nothing to " + verb;
-        verb == "undo" ? edits.Undo() : edits.Redo();
-        return verb + " done";
+    auto history = [this](bool undo) {
+        return [this, undo](const Call& call) {
+            CommandHistory& edits = History();
+            const bool can = undo ? edits.UndoCount() > 0 : edits.RedoCount() > 0;
+            if (!can) return "nothing to " + call.args[0];
+            undo ? edits.Undo() : edits.Redo();
+            return call.args[0] + " done";
+        };
     };
-    auto compile = [this](const Call& call) {
-        const MaterialCompileResult r = Graph()->CompileMaterial();
-        if (call.args[0] == "errors") {
-            std::string out = std::to_string(r.errors.size()) + " compile error(s)";
-            for (const std::string& e : r.errors) out += " | " + e;
-            return out;
-        }
-        const float base[4] = {r.params.baseColor.r, r.params.baseColor.g, r.params.baseColor.b, r.params.baseColor.a};
-        std::string out = "compiled: baseColor " + Numbers(base, 4) + ", metallic " + Numbers(&r.params.metallic, 1) +
-                          ", roughness " + Numbers(&r.params.roughness, 1);
-        for (uint32_t s = 0; s < kMaterialSlotCount; ++s)
-            if (!r.textures[s].empty()) out += ", " + std::string(rhi::kMaterialTextureSlotNames[s]) + " " + r.textures[s];
-        return out + ", " + std::to_string(r.errors.size()) + " error(s)";
+    // "compile" says what the graph compiles to, "errors" what it could not.
+    auto compile = [this](bool errors) {
+        return [this, errors](const Call&) {
+            const MaterialCompileResult r = Graph()->CompileMaterial();
+            if (errors) {
+                std::string out = std::to_string(r.errors.size()) + " compile error(s)";
+                for (const std::string& e : r.errors) out += " | " + e;
+                return out;
+            }
+            const float base[4] = {r.params.baseColor.r, r.params.baseColor.g, r.params.baseColor.b, r.params.baseColor.a};
+            std::string out = "compiled: baseColor " + Numbers(base, 4) + ", metallic " + Numbers(&r.params.metallic, 1) +
+                              ", roughness " + Numbers(&r.params.roughness, 1);
+            for (uint32_t s = 0; s < kMaterialSlotCount; ++s)
+                if (!r.textures[s].empty()) out += ", " + std::string(rhi::kMaterialTextureSlotNames[s]) + " " + r.textures[s];
+            return out + ", " + std::to_string(r.errors.size()) + " error(s)";
+        };
     };
     // What the window showed in its last frame.
     auto status = [this] {
@@ -179,10 +183,10 @@ std::vector<EditorConsoleCommand> MaterialEditor::ConsoleCommands() {
                                 {"set", "<node> texture <path>", {}},
                                 {"set", "<node> tiling <u> <v>", {}},
                                 {"remove", "<node>", remove},
-                                {"undo", "", history},
-                                {"redo", "", history},
-                                {"compile", "", compile},
-                                {"errors", "", compile},
+                                {"undo", "", history(true)},
+                                {"redo", "", history(false)},
+                                {"compile", "", compile(false)},
+                                {"errors", "", compile(true)},
                                 StatusVerb(status),
                                 {"preview", "[png]", preview},
                                 SaveVerb("not saved", [this](EditorContext&, const std::string& path) { return Save(path); }),

@@ -49,38 +49,39 @@ std::vector<EditorConsoleCommand> MaterialInstanceEditor::ConsoleCommands() {
         return "applied " + Path();
     };
     // set and inherit name a parameter of the rows the window shows.
-    auto row = [this](const AssetEditorVerbCall& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = args[0];
-        if (args.size() < 2) return call.usage;
-        for (const MaterialInstanceRow& row : MaterialInstanceRows(Overrides())) {
-            if (args[1] != row.key) continue;
-            if (verb == "inherit") {
-                *row.on = false;
+    auto row = [this](bool inherit) {
+        return [this, inherit](const AssetEditorVerbCall& call) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (args.size() < 2) return call.usage;
+            for (const MaterialInstanceRow& row : MaterialInstanceRows(Overrides())) {
+                if (args[1] != row.key) continue;
+                if (inherit) {
+                    *row.on = false;
+                    MarkDirty();
+                    return "inherited";
+                }
+                if (args.size() != 2 + row.count) return "expected " + std::to_string(row.count) + " value(s)";
+                float values[4] = {};
+                for (size_t i = 0; i < row.count; ++i) {
+                    char* end = nullptr;
+                    values[i] = std::strtof(args[2 + i].c_str(), &end);
+                    if (*end != '\0' || args[2 + i].empty() || !std::isfinite(values[i])) return call.usage;
+                    // The slider's range where the screen has one.
+                    if (row.widget == MaterialInstanceWidget::Slider || row.widget == MaterialInstanceWidget::Drag2) values[i] = std::clamp(values[i], row.min, row.max);
+                }
+                *row.on = true;
+                std::copy(values, values + row.count, row.value);
                 MarkDirty();
-                return "inherited";
+                return "override set";
             }
-            if (args.size() != 2 + row.count) return "expected " + std::to_string(row.count) + " value(s)";
-            float values[4] = {};
-            for (size_t i = 0; i < row.count; ++i) {
-                char* end = nullptr;
-                values[i] = std::strtof(args[2 + i].c_str(), &end);
-                if (*end != '\0' || args[2 + i].empty() || !std::isfinite(values[i])) return call.usage;
-                // The slider's range where the screen has one.
-                if (row.widget == MaterialInstanceWidget::Slider || row.widget == MaterialInstanceWidget::Drag2) values[i] = std::clamp(values[i], row.min, row.max);
-            }
-            *row.on = true;
-            std::copy(values, values + row.count, row.value);
-            MarkDirty();
-            return "override set";
-        }
-        return "no parameter " + args[1];
+            return "no parameter " + args[1];
+        };
     };
     return {VerbCommand({"editor.matinst",
                          "Edit the material instance as its editor does: editor.matinst open|parent|set|inherit|save|close.",
                          "the material instance editor is not open",
-                         {OpenVerb("(new)"), {"parent", "[path]", parent}, {"set", "<parameter> <values...>", row},
-                          {"inherit", "<parameter>", row}, {"show", "", [this](const AssetEditorVerbCall&) { return Describe(); }},
+                         {OpenVerb("(new)"), {"parent", "[path]", parent}, {"set", "<parameter> <values...>", row(false)},
+                          {"inherit", "<parameter>", row(true)}, {"show", "", [this](const AssetEditorVerbCall&) { return Describe(); }},
                           SaveVerb("not saved", save), {"apply", "", apply}, CloseVerb()}})};
 }
 

@@ -16,7 +16,7 @@
 #include "editor/content/AssetFiles.h"
 #include "editor/content/AssetReferenceGraph.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"

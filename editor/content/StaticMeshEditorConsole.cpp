@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 
 namespace zorv::editor {

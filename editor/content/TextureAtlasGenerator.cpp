@@ -12,7 +12,7 @@
 #include "editor/content/TextureAtlasPacker.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/registry/EditorToasts.h"
@@ -100,7 +100,7 @@ std::vector<EditorMenuEntry> TextureAtlasWindow::MenuEntries() {
 std::vector<EditorConsoleCommand> TextureAtlasWindow::ConsoleCommands() {
     return {{"editor.tool", "Pack a folder's images into an atlas: editor.tool atlas [folder] (Tools > Texture Atlas Generator).",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty() || args.size() > 2 || args[0] != "atlas") return "usage: editor.tool atlas [folder]";
+                 if (args.size() > 2) return "usage: editor.tool atlas [folder]";
                  // The atlas is written into the folder: a typed one is the project's and stays inside it.
                  const std::string folder = args.size() == 2 ? ConsoleProjectPath(args[1]) : std::string();
                  if (!folder.empty()) {

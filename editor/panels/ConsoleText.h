@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/console/ConsoleWords.h"  // JoinConsoleWords
+#include "editor/shell/registry/ConsoleWords.h"  // JoinConsoleWords
 
 #include "ui/Gui.h"
 

@@ -7,9 +7,10 @@
 #include <system_error>
 
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorToasts.h"
@@ -284,58 +285,83 @@ std::vector<EditorMenuEntry> BuildSettingsWindow::MenuEntries() {
 }
 
 std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
-    return {{"editor.build",
-             "Build Settings' Build on the next frame: editor.build [run] (run: Build and Run, with a project open).",
-             [this](EditorContext&, const std::vector<std::string>& args) {
-                 buildRequested = true;
-                 runAfterBuild = !args.empty() && args[0] == "run" && ProjectManager::Get().IsOpen();
-                 return std::string(runAfterBuild ? "build and run requested" : "build requested");
-             }},
+    using Call = AssetEditorVerbCall;
+    const auto build = [this](bool run) {
+        return [this, run](const Call& call) {
+            if (call.args.size() > 1) return call.usage;
+            buildRequested = true;
+            runAfterBuild = run && ProjectManager::Get().IsOpen();
+            return std::string(runAfterBuild ? "build and run requested" : "build requested");
+        };
+    };
+    AssetEditorVerbTable buildWords;
+    buildWords.command = "editor.build";
+    buildWords.bare = build(false);
+    // Any other word builds without running, as a bare line does.
+    buildWords.unknownReply = build(false);
+    buildWords.verbs = {{"run", "", build(true), false, true, true}};
+
+    AssetEditorVerbTable progress;
+    progress.command = "editor.build.progress";
+    progress.style = VerbUsageStyle::Bracketed;
+    // A bare line, and a word it does not know, show what the window holds.
+    progress.bare = [this](const Call&) { return ProgressReport(); };
+    progress.unknownReply = progress.bare;
+    progress.verbs = {
+        {"close", "",
+         [this](const Call&) {
+             if (!m_progress.open || !m_progress.finished) return std::string("no finished build to close");
+             m_progress.PressClose();
+             return std::string("closed");
+         }},
+        {"cancel", "",
+         [this](const Call&) {
+             if (!m_progress.open || m_progress.finished) return std::string("nothing to cancel");
+             m_progress.PressCancel();
+             return std::string("cancel requested");
+         }},
+    };
+
+    AssetEditorVerbTable clean;
+    clean.command = "editor.build.clean";
+    // No word, or a folder's name: the confirmation for the offered folder or the one named.
+    const auto confirm = [this](const Call& call) -> std::string {
+        if (call.args.size() > 1) return call.usage;
+        // A folder named at the console is the project's and stays inside it, as other console paths do.
+        const std::string folder = call.args.empty() ? CleanFolder() : ConsoleProjectPath(call.args[0]);
+        if (!call.args.empty()) {
+            if (const std::string why = ConsolePathRefusal(folder); !why.empty()) return "refused: " + why;
+        }
+        m_clean.Request(folder);
+        if (!m_clean.Refusal().empty()) return m_clean.Refusal();
+        const std::string symbols = m_clean.SymbolFolder();
+        return "confirm deleting " + AbsoluteFolder(m_clean.Folder()) + (symbols.empty() ? "" : " and " + symbols);
+    };
+    clean.bare = confirm;
+    clean.unknownReply = confirm;
+    clean.verbs = {
+        {"[folder]", "", {}},
+        {"delete", "",
+         [this](const Call& call) {
+             if (!m_clean.IsOpen() || !m_clean.Refusal().empty()) return std::string("no deletion to confirm");
+             return m_clean.Delete(call.context);
+         }},
+        {"cancel", "",
+         [this](const Call&) {
+             m_clean.Close();
+             return std::string("closed");
+         }},
+    };
+    return {WindowVerbCommand(std::move(buildWords), "Build Settings' Build on the next frame, or Build and Run with a project open"),
             {"editor.build.cancel", "Build > Cancel Build: ends the running build and removes what it wrote.",
              [this](EditorContext& context, const std::vector<std::string>&) {
                  if (!m_pipeline.IsRunning()) return std::string("no build running");
                  CancelBuild(context);
                  return std::string("cancelled");
              }},
-            {"editor.build.progress",
-             "The build progress window: editor.build.progress shows what it holds; close and cancel press its "
-             "Close and Cancel buttons.",
-             [this](EditorContext&, const std::vector<std::string>& args) {
-                 const std::string action = args.empty() ? std::string() : args[0];
-                 if (action == "close") {
-                     if (!m_progress.open || !m_progress.finished) return std::string("no finished build to close");
-                     m_progress.PressClose();
-                     return std::string("closed");
-                 }
-                 if (action == "cancel") {
-                     if (!m_progress.open || m_progress.finished) return std::string("nothing to cancel");
-                     m_progress.PressCancel();
-                     return std::string("cancel requested");
-                 }
-                 return ProgressReport();
-             }},
-            {"editor.build.clean",
-             "Build > Clean Build Output...: editor.build.clean opens the confirmation for the offered folder (or the "
-             "folder given), editor.build.clean delete presses its Delete, editor.build.clean cancel closes it.",
-             [this](EditorContext& context, const std::vector<std::string>& args) {
-                 if (!args.empty() && args[0] == "delete") {
-                     if (!m_clean.IsOpen() || !m_clean.Refusal().empty()) return std::string("no deletion to confirm");
-                     return m_clean.Delete(context);
-                 }
-                 if (!args.empty() && args[0] == "cancel") {
-                     m_clean.Close();
-                     return std::string("closed");
-                 }
-                 // A folder named at the console is the project's and stays inside it, as other console paths do.
-                 const std::string folder = args.empty() ? CleanFolder() : ConsoleProjectPath(args[0]);
-                 if (!args.empty()) {
-                     if (const std::string why = ConsolePathRefusal(folder); !why.empty()) return "refused: " + why;
-                 }
-                 m_clean.Request(folder);
-                 if (!m_clean.Refusal().empty()) return m_clean.Refusal();
-                 const std::string symbols = m_clean.SymbolFolder();
-                 return "confirm deleting " + AbsoluteFolder(m_clean.Folder()) + (symbols.empty() ? "" : " and " + symbols);
-             }}};
+            WindowVerbCommand(std::move(progress), "The build progress window, as its Close and Cancel buttons"),
+            WindowVerbCommand(std::move(clean), "Build > Clean Build Output...: the confirmation for the offered folder or the "
+                                                "one named, and its Delete and Cancel")};
 }
 
 }  // namespace zorv::editor

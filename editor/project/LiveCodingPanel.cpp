@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorScripting.h"
 #include "scripting/ScriptEngine.h"
@@ -150,51 +152,54 @@ std::vector<EditorConsoleCommand> LiveCodingPanel::ConsoleCommands() {
                                            std::string(m_provider->Status()) + ")";
                                 },
                                 {}};
-    const std::string usage = "usage: editor.livecoding reload | status | scripts | load <script.lua> | reloadall | reloadscript <id>";
-    EditorConsoleCommand window{
-        "editor.livecoding",
-        "The Live Coding window: reload presses the plug-in's Reload, status shows its line, scripts lists the Lua "
-        "scripts, load <script.lua> loads one into the editor's engine, reloadall and reloadscript <id> press Reload All "
-        "and a row's Reload.",
-        [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-            // The engine the window draws next frame.
-            m_scripts = context.Scripting().Lua();
-            const std::string action = args.empty() ? std::string() : args[0];
-            if (action == "reload" && args.size() == 1) {
-                if (!m_provider) return StatusReport();
-                (void)m_provider->Reload();
-                return StatusReport();
-            }
-            if (action == "status" && args.size() == 1) return StatusReport();
-            if (action == "scripts" && args.size() == 1) return ScriptList();
-            if (action == "reloadall" && args.size() == 1) {
-                if (!ReadyScripts()) return ScriptList();
-                const ReloadCounts counts = ReloadAllScripts();
-                return "reloaded " + std::to_string(counts.reloaded) + "/" + std::to_string(counts.total) + " scripts (" +
-                       std::to_string(counts.failed) + " failed)";
-            }
-            if (action == "reloadscript" && args.size() == 2) {
-                scripting::ScriptEngine* scripts = ReadyScripts();
-                uint32_t id = 0;
-                if (!scripts) return ScriptList();
-                if (!ParseId(args[1], id) || scripts->GetScriptPath(id).empty()) return "no script " + args[1];
-                return ReloadScript(id) ? "reloaded " + ScriptRow(id, scripts->GetScriptPath(id))
-                                        : "not reloaded: " + std::string(scripts->GetLastError());
-            }
-            if (action == "load" && args.size() == 2) {
-                scripting::ScriptEngine* scripts = ReadyScripts();
-                if (!scripts) return ScriptList();
-                // A script named at the console is the project's and stays inside it, as other console paths do.
-                const std::string path = ConsoleProjectPath(args[1]);
-                if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
-                const uint32_t id = scripts->LoadScript(path);
-                if (id == scripting::kInvalidScriptId) return "not loaded: " + std::string(scripts->GetLastError());
-                return "loaded " + ScriptRow(id, args[1]);
-            }
-            return usage;
-        },
-        {}};
-    return {std::move(reload), std::move(window)};
+    using Call = AssetEditorVerbCall;
+    const auto alone = [](std::function<std::string()> run) {
+        return [run = std::move(run)](const Call& call) { return call.args.size() == 1 ? run() : call.usage; };
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.livecoding";
+    // The engine the window draws next frame.
+    table.guard = [this](const Call& call) {
+        m_scripts = call.context.Scripting().Lua();
+        return std::string();
+    };
+    table.verbs = {
+        {"reload", "", alone([this] {
+             if (m_provider) (void)m_provider->Reload();
+             return StatusReport();
+         })},
+        {"status", "", alone([this] { return StatusReport(); })},
+        {"scripts", "", alone([this] { return ScriptList(); })},
+        {"load", "<script.lua>",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             scripting::ScriptEngine* scripts = ReadyScripts();
+             if (!scripts) return ScriptList();
+             // A script named at the console is the project's and stays inside it, as other console paths do.
+             const std::string path = ConsoleProjectPath(call.args[1]);
+             if (const std::string why = ConsolePathRefusal(path); !why.empty()) return "refused: " + why;
+             const uint32_t id = scripts->LoadScript(path);
+             if (id == scripting::kInvalidScriptId) return "not loaded: " + std::string(scripts->GetLastError());
+             return "loaded " + ScriptRow(id, call.args[1]);
+         }},
+        {"reloadall", "", alone([this]() -> std::string {
+             if (!ReadyScripts()) return ScriptList();
+             const ReloadCounts counts = ReloadAllScripts();
+             return "reloaded " + std::to_string(counts.reloaded) + "/" + std::to_string(counts.total) + " scripts (" +
+                    std::to_string(counts.failed) + " failed)";
+         })},
+        {"reloadscript", "<id>",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             scripting::ScriptEngine* scripts = ReadyScripts();
+             uint32_t id = 0;
+             if (!scripts) return ScriptList();
+             if (!ParseId(call.args[1], id) || scripts->GetScriptPath(id).empty()) return "no script " + call.args[1];
+             return ReloadScript(id) ? "reloaded " + ScriptRow(id, scripts->GetScriptPath(id))
+                                     : "not reloaded: " + std::string(scripts->GetLastError());
+         }},
+    };
+    return {std::move(reload), WindowVerbCommand(std::move(table), "The Live Coding window")};
 }
 
 }  // namespace zorv::editor

@@ -261,17 +261,19 @@ std::vector<EditorConsoleCommand> SourceControlPanel::ConsoleCommands() {
             return m_snapshot.lastMessage;
         });
     };
-    const auto stage = request([this, rest](const Call& call, const SourceControlSnapshot& snap) -> std::string {
-        if (call.args.size() < 2) return call.usage;
-        const std::string path = rest(call);
-        const auto& entries = snap.status.entries;
-        const auto row = std::find_if(entries.begin(), entries.end(), [&path](const GitStatusEntry& e) { return e.path == path; });
-        if (row == entries.end()) return "no change " + path;
-        const bool staging = call.args[0] == "stage";
-        if (IsStagedEntry(*row) == staging) return path + (staging ? " is staged already" : " is not staged");
-        ToggleStaged(*row, staging);
-        return {};
-    });
+    // "stage" stages a change, "unstage" takes it out of the index again.
+    const auto stage = [this, request, rest](bool staging) {
+        return request([this, rest, staging](const Call& call, const SourceControlSnapshot& snap) -> std::string {
+            if (call.args.size() < 2) return call.usage;
+            const std::string path = rest(call);
+            const auto& entries = snap.status.entries;
+            const auto row = std::find_if(entries.begin(), entries.end(), [&path](const GitStatusEntry& e) { return e.path == path; });
+            if (row == entries.end()) return "no change " + path;
+            if (IsStagedEntry(*row) == staging) return path + (staging ? " is staged already" : " is not staged");
+            ToggleStaged(*row, staging);
+            return {};
+        });
+    };
     AssetEditorVerbTable table;
     table.command = "editor.sourcecontrol";
     table.help = "Drive the Source Control window and wait for git: editor.sourcecontrol status|init|stage <path>|unstage <path>|"
@@ -292,8 +294,8 @@ std::vector<EditorConsoleCommand> SourceControlPanel::ConsoleCommands() {
              m_service.RequestInit();
              return {};
          })},
-        {"stage", "<path>", stage},
-        {"unstage", "<path>", stage},
+        {"stage", "<path>", stage(true)},
+        {"unstage", "<path>", stage(false)},
         {"stageall", "",
          request([this](const Call&, const SourceControlSnapshot&) -> std::string {
              const std::vector<std::string> unstaged = UnstagedPaths();

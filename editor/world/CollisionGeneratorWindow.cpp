@@ -44,7 +44,7 @@ std::vector<EditorMenuEntry> CollisionGeneratorWindow::MenuEntries() {
 std::vector<EditorConsoleCommand> CollisionGeneratorWindow::ConsoleCommands() {
     return {{"editor.tool", "Run a Tools menu operation on the selection: editor.tool collision <box|sphere|hull|exact>.",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty() || args.size() > 2 || args[0] != "collision") return kUsage;
+                 if (args.size() > 2) return kUsage;
                  if (!context.World()) return "no editor";
                  const std::string word = args.size() == 2 ? args[1] : std::string("box");
                  for (int32_t kind = 0; kind < 4; ++kind) {

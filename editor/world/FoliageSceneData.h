@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "editor/shell/scene/EditorSceneData.h"
+#include "editor/shell/registry/EditorSceneData.h"
 
 namespace zorv::editor {
 

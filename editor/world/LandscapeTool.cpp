@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
@@ -147,72 +150,92 @@ std::string LandscapeTool::Describe() const {
 }
 
 std::vector<EditorConsoleCommand> LandscapeTool::ConsoleCommands() {
-    const std::string usage =
-        "usage: editor.landscape state | sculpt | paint | kind raise|lower|flatten|smooth | radius|strength|target|paintstrength <n> | "
-        "layer <0-3> | stroke <x> <z> [seconds] | height <x> <z> | reset";
-    return {{"editor.landscape", "The Landscape window: " + usage.substr(7),
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (!m_landscape || args.empty()) return usage;
-                 LandscapeBrush& brush = m_landscape->Brush();
-                 const std::string& word = args[0];
-                 const auto number = [&](size_t i) -> std::optional<float> {
-                     if (i >= args.size()) return std::nullopt;
-                     return core::ParseWhole<float>(args[i], -1.0e6f, 1.0e6f);
-                 };
-                 if (args.size() == 1) {
-                     if (word == "sculpt") brush.mode = LandscapeBrush::Sculpt;
-                     else if (word == "paint") brush.mode = LandscapeBrush::Paint;
-                     else if (word == "reset") Reset(context);
-                     else if (word != "state") return usage;
-                     return Describe();
-                 }
-                 if (word == "kind" && args.size() == 2) {
-                     static constexpr const char* kWords[4] = {"raise", "lower", "flatten", "smooth"};
-                     const auto* kind = std::find_if(std::begin(kWords), std::end(kWords),
-                                                     [&](const char* w) { return args[1] == w; });
-                     if (kind == std::end(kWords)) return usage;
-                     brush.kind = static_cast<uint8_t>(kind - std::begin(kWords));
-                     return Describe();
-                 }
-                 if (word == "layer" && args.size() == 2) {
-                     const std::optional<uint32_t> layer = core::ParseWhole<uint32_t>(args[1], 0, 3);
-                     if (!layer) return usage;
-                     brush.paintLayer = *layer;
-                     return Describe();
-                 }
-                 const std::optional<float> value = number(1);
-                 if (args.size() == 2 && value) {
-                     // The panel's slider ranges.
-                     if (word == "radius") brush.radius = std::clamp(*value, 0.5f, 50.0f);
-                     else if (word == "strength") brush.strength = std::clamp(*value, 0.5f, 50.0f);
-                     else if (word == "target") brush.flattenTarget = std::clamp(*value, -50.0f, 50.0f);
-                     else if (word == "paintstrength") brush.paintStrength = std::clamp(*value, 0.25f, 16.0f);
-                     else return usage;
-                     return Describe();
-                 }
-                 const std::optional<float> z = number(2);
-                 if (word == "height" && args.size() == 3 && value && z) {
-                     char text[48];
-                     std::snprintf(text, sizeof(text), "%.3f",
-                                   static_cast<double>(m_landscape->Heightmap().SampleHeight(*value, *z)));
-                     return text;
-                 }
-                 if (word == "stroke" && (args.size() == 3 || args.size() == 4) && value && z) {
-                     float seconds = static_cast<float>(context.FrameDelta());
-                     if (args.size() == 4) {
-                         const std::optional<float> given = core::ParseWhole<float>(args[3], 0.0f, 10.0f);
-                         if (!given) return usage;
-                         seconds = *given;
-                     }
-                     LandscapeStrokeCommand::State before{m_landscape->Heightmap(), m_landscape->InUse()};
-                     brush.StrokeAt(m_landscape->Heightmap(), *value, *z, seconds);
-                     m_landscape->Edited();
-                     RecordStroke(context, std::move(before));
-                     context.Documents().SetModified(true);
-                     return Describe();
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // A word with nothing after it that sets the brush (or the landscape) and describes it.
+    const auto alone = [this](std::function<void(const Call&, LandscapeBrush&)> run) {
+        return [this, run = std::move(run)](const Call& call) -> std::string {
+            if (call.args.size() != 1) return call.usage;
+            run(call, m_landscape->Brush());
+            return Describe();
+        };
+    };
+    // The panel's slider ranges.
+    const auto slider = [this](float LandscapeBrush::*field, float low, float high) {
+        return [this, field, low, high](const Call& call) -> std::string {
+            const std::optional<float> value =
+                call.args.size() == 2 ? core::ParseWhole<float>(call.args[1], -1.0e6f, 1.0e6f) : std::nullopt;
+            if (!value) return call.usage;
+            m_landscape->Brush().*field = std::clamp(*value, low, high);
+            return Describe();
+        };
+    };
+    // The (x, z) a word names with its next two words.
+    const auto point = [](const Call& call) -> std::optional<std::pair<float, float>> {
+        if (call.args.size() < 3) return std::nullopt;
+        const std::optional<float> x = core::ParseWhole<float>(call.args[1], -1.0e6f, 1.0e6f);
+        const std::optional<float> z = core::ParseWhole<float>(call.args[2], -1.0e6f, 1.0e6f);
+        if (!x || !z) return std::nullopt;
+        return std::pair{*x, *z};
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.landscape";
+    table.guard = [this](const Call& call) { return m_landscape ? std::string() : call.usage; };
+    table.verbs = {
+        {"state", "", alone([](const Call&, LandscapeBrush&) {})},
+        {"sculpt", "", alone([](const Call&, LandscapeBrush& brush) { brush.mode = LandscapeBrush::Sculpt; })},
+        {"paint", "", alone([](const Call&, LandscapeBrush& brush) { brush.mode = LandscapeBrush::Paint; })},
+        {"kind", "raise|lower|flatten|smooth",
+         [this](const Call& call) -> std::string {
+             static constexpr const char* kWords[4] = {"raise", "lower", "flatten", "smooth"};
+             if (call.args.size() != 2) return call.usage;
+             const auto* kind = std::find_if(std::begin(kWords), std::end(kWords),
+                                             [&](const char* w) { return call.args[1] == w; });
+             if (kind == std::end(kWords)) return call.usage;
+             m_landscape->Brush().kind = static_cast<uint8_t>(kind - std::begin(kWords));
+             return Describe();
+         }},
+        {"radius|strength|target|paintstrength", "<n>", {}},
+        {"radius", "", slider(&LandscapeBrush::radius, 0.5f, 50.0f), false, false},
+        {"strength", "", slider(&LandscapeBrush::strength, 0.5f, 50.0f), false, false},
+        {"target", "", slider(&LandscapeBrush::flattenTarget, -50.0f, 50.0f), false, false},
+        {"paintstrength", "", slider(&LandscapeBrush::paintStrength, 0.25f, 16.0f), false, false},
+        {"layer", "<0-3>",
+         [this](const Call& call) -> std::string {
+             const std::optional<uint32_t> layer =
+                 call.args.size() == 2 ? core::ParseWhole<uint32_t>(call.args[1], 0, 3) : std::nullopt;
+             if (!layer) return call.usage;
+             m_landscape->Brush().paintLayer = *layer;
+             return Describe();
+         }},
+        {"stroke", "<x> <z> [seconds]",
+         [this, point](const Call& call) -> std::string {
+             const auto at = point(call);
+             if (!at || call.args.size() > 4) return call.usage;
+             float seconds = static_cast<float>(call.context.FrameDelta());
+             if (call.args.size() == 4) {
+                 const std::optional<float> given = core::ParseWhole<float>(call.args[3], 0.0f, 10.0f);
+                 if (!given) return call.usage;
+                 seconds = *given;
+             }
+             LandscapeStrokeCommand::State before{m_landscape->Heightmap(), m_landscape->InUse()};
+             m_landscape->Brush().StrokeAt(m_landscape->Heightmap(), at->first, at->second, seconds);
+             m_landscape->Edited();
+             RecordStroke(call.context, std::move(before));
+             call.context.Documents().SetModified(true);
+             return Describe();
+         }},
+        {"height", "<x> <z>",
+         [this, point](const Call& call) -> std::string {
+             const auto at = point(call);
+             if (!at || call.args.size() != 3) return call.usage;
+             char text[48];
+             std::snprintf(text, sizeof(text), "%.3f",
+                           static_cast<double>(m_landscape->Heightmap().SampleHeight(at->first, at->second)));
+             return text;
+         }},
+        {"reset", "", alone([this](const Call& call, LandscapeBrush&) { Reset(call.context); })},
+    };
+    return {WindowVerbCommand(std::move(table), "The Landscape window")};
 }
 
 // The edited heightmap is the one the program shows.

@@ -24,7 +24,6 @@ using core::LogLevel;
 namespace {
 
 constexpr const char* kTitle = "Merge Meshes";
-constexpr const char* kUsage = "usage: editor.tool merge [output path]";
 
 bool EndsWithGltf(const std::string& path) {
     if (path.size() < 5) return false;
@@ -100,7 +99,6 @@ std::vector<EditorMenuEntry> MergeMeshesWindow::MenuEntries() {
 std::vector<EditorConsoleCommand> MergeMeshesWindow::ConsoleCommands() {
     return {{"editor.tool", "Run a Tools menu operation on the selection: editor.tool merge [output path].",
              [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty() || args[0] != "merge") return kUsage;
                  std::string text;
                  for (size_t i = 1; i < args.size(); ++i) text += (i > 1 ? " " : "") + args[i];
                  std::string path;

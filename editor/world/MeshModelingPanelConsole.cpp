@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/world/EditMeshPlacement.h"
 #include "editor/world/MeshModelingPanel.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -12,7 +13,8 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "core/NumberParse.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/world/TakeSequenceExport.h"
 #include "editor/shell/widgets/FileDialog.h"
@@ -320,36 +322,57 @@ std::string TakeRecorder::Describe() const {
 }
 
 std::vector<EditorConsoleCommand> TakeRecorder::ConsoleCommands() {
-    const std::string usage = "usage: editor.take record|stop|play|clear|state|scrub <frame>|save <file>|load <file>|export <file>";
-    return {{"editor.take", "The Take Recorder: " + usage.substr(7),
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 const std::string& word = args[0];
-                 if (args.size() == 1) {
-                     if (word == "record") StartRecording();
-                     else if (word == "stop") StopRecording();
-                     else if (word == "play") TogglePlay();
-                     else if (word == "clear") Clear();
-                     else if (word != "state") return usage;
-                     return Describe();
-                 }
-                 if (args.size() != 2) return usage;
-                 core::World* world = context.World();
-                 if (word == "scrub") {
-                     const std::optional<int32_t> index = core::ParseWhole<int32_t>(args[1]);
-                     if (!index || !world || frames.empty()) return usage;
-                     Scrub(*world, *index);
-                     return Describe();
-                 }
-                 if (word == "load") return LoadTake(args[1]) ? Describe() : "not loaded: " + args[1];
-                 if (word != "save" && word != "export") return usage;
-                 // Typed names are the project's and are written inside it only.
-                 const std::string path = ConsoleProjectPath(args[1]);
-                 if (const std::string refusal = ConsolePathRefusal(path); !refusal.empty()) return refusal;
-                 if (word == "save") return SaveTake(path) ? "saved " + args[1] : "not saved: " + args[1];
-                 if (!world || frames.empty()) return "no take to export";
-                 return ExportLevelSequence(*world, path) ? "exported " + args[1] : "not exported: " + args[1];
-             }, {}, {"save", "load", "export"}}};
+    using Call = AssetEditorVerbCall;
+    const auto alone = [this](std::function<void()> run) {
+        return [this, run = std::move(run)](const Call& call) -> std::string {
+            if (call.args.size() != 1) return call.usage;
+            run();
+            return Describe();
+        };
+    };
+    // A word naming a file of the project: typed names are the project's and are written inside it only.
+    const auto toFile = [](std::function<std::string(const Call&, const std::string&)> run) {
+        return [run = std::move(run)](const Call& call) -> std::string {
+            if (call.args.size() != 2) return call.usage;
+            const std::string path = ConsoleProjectPath(call.args[1]);
+            if (const std::string refusal = ConsolePathRefusal(path); !refusal.empty()) return refusal;
+            return run(call, path);
+        };
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.take";
+    table.style = VerbUsageStyle::Joined;
+    table.verbs = {
+        {"record", "", alone([this] { StartRecording(); })},
+        {"stop", "", alone([this] { StopRecording(); })},
+        {"play", "", alone([this] { TogglePlay(); })},
+        {"clear", "", alone([this] { Clear(); })},
+        {"state", "", alone([] {})},
+        {"scrub", "<frame>",
+         [this](const Call& call) -> std::string {
+             const std::optional<int32_t> index = call.args.size() == 2 ? core::ParseWhole<int32_t>(call.args[1]) : std::nullopt;
+             core::World* world = call.context.World();
+             if (!index || !world || frames.empty()) return call.usage;
+             Scrub(*world, *index);
+             return Describe();
+         }},
+        {"save", "<file>",
+         toFile([this](const Call& call, const std::string& path) {
+             return SaveTake(path) ? "saved " + call.args[1] : "not saved: " + call.args[1];
+         })},
+        {"load", "<file>",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             return LoadTake(call.args[1]) ? Describe() : "not loaded: " + call.args[1];
+         }},
+        {"export", "<file>",
+         toFile([this](const Call& call, const std::string& path) -> std::string {
+             core::World* world = call.context.World();
+             if (!world || frames.empty()) return "no take to export";
+             return ExportLevelSequence(*world, path) ? "exported " + call.args[1] : "not exported: " + call.args[1];
+         })},
+    };
+    return {WindowVerbCommand(std::move(table), "The Take Recorder", {"save", "load", "export"})};
 }
 
 }  // namespace zorv::editor

@@ -6,32 +6,15 @@
 #include "asset/LocaleSystem.h"
 #include "asset/StringTable.h"
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 
 namespace zorv::asset {
 
-std::string RunLocalizationCommand(const std::vector<std::string>& args, const std::function<void()>& localeSet) {
+namespace {
+
+// The active locale and each table's completeness in it.
+std::string LocalizationStatus() {
     core::LocaleSystem& locales = core::LocaleSystem::Instance();
-    const std::string word = args.empty() ? std::string() : args[0];
-    if (word == "set") {
-        if (args.size() < 2) return "usage: loc set <locale>";
-        locales.SetActiveLocale(args[1]);
-        if (localeSet) localeSet();
-        return "active locale = " + args[1];
-    }
-    if (word == "lookup") {
-        if (args.size() < 2) return "usage: loc lookup <key>";
-        return args[1] + " = " + locales.Lookup(args[1]);
-    }
-    if (word == "locales") {
-        std::vector<std::string> names;
-        for (const StringTable* table : locales.GetTables())
-            for (const std::string& locale : table->GetLocales()) names.push_back(locale);
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
-        std::string reply = "locales:";
-        for (const std::string& name : names) reply += " " + name;
-        return reply;
-    }
     std::string reply = "active locale: " + locales.GetActiveLocale() + "\ntables:\n";
     if (locales.GetTables().empty()) return reply + "  (none registered)\n";
     for (const StringTable* table : locales.GetTables()) {
@@ -43,11 +26,50 @@ std::string RunLocalizationCommand(const std::vector<std::string>& args, const s
     return reply;
 }
 
+core::ConsoleVerbTable LocalizationWords(const std::function<void()>& localeSet) {
+    using Call = core::ConsoleVerbCall;
+    core::ConsoleVerbTable table;
+    table.command = "loc";
+    // A bare line, and a word it does not know, show the status.
+    table.bare = [](const Call&) { return LocalizationStatus(); };
+    table.unknownReply = table.bare;
+    table.verbs = {
+        {"locales", "",
+         [](const Call&) {
+             std::vector<std::string> names;
+             for (const StringTable* strings : core::LocaleSystem::Instance().GetTables())
+                 for (const std::string& locale : strings->GetLocales()) names.push_back(locale);
+             std::sort(names.begin(), names.end());
+             names.erase(std::unique(names.begin(), names.end()), names.end());
+             std::string reply = "locales:";
+             for (const std::string& name : names) reply += " " + name;
+             return reply;
+         }},
+        {"set", "<locale>",
+         [localeSet](const Call& call) -> std::string {
+             if (call.args.size() < 2) return "usage: loc set <locale>";
+             core::LocaleSystem::Instance().SetActiveLocale(call.args[1]);
+             if (localeSet) localeSet();
+             return "active locale = " + call.args[1];
+         }},
+        {"lookup", "<key>",
+         [](const Call& call) -> std::string {
+             if (call.args.size() < 2) return "usage: loc lookup <key>";
+             return call.args[1] + " = " + core::LocaleSystem::Instance().Lookup(call.args[1]);
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string RunLocalizationCommand(const std::vector<std::string>& args, const std::function<void()>& localeSet) {
+    return core::RunConsoleVerbs(LocalizationWords(localeSet), args);
+}
+
 void RegisterLocalizationCommand(std::function<void()> localeSet) {
-    core::ConsoleSystem::Instance().RegisterCommand("loc", "Localization. Usage: loc | locales | set <locale> | lookup <key>",
-                                                     [localeSet](const std::vector<std::string>& args) {
-                                                         return RunLocalizationCommand(args, localeSet);
-                                                     });
+    core::RegisterConsoleVerbs(core::ConsoleSystem::Instance(), LocalizationWords(localeSet),
+                               "Localization, its status on a bare line");
 }
 
 }  // namespace zorv::asset

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/Log.h"
 #include "diagnostics/HttpEndpoint.h"
 #include "platform/FileSystem.h"
@@ -134,9 +135,15 @@ bool CrashUploader::UploadReport(const std::string& address, const CrashReportEn
 void CrashUploader::RegisterConsoleCommands() {
     ConsoleSystem& console = ConsoleSystem::Instance();
     console.RegisterCommand("crash.now", "Crash the process on purpose to test crash reporting: crash.now yes.",
-                            [](const std::vector<std::string>& args) -> std::string {
-                                if (!args.empty() && args[0] == "yes") CrashOnPurpose();
-                                return "crash.now yes - this terminates the process";
+                            [](const std::vector<std::string>& args) {
+                                const auto asked = [](const ConsoleVerbCall&) {
+                                    return std::string("crash.now yes - this terminates the process");
+                                };
+                                ConsoleVerbTable table;
+                                table.command = "crash.now";
+                                table.verbs = {{"yes", "", [](const ConsoleVerbCall&) -> std::string { CrashOnPurpose(); }}};
+                                table.bare = table.unknownReply = asked;
+                                return RunConsoleVerbs(table, args);
                             });
     console.RegisterCommand("crash.list", "List pending crash reports in the dump directory.",
                             [](const std::vector<std::string>&) { return ListReply(); });

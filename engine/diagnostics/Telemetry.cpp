@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "diagnostics/TelemetryConsent.h"
@@ -177,36 +179,45 @@ bool Telemetry::RecordSaveCommit(std::string_view kind, std::string_view name) {
 std::string TelemetryEventsPath(const std::string& savedFolder) { return savedFolder + "/Telemetry/events.ndjson"; }
 
 void Telemetry::RegisterConsoleCommand(const std::string& savedFolder) {
-    ConsoleSystem::Instance().RegisterCommand(
-        "telemetry", "Telemetry. Usage: telemetry | enable | disable | event <name> [category] | flush",
-        [savedFolder](const std::vector<std::string>& args) -> std::string {
-            Telemetry& store = Get();
-            const std::string word = args.empty() ? "" : args[0];
-            if (word == "enable" || word == "disable") {
-                const bool on = word == "enable";
-                store.SetEnabled(on);
-                // The answer counts only once it is on disk.
-                if (!SaveTelemetryConsent(savedFolder, on))
-                    return std::string("telemetry ") + (on ? "enabled" : "disabled") +
-                           " (consent NOT persisted; see log)";
-                return std::string("telemetry ") + (on ? "enabled" : "disabled") + " (consent persisted)";
-            }
-            if (word == "event") {
-                if (args.size() < 2) return "usage: telemetry event <name> [category]";
-                const std::string category = args.size() >= 3 ? args[2] : "manual";
-                const bool recorded = store.Record(args[1], category, Json::object());
-                return "event '" + args[1] + "' [" + category + "] " +
-                       (recorded ? "recorded" : "dropped (disabled or sampled out)");
-            }
-            if (word == "flush") {
-                const std::uint32_t count = store.RingCount();
-                const std::string path = TelemetryEventsPath(savedFolder);
-                if (!store.Flush(path)) return "flush failed: " + path;
-                return "flushed " + std::to_string(count) + " event(s) to " + path;
-            }
-            return std::string("telemetry enabled=") + (store.IsEnabled() ? "true" : "false") + ", " +
-                   std::to_string(store.RingCount()) + " event(s) in ring";
-        });
+    using Call = ConsoleVerbCall;
+    // The answer counts only once it is on disk.
+    const auto consent = [savedFolder](bool on) {
+        return [savedFolder, on](const Call&) {
+            Get().SetEnabled(on);
+            const std::string state = std::string("telemetry ") + (on ? "enabled" : "disabled");
+            return state + (SaveTelemetryConsent(savedFolder, on) ? " (consent persisted)" : " (consent NOT persisted; see log)");
+        };
+    };
+    ConsoleVerbTable table;
+    table.command = "telemetry";
+    // A bare line, and a word it does not know, show the state.
+    table.bare = [](const Call&) {
+        const Telemetry& store = Get();
+        return std::string("telemetry enabled=") + (store.IsEnabled() ? "true" : "false") + ", " +
+               std::to_string(store.RingCount()) + " event(s) in ring";
+    };
+    table.unknownReply = table.bare;
+    table.verbs = {
+        {"enable", "", consent(true)},
+        {"disable", "", consent(false)},
+        {"event", "<name> [category]",
+         [](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() < 2) return "usage: telemetry event <name> [category]";
+             const std::string category = args.size() >= 3 ? args[2] : "manual";
+             const bool recorded = Get().Record(args[1], category, Json::object());
+             return "event '" + args[1] + "' [" + category + "] " + (recorded ? "recorded" : "dropped (disabled or sampled out)");
+         }},
+        {"flush", "",
+         [savedFolder](const Call&) -> std::string {
+             Telemetry& store = Get();
+             const std::uint32_t count = store.RingCount();
+             const std::string path = TelemetryEventsPath(savedFolder);
+             if (!store.Flush(path)) return "flush failed: " + path;
+             return "flushed " + std::to_string(count) + " event(s) to " + path;
+         }},
+    };
+    RegisterConsoleVerbs(ConsoleSystem::Instance(), std::move(table), "Telemetry, its state on a bare line");
 }
 
 }  // namespace zorv::core

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "core/ConsoleVerbs.h"
 #include "visualscript/VisualScriptRuntime.h"
 
 namespace zorv::editor {
@@ -39,15 +40,32 @@ std::string RunBreakpointCommand(VisualScriptRuntime* runtime, const std::vector
 std::string RunBlueprintDebuggerCommand(VisualScriptRuntime* runtime, core::World* world,
                                         const std::vector<std::string>& args) {
     if (!runtime || !world) return "no blueprint runtime";
-    const std::string word = args.empty() ? "status" : args[0];
-    if (word == "continue") runtime->Continue(*world);
-    else if (word == "step") runtime->Step(*world);
-    const VisualScriptRuntime::DebugState& state = runtime->GetDebugState();
-    if (!state.paused) return "running";
-    std::string reply = fmt::format("stopped: {} node #{} {}", state.path, state.nodeIndex, state.nodeName);
-    for (const auto& [name, value] : state.variables)
-        if (const float* f = std::get_if<float>(&value)) reply += fmt::format("; {}={:f}", name, *f);
-    return reply;
+    // Every line ends with the state it leaves: running, or where it stopped and the graph's numbers there.
+    const auto state = [runtime](const core::ConsoleVerbCall&) -> std::string {
+        const VisualScriptRuntime::DebugState& debug = runtime->GetDebugState();
+        if (!debug.paused) return "running";
+        std::string reply = fmt::format("stopped: {} node #{} {}", debug.path, debug.nodeIndex, debug.nodeName);
+        for (const auto& [name, value] : debug.variables)
+            if (const float* f = std::get_if<float>(&value)) reply += fmt::format("; {}={:f}", name, *f);
+        return reply;
+    };
+    core::ConsoleVerbTable table;
+    table.command = "editor.bp";
+    table.bare = state;
+    table.unknownReply = state;
+    table.verbs = {
+        {"continue", "",
+         [runtime, world, state](const core::ConsoleVerbCall& call) {
+             runtime->Continue(*world);
+             return state(call);
+         }},
+        {"step", "",
+         [runtime, world, state](const core::ConsoleVerbCall& call) {
+             runtime->Step(*world);
+             return state(call);
+         }},
+    };
+    return core::RunConsoleVerbs(table, args);
 }
 
 }  // namespace zorv::editor

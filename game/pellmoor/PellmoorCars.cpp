@@ -8,6 +8,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/Log.h"
 #include "game/pellmoor/CarMeshGeometry.h"
 #include "game/pellmoor/CarModelFit.h"
@@ -144,19 +145,28 @@ void PellmoorSlice::LoadCarModel(rhi::Renderer& renderer, const char* path) {
 }
 
 std::string PellmoorSlice::CarMeshCommand(const std::vector<std::string>& args) {
+    using Call = core::ConsoleVerbCall;
     auto shown = [this] { return std::string(m_carMeshIsModel ? "model" : "procedural"); };
-    if (args.empty()) {
+    const auto model = [this, shown](const Call&) -> std::string {
+        if (m_modelCarMesh == 0) return "no model loaded (drop " + CarModelFolder(m_context.projectFolder) + "/car.glb and relaunch)";
+        ApplyCarMesh(true);
+        return "car mesh -> " + shown();
+    };
+    // Any other word is the procedural mesh.
+    const auto procedural = [this, shown](const Call&) {
+        ApplyCarMesh(false);
+        return "car mesh -> " + shown();
+    };
+    core::ConsoleVerbTable table;
+    table.command = "g.carmesh";
+    table.bare = [this, shown](const Call&) {
         std::string reply = "car mesh: " + shown();
         if (m_modelCarMesh == 0) reply += " (no model; drop " + CarModelFolder(m_context.projectFolder) + "/car.glb)";
         return reply;
-    }
-    if (args[0] == "model" || args[0] == "1") {
-        if (m_modelCarMesh == 0) return "no model loaded (drop " + CarModelFolder(m_context.projectFolder) + "/car.glb and relaunch)";
-        ApplyCarMesh(true);
-    } else {
-        ApplyCarMesh(false);
-    }
-    return "car mesh -> " + shown();
+    };
+    table.unknownReply = procedural;
+    table.verbs = {{"model", "", model}, {"1", "", model, false, false}, {"proc", "", procedural}};
+    return core::RunConsoleVerbs(table, args);
 }
 
 EntityID PellmoorSlice::SpawnCar(const glm::vec3& position, const glm::quat& rotation, const glm::vec4& paint) {

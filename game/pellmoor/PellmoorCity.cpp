@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "game/pellmoor/CarMeshGeometry.h"
+#include "game/pellmoor/NamedCube.h"
 #include "game/pellmoor/PellmoorComponents.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/RuntimeMeshSlots.h"
@@ -45,21 +46,13 @@ constexpr BuildingLayout kBuildings[4] = {
 // A named cube entity with the city's common material.
 EntityID MakeBlock(core::World& world, const char* name, const glm::vec3& position, const glm::vec3& scale,
                    const glm::vec3& color, float roughness) {
-    const EntityID e = world.CreateEntity();
     Transform t;
     t.position = position;
     t.scale = scale;
-    world.AddComponent(e, t);
-    world.AddComponent(e, MeshComponent{});
     MaterialParamsComponent look;
     look.baseColor = glm::vec4(color, 1.0f);
-    look.metallic = 0.0f;
     look.roughness = roughness;
-    world.AddComponent(e, look);
-    NameComponent n;
-    std::snprintf(n.name, sizeof(n.name), "%s", name);
-    world.AddComponent(e, n);
-    return e;
+    return MakeNamedCube(world, name, t, look);
 }
 
 RigidBodyComponent StaticBox(const glm::vec3& half) {

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "core/Log.h"
 #include "game/pellmoor/CarListWalk.h"
 #include "game/pellmoor/CombatRules.h"
 #include "game/pellmoor/DayNightRules.h"
+#include "game/pellmoor/NamedCube.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "physics/PhysicsWorld.h"
 #include "platform/Input.h"
@@ -36,23 +36,14 @@ float DistanceXZ(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x
 // The built-in cube with a plain material: every effect is one of these.
 EntityID CreateEffectCube(core::World& world, const glm::vec3& position, const glm::quat& rotation,
                           const glm::vec3& scale, const glm::vec3& color, const glm::vec3& emissive, const char* name) {
-    const EntityID e = world.CreateEntity();
     Transform t;
     t.position = position;
     t.rotation = rotation;
     t.scale = scale;
-    world.AddComponent(e, t);
-    world.AddComponent(e, MeshComponent{});
     MaterialParamsComponent look;
     look.baseColor = glm::vec4(color, 1.0f);
-    look.metallic = 0.0f;
-    look.roughness = 0.5f;
     look.emissive = emissive;
-    world.AddComponent(e, look);
-    NameComponent tag;
-    std::snprintf(tag.name, sizeof(tag.name), "%s", name);
-    world.AddComponent(e, tag);
-    return e;
+    return MakeNamedCube(world, name, t, look);
 }
 
 // A standing pedestrian with a crowd agent: the only kind a shot or blast can knock down.

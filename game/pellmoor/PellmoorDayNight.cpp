@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/DayNightRules.h"
+#include "game/pellmoor/NamedCube.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "world/Components.h"
 #include "world/Transform.h"
@@ -138,19 +138,13 @@ void PellmoorSlice::UpdateRipples(float dt) {
 
 void PellmoorSlice::SpawnBreathPuff(const glm::vec3& position, const glm::vec3& direction) {
     core::World& world = *m_context.world;
-    const EntityID e = world.CreateEntity();
     Transform t;
     t.position = position;
     t.scale = glm::vec3(0.07f);
-    world.AddComponent(e, t);
-    world.AddComponent(e, MeshComponent{});
     MaterialParamsComponent look;
     look.baseColor = {0.9f, 0.92f, 0.95f, 1.0f};
     look.emissive = glm::vec3(0.18f);
-    world.AddComponent(e, look);
-    NameComponent name;
-    std::snprintf(name.name, sizeof(name.name), "Breath");
-    world.AddComponent(e, name);
+    const EntityID e = MakeNamedCube(world, "Breath", t, look);
 
     Puff puff;
     puff.entity = e;

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "core/Log.h"
 #include "game/pellmoor/CombatRules.h"
+#include "game/pellmoor/NamedCube.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "physics/PhysicsWorld.h"
 #include "world/Components.h"
@@ -110,21 +110,13 @@ void PellmoorSlice::DispatchPolice() {
         return;
     }
 
-    const EntityID beacon = world->CreateEntity();
     Transform t;
     t.position = {s.x, 2.0f, s.z};
     t.scale = {0.5f, 0.3f, 0.5f};
-    world->AddComponent(beacon, t);
-    world->AddComponent(beacon, MeshComponent{});
     MaterialParamsComponent look;
     look.baseColor = {0.1f, 0.2f, 1.0f, 1.0f};
-    look.metallic = 0.0f;
-    look.roughness = 0.5f;
     look.emissive = {0.5f, 1.0f, 3.0f};
-    world->AddComponent(beacon, look);
-    NameComponent name;
-    std::snprintf(name.name, sizeof(name.name), "CopLight");
-    world->AddComponent(beacon, name);
+    const EntityID beacon = MakeNamedCube(*world, "CopLight", t, look);
 
     PoliceDriverComponent driver;
     driver.lane = lane;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/ConsoleVerbs.h"
 #include "game/pellmoor/DrivingMath.h"
 #include "game/pellmoor/JunctionRules.h"
 #include "game/pellmoor/PellmoorSlice.h"
@@ -120,13 +121,21 @@ std::string PellmoorSlice::TrafficCommand() const {
 }
 
 std::string PellmoorSlice::TrafficCommandLine(const std::vector<std::string>& args) {
-    if (args.empty()) return TrafficCommand();
-    if (args.size() != 1 || args[0] != "run") return "usage: g.traffic [run]";
-    if (m_gamePhase != GamePhase::Title) return "g.traffic: the city runs already";
-    // With screens the title menu (and g.start) starts the game.
-    if (m_context.screens) return "g.traffic: start from the title menu";
-    StartGame();
-    return "g.traffic: the city runs";
+    using Call = core::ConsoleVerbCall;
+    core::ConsoleVerbTable table;
+    table.command = "g.traffic";
+    table.bare = [this](const Call&) { return TrafficCommand(); };
+    table.verbs = {{"run", "",
+                    [this](const Call& call) -> std::string {
+                        if (call.args.size() != 1) return call.usage;
+                        if (m_gamePhase != GamePhase::Title) return "g.traffic: the city runs already";
+                        // With screens the title menu (and g.start) starts the game.
+                        if (m_context.screens) return "g.traffic: start from the title menu";
+                        StartGame();
+                        return "g.traffic: the city runs";
+                    },
+                    false, true, true}};
+    return core::RunConsoleVerbs(table, args);
 }
 
 namespace {

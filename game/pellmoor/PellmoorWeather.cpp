@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "effects/WeatherSystem.h"
 #include "game/pellmoor/PellmoorAudioMix.h"
+#include "game/pellmoor/NamedCube.h"
 #include "game/pellmoor/PellmoorSlice.h"
 #include "game/pellmoor/WeatherRules.h"
 #include "physics/PhysicsWorld.h"
@@ -36,23 +36,14 @@ bool Alive(const core::World& world, EntityID e) { return e.IsValid() && world.I
 // A hidden unit cube with the pools' plain material.
 EntityID MakePoolEntity(core::World& world, const glm::vec3& position, const glm::vec3& scale, const glm::vec4& color,
                         const glm::vec3& emissive, float roughness, const char* name) {
-    const EntityID e = world.CreateEntity();
     Transform t;
     t.position = position;
     t.scale = scale;
-    world.AddComponent(e, t);
-    MeshComponent mesh;
-    mesh.visible = false;
-    world.AddComponent(e, mesh);
     MaterialParamsComponent look;
     look.baseColor = color;
     look.emissive = emissive;
     look.roughness = roughness;
-    world.AddComponent(e, look);
-    NameComponent n;
-    std::snprintf(n.name, sizeof(n.name), "%s", name);
-    world.AddComponent(e, n);
-    return e;
+    return MakeNamedCube(world, name, t, look, false);
 }
 
 }  // namespace

@@ -19,6 +19,19 @@ namespace {
 using namespace zorv::test;
 
 const char* kProject = R"({"name": "Scripted", "settings": {"startupScene": "Scenes/Main.json"}})";
+// The option that opens it.
+const char* kScriptedProject = "--project=projects/Scripted/Scripted.zorvproj";
+
+// The project the tests write their scene and scripts into: its file, its
+// "Scenes" and "Scripts" folders and the `more` folders a test adds files to.
+fs::path ScriptedProject(const Workspace& ws, std::initializer_list<const char*> more = {}) {
+    const fs::path folder = ws.root / "projects" / "Scripted";
+    fs::create_directories(folder / "Scenes");
+    fs::create_directories(folder / "Scripts");
+    for (const char* extra : more) fs::create_directories(folder / extra);
+    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    return folder;
+}
 
 const char* kScene = R"({"version": 2, "entities": [
   {"id": 0, "Name": "Walker",
@@ -53,13 +66,10 @@ TEST_P(CliScript, ProjectScriptsRunInTheProgram) {
     const ScriptCase& c = GetParam();
     Workspace ws;
     const fs::path program = ws.Install(c.program);
-    const fs::path folder = ws.root / "projects" / "Scripted";
-    fs::create_directories(folder / "Scenes");
-    fs::create_directories(folder / "Scripts");
-    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    const fs::path folder = ScriptedProject(ws);
     std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << kScene;
     std::ofstream(folder / "Scripts" / "Walker.lua", std::ios::binary) << kWalker;
-    std::vector<std::string> args = {"--headless", "--frames=40", "--project=projects/Scripted/Scripted.zorvproj"};
+    std::vector<std::string> args = {"--headless", "--frames=40", kScriptedProject};
     args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
     if (std::string(c.program) == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
     const RunResult result = RunProgram(program, args, ws, ws.root);
@@ -125,11 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliScriptGameplay, AProjectScriptPlaysASequenceAndSwitchesTheCamera) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "Scripted";
-    fs::create_directories(folder / "Scenes");
-    fs::create_directories(folder / "Scripts");
-    fs::create_directories(folder / "Cinematics");
-    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    const fs::path folder = ScriptedProject(ws, {"Cinematics"});
     std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
       {"id": 0, "Name": "Director",
        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
@@ -155,7 +161,7 @@ return {
   end,
 })";
     const RunResult result = RunProgram(
-        program, {"--headless", "--frames=60", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+        program, {"--headless", "--frames=60", kScriptedProject}, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
@@ -176,11 +182,7 @@ TEST(CliScriptGameplay, AProjectScriptReadsGameData) {
     fs::create_directories(program.parent_path() / "Data" / "Tables");
     std::ofstream(program.parent_path() / "Data" / "Tables" / "enemies.csv", std::ios::binary)
         << "key,hp,speed\ngoblin,30,2.5\nogre,120,1.25\n";
-    const fs::path folder = ws.root / "projects" / "Scripted";
-    fs::create_directories(folder / "Scenes");
-    fs::create_directories(folder / "Scripts");
-    fs::create_directories(folder / "Data");
-    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    const fs::path folder = ScriptedProject(ws, {"Data"});
     std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
       {"id": 0, "Name": "Quartermaster",
        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
@@ -202,7 +204,7 @@ TEST(CliScriptGameplay, AProjectScriptReadsGameData) {
   end,
 })";
     const RunResult result = RunProgram(
-        program, {"--headless", "--frames=5", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+        program, {"--headless", "--frames=5", kScriptedProject}, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
@@ -221,11 +223,7 @@ TEST(CliScriptGameplay, AProjectScriptReadsGameData) {
 TEST(CliScriptGameplay, AProjectScriptShowsWidgetFilesAndBrokenOnesAreRefused) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "Scripted";
-    fs::create_directories(folder / "Scenes");
-    fs::create_directories(folder / "Scripts");
-    fs::create_directories(folder / "UI");
-    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    const fs::path folder = ScriptedProject(ws, {"UI"});
     std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
       {"id": 0, "Name": "Menus",
        "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
@@ -248,7 +246,7 @@ TEST(CliScriptGameplay, AProjectScriptShowsWidgetFilesAndBrokenOnesAreRefused) {
   end,
 })";
     const RunResult result = RunProgram(
-        program, {"--headless", "--frames=5", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+        program, {"--headless", "--frames=5", kScriptedProject}, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
@@ -275,10 +273,7 @@ TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {
                           Case{ZORV_ENGINE_EXE, "[Scripting] [Lua] relay false false"}}) {
         Workspace ws;
         const fs::path program = ws.Install(c.program);
-        const fs::path folder = ws.root / "projects" / "Scripted";
-        fs::create_directories(folder / "Scenes");
-        fs::create_directories(folder / "Scripts");
-        std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+        const fs::path folder = ScriptedProject(ws);
         std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
           {"id": 0, "Name": "Referee",
            "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
@@ -288,7 +283,7 @@ TEST(CliScriptGameplay, ServerScriptsReachTheVoiceRelay) {
     zorv.log('relay ' .. tostring(zorv.voicePlayer(5, 9, 2)) .. ' ' .. tostring(zorv.voicePosition(5, 1, 2, 3)))
   end,
 })";
-        std::vector<std::string> args = {"--headless", "--frames=10", "--project=projects/Scripted/Scripted.zorvproj"};
+        std::vector<std::string> args = {"--headless", "--frames=10", kScriptedProject};
         if (std::string(c.program) == ZORV_SERVER_EXE) args.push_back(FreeServerPortOption());
         const RunResult result = RunProgram(program, args, ws, ws.root);
         ASSERT_FALSE(result.timedOut) << result.out;
@@ -364,11 +359,7 @@ TEST(CliScriptGameplay, AProjectScriptCallsTheEngineThroughItsApi) {
     fs::create_directories(program.parent_path() / "Data" / "Tables");
     std::ofstream(program.parent_path() / "Data" / "Tables" / "enemies.csv", std::ios::binary)
         << "key,hp,boss,title\ngoblin,30,false,Sneak\nogre,120,true,Brute\n";
-    const fs::path folder = ws.root / "projects" / "Scripted";
-    fs::create_directories(folder / "Scenes");
-    fs::create_directories(folder / "Scripts");
-    fs::create_directories(folder / "Models");
-    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    const fs::path folder = ScriptedProject(ws, {"Models"});
     std::ofstream(folder / "Models" / "rod.obj", std::ios::binary) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     std::ofstream(folder / "Models" / "rod.obj.meshsettings", std::ios::binary)
         << R"({"type": "meshsettings", "sockets": [{"name": "Tip", "position": [0, 2, 0], "rotation": [0, 0, 0]}]})";
@@ -400,7 +391,7 @@ return {
 })";
     std::ofstream(folder / "Scripts" / "Probe.lua", std::ios::binary) << script;
     const RunResult result = RunProgram(
-        program, {"--headless", "--frames=6", "--project=projects/Scripted/Scripted.zorvproj"}, ws, ws.root);
+        program, {"--headless", "--frames=6", kScriptedProject}, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
@@ -418,10 +409,7 @@ return {
 TEST(CliScriptGameplay, ScriptsReloadAndHearTriggersAndTheirEnd) {
     Workspace ws;
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    const fs::path folder = ws.root / "projects" / "Scripted";
-    fs::create_directories(folder / "Scenes");
-    fs::create_directories(folder / "Scripts");
-    std::ofstream(folder / "Scripted.zorvproj", std::ios::binary) << kProject;
+    const fs::path folder = ScriptedProject(ws);
     std::ofstream(folder / "Scenes" / "Main.json", std::ios::binary) << R"({"version": 2, "entities": [
       {"id": 0, "Name": "Gate", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
        "RigidBody": {"motionType": 0, "isTrigger": true, "shape": {"type": 1, "half": [1, 1, 1]}},
@@ -455,7 +443,7 @@ return {
 })";
     const fs::path reloader = folder / "Scripts" / "Reloader.lua";
     std::ofstream(reloader, std::ios::binary) << "return { OnCreate = function(e) zorv.log('reloader v1') end }\n";
-    Process game(ws, program, {"--headless", "--project=projects/Scripted/Scripted.zorvproj"}, "game");
+    Process game(ws, program, {"--headless", kScriptedProject}, "game");
     ASSERT_TRUE(game.Started());
     ASSERT_TRUE(game.WaitFor("[Lua] reloader v1")) << game.Output();
     ASSERT_TRUE(game.WaitFor("[Lua] doomed ends")) << game.Output();

@@ -390,6 +390,25 @@ inline std::vector<std::string> ExecReplies(const std::vector<std::string>& log,
     return replies;
 }
 
+// A table of console lines and their replies, typed in order: the lines
+// joined for "--exec=" (after `before`, before `after`) and the log line each
+// reply makes, "[App] --exec: <line> -> <reply>"; a row with no reply is typed only.
+struct ExecReplyTable {
+    std::string exec;
+    std::vector<std::string> expected;
+};
+inline ExecReplyTable ExecTable(std::initializer_list<std::pair<const char*, const char*>> rows, const std::string& before = {},
+                                const std::string& after = {}) {
+    ExecReplyTable table{"--exec=" + before, {}};
+    for (const auto& [line, reply] : rows) {
+        table.exec += std::string(line) + ";";
+        if (*reply) table.expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
+    }
+    if (after.empty()) table.exec.pop_back();
+    table.exec += after;
+    return table;
+}
+
 // The reply to the `index`th run of `command` (0 the first); empty when it ran fewer times.
 inline std::string ExecReply(const std::vector<std::string>& log, const std::string& command, size_t index = 0) {
     const std::vector<std::string> replies = ExecReplies(log, command);

@@ -13,6 +13,7 @@
 #include "platform/UdpSocket.h"
 #include "tests/cli/CliPorts.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/StartupCommands.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::vector<Case> Cases() {
                "[App]   Build: Development",
                "[Core] Frame allocator initialized (16 MB)",
                "[Core] Event system ready",
-               "[Core] Console commands registered (72 total)",
+               StartupCommandsLine(),
                "[Jobs] Job system initialized (",
                "[PAL] Headless mode: no window created, rendering disabled",
                "[ECS] ECS world initialized",

@@ -52,6 +52,20 @@ std::string WriteSuite(const Workspace& ws, const std::string& name,
     return path.string();
 }
 
+// The render test over a written suite in a 640 x 360 window: the run passes with no validation message.
+RunResult RunSuiteFile(RenderWorkspace& ws, const std::string& suite) {
+    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    ExpectNoValidationMessages(r);
+    return r;
+}
+
+// Writes the suite (see WriteSuite) and runs it so.
+RunResult RunSuite(RenderWorkspace& ws, const std::string& name, const std::function<void(nlohmann::json&)>& change = {},
+                   const std::string& source = "scenarios.json") {
+    return RunSuiteFile(ws, WriteSuite(ws, name, change, source));
+}
+
 struct Pixels : RgbaImage {
     // Mean luma of the rows y0..y1.
     double Luma(int y0, int y1) const {
@@ -128,10 +142,7 @@ TEST(RenderProgram, GameModeScreenshotShowsSkyGroundAndShapes) {
 
 TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "suite.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "suite.json");
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -150,10 +161,7 @@ TEST(RenderProgram, RegressionSuitePassesAgainstTheCommittedBaselines) {
 // where the cascades put the shapes' shadows, towards the camera.
 TEST(RenderProgram, TheSunCastsCascadedShadowsOntoTheGround) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "shadows.json", {}, "shadow_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "shadows.json", {}, "shadow_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Shadow pipeline created successfully",
@@ -194,10 +202,7 @@ TEST(RenderProgram, TheSunCastsCascadedShadowsOntoTheGround) {
 // the camera loses light only where the shapes stand between it and the light.
 TEST(RenderProgram, SpotAndPointLightsCastShadowsTowardTheCamera) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "local_shadows.json", {}, "local_shadow_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "local_shadows.json", {}, "local_shadow_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Spot shadow atlas created (16 tiles of 1024x1024), point shadow atlas (24 "
@@ -231,10 +236,7 @@ TEST(RenderProgram, SpotAndPointLightsCastShadowsTowardTheCamera) {
 // the cluster lists: every colour's pools reach the picture.
 TEST(RenderProgram, ManyPointLightsLightTheGroundThroughTheClusters) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "clusters.json", {}, "cluster_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "clusters.json", {}, "cluster_scenarios.json");
     EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [clustered_point_lights] PASS (maxDelta="));
     Pixels image;
     ASSERT_TRUE(LoadRgba(ws.root / "output" / "clustered_point_lights.png", image));
@@ -257,10 +259,7 @@ TEST(RenderProgram, ManyPointLightsLightTheGroundThroughTheClusters) {
 // glow brightens the dark ground around them and darkens nothing.
 TEST(RenderProgram, BloomGlowsAroundBrightObjects) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "bloom.json", {}, "bloom_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "bloom.json", {}, "bloom_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Bloom pyramid online (320x180 \u2192 160x90, 2-mip)",
@@ -289,10 +288,7 @@ TEST(RenderProgram, BloomGlowsAroundBrightObjects) {
 // and the low sun turns the sky above the horizon far warmer than noon's.
 TEST(RenderProgram, TheSkyAtNoonAndAtSunset) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "sky.json", {}, "sky_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "sky.json", {}, "sky_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[App]   [sky_noon] PASS (maxDelta=", "[App]   [sky_sunset] PASS (maxDelta="}, &missing))
@@ -318,10 +314,7 @@ TEST(RenderProgram, TheSkyAtNoonAndAtSunset) {
 // against its baseline; the overlay's start-up lines come first.
 TEST(RenderProgram, TheUIOverlayDrawsItsWidgetsOverTheScene) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "ui.json", {}, "ui_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "ui.json", {}, "ui_scenarios.json");
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -453,7 +446,7 @@ TEST(RenderProgram, ImportedAndSkinnedModelsMatchTheirBaselines) {
 // compared against the GPU-skinned scenario's baseline.
 TEST(RenderProgram, ForcedCpuSkinningMatchesTheGpuSkinnedBaseline) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(
+    RunSuite(
         ws, "cpu_skinning.json",
         [&](nlohmann::json& s) {
             const std::string baselines = BaselineDirFor(s);
@@ -471,9 +464,6 @@ TEST(RenderProgram, ForcedCpuSkinningMatchesTheGpuSkinnedBaseline) {
             s["scenarios"] = nlohmann::json::array({scenario});
         },
         "asset_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -533,9 +523,7 @@ TEST(RenderProgram, LevelOfDetailSwitchesWithDistance) {
     RenderWorkspace ws;
     const std::string suite = WriteLodSuite(ws);
     std::ofstream(ws.root / "sphere.obj.meshsettings") << R"({"lods": [{"reduction": 0.01, "screenSize": 0.25}]})";
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuiteFile(ws, suite);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"BuildRuntimeLODGroup: LOD1 = runtime mesh", "[App]   [lod_switching] PASS (maxDelta="},
@@ -602,9 +590,7 @@ TEST(RenderProgram, ATexturedModelIsDrawnWithItsTextureSettings) {
     const std::string suite = WriteTexturedSuite(ws);
     std::ofstream(ws.root / "checker.tga.texsettings")
         << R"({"filter": "nearest", "wrap": "clamp", "maxSize": 8, "generateMips": false, "srgb": "on"})";
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuiteFile(ws, suite);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"checker.tga (8x8) -> ID ", "[App]   [model_texsettings] PASS (maxDelta="}, &missing))
@@ -638,9 +624,7 @@ TEST(RenderProgram, ARightHandedModelIsDrawnTheRightWayRound) {
         s["scenarios"] = nlohmann::json::array({scenario});
         s["baselineDir"] = "baselines";
     });
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuiteFile(ws, suite);
     EXPECT_TRUE(ContainsAny(ws.LogMessages(ws.EngineLog()), "[App]   [model_handedness] PASS (maxDelta="));
 
     Pixels image;
@@ -963,10 +947,7 @@ TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
 // captures are the same image and each matches its baseline.
 TEST(RenderProgram, GpuCulledInstancesGiveTheCpuCulledImage) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "cull.json", {}, "cull_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "cull.json", {}, "cull_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] GPU cull pipeline online",
@@ -985,10 +966,7 @@ TEST(RenderProgram, GpuCulledInstancesGiveTheCpuCulledImage) {
 // scene, seeded and steered through the console, against its baseline.
 TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "particles.json", {}, "particle_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "particles.json", {}, "particle_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] GPU particles ready (pool 4096 particles)",
@@ -1005,10 +983,7 @@ TEST(RenderProgram, AFieldOfGpuParticlesMatchesItsBaseline) {
 // the side toward the blue one.
 TEST(RenderProgram, AReflectiveSphereIsLitByACapturedProbe) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "probes.json", {}, "probe_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "probes.json", {}, "probe_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Reflection probes ready (256x256 R16G16B16A16, 4 probes \u00d7 6 faces \u00d7 7 mips)",
@@ -1048,10 +1023,7 @@ TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
 // weights drawn through the terrain pipeline, against its baseline.
 TEST(RenderProgram, TheTestLandscapeFromAHeightmapWithSplatLayersMatchesItsBaseline) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "terrain.json", {}, "terrain_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "terrain.json", {}, "terrain_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Terrain pipeline created (RVT feedback active)",
@@ -1069,10 +1041,7 @@ TEST(RenderProgram, TheTestLandscapeFromAHeightmapWithSplatLayersMatchesItsBasel
 // its baseline, and the two alike within quantisation.
 TEST(RenderProgram, TheLandscapeThroughTheVirtualTextureLooksLikeItsSplatMap) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "rvt.json", {}, "rvt_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "rvt.json", {}, "rvt_scenarios.json");
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -1213,10 +1182,7 @@ TEST(RenderProgram, SparksARibbonTrailAndDecalsMatchTheirBaselines) {
             for (nlohmann::json& e : scenario["effects"]) e["path"] = std::string(kSuiteDir) + "/" + e["path"].get<std::string>();
         }
     };
-    const std::string suite = WriteSuite(ws, "effects.json", absolutePaths, "effects_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "effects.json", absolutePaths, "effects_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Particle pipeline created",
@@ -1245,10 +1211,7 @@ TEST(RenderProgram, SparksARibbonTrailAndDecalsMatchTheirBaselines) {
 // just arrived has not yet.
 TEST(RenderProgram, AMovingCameraAtHalfRenderScaleConvergesToTheStillPicture) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "upscale.json", {}, "upscale_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "upscale.json", {}, "upscale_scenarios.json");
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
@@ -1295,10 +1258,7 @@ namespace {
 // compute passes and drawn with the opaque scene, against its baseline.
 TEST(RenderProgram, TheTestFluidsGpuExtractedSurfaceMatchesItsBaseline) {
     RenderWorkspace ws;
-    const std::string suite = WriteSuite(ws, "fluid.json", {}, "fluid_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "fluid.json", {}, "fluid_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] Renderer: fluid surface state initialized (NF4 GPU port available)",
@@ -1317,10 +1277,7 @@ TEST(RenderProgram, TheRigCommandsDrawFacesAsPointCloudsMatchingTheirBaseline) {
     fs::create_directories(ws.root / "dh");
     for (const char* file : {"grid.json", "grid_face.json"})
         fs::copy_file(fs::path(kSuiteDir) / "assets" / "digitalhuman" / file, ws.root / "dh" / file);
-    const std::string suite = WriteSuite(ws, "digitalhuman.json", {}, "digitalhuman_scenarios.json");
-    const RunResult r = ws.Run({"--render-test=" + suite, "--window=0,0,640,360"});
-    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
-    ExpectNoValidationMessages(r);
+    RunSuite(ws, "digitalhuman.json", {}, "digitalhuman_scenarios.json");
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
                                 {"[Rendering] DigitalHuman point-cloud pipeline created",

@@ -11,7 +11,7 @@
 
 #include "editor/panels/ai/BTNodePropertiesPanel.h"
 #include "editor/panels/ai/BehaviorTreeEditor.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 
 namespace zorv::editor {

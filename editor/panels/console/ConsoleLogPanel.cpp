@@ -8,7 +8,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/panels/ConsoleText.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "platform/FileSystem.h"

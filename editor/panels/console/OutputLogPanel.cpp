@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "core/Log.h"
 #include "core/LogLevelNames.h"
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -220,52 +222,57 @@ void OutputLogPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> OutputLogPanel::ConsoleCommands() {
-    return {{"editor.outputlog",
-             "The Output Log window: editor.outputlog filter [text] | level <VERB|DBG|INFO|WARN|ERR|FATAL> on|off | "
-             "category <name> on|off | clear | counts.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage =
-                     "usage: editor.outputlog filter [text] | level <name> on|off | category <name> on|off | clear | counts";
-                 if (args.empty()) return usage;
-                 const std::vector<std::string> rest(args.begin() + 1, args.end());
-                 // What the window shows now, after taking in the pending lines as a frame does.
-                 const auto counts = [this] {
-                     DrainPending();
-                     size_t shown = 0;
-                     for (const OutputLogEntry& entry : m_shown) shown += IsShown(entry) ? 1 : 0;
-                     return CountsText() + ", " + std::to_string(shown) + " shown";
-                 };
-                 const bool toggle = rest.size() == 2 && (rest[1] == "on" || rest[1] == "off");
-                 if (args[0] == "filter") {
-                     SetFilter(JoinConsoleWords(rest));
-                     return counts();
-                 }
-                 if (args[0] == "level") {
-                     if (!toggle) return "usage: editor.outputlog level <name> on|off";
-                     for (uint8_t level = 0; level < 6; ++level) {
-                         if (rest[0] != core::LogLevelShortName(level)) continue;
-                         SetLevelShown(level, rest[1] == "on");
-                         return counts();
-                     }
-                     return "no level " + rest[0];
-                 }
-                 if (args[0] == "category") {
-                     if (!toggle) return "usage: editor.outputlog category <name> on|off";
-                     DrainPending();
-                     for (OutputLogCategory& category : m_categories) {
-                         if (category.name != rest[0]) continue;
-                         category.enabled = rest[1] == "on";
-                         return counts();
-                     }
-                     return "no category " + rest[0];
-                 }
-                 if (args[0] == "clear") {
-                     Clear();
-                     return "cleared";
-                 }
-                 if (args[0] == "counts") return counts();
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    // What the window shows now, after taking in the pending lines as a frame does.
+    const auto counts = [this] {
+        DrainPending();
+        size_t shown = 0;
+        for (const OutputLogEntry& entry : m_shown) shown += IsShown(entry) ? 1 : 0;
+        return CountsText() + ", " + std::to_string(shown) + " shown";
+    };
+    // "<word> <name> on|off": the switch of the one `name` that `turn` knows, or its own usage line.
+    const auto toggle = [counts](std::string usage, std::string none, std::function<bool(const std::string&, bool)> turn) {
+        return [counts, usage = std::move(usage), none = std::move(none), turn = std::move(turn)](const Call& call) -> std::string {
+            if (call.args.size() != 3 || (call.args[2] != "on" && call.args[2] != "off"))
+                return "usage: editor.outputlog " + call.args[0] + " " + usage;
+            return turn(call.args[1], call.args[2] == "on") ? counts() : none + call.args[1];
+        };
+    };
+    const std::string levels = "<VERB|DBG|INFO|WARN|ERR|FATAL> on|off";
+    const std::string categories = "<name> on|off";
+    AssetEditorVerbTable table;
+    table.command = "editor.outputlog";
+    table.verbs = {
+        {"filter", "[text]",
+         [this, counts](const Call& call) {
+             SetFilter(call.Rest());
+             return counts();
+         }},
+        {"level", levels, toggle(levels, "no level ", [this](const std::string& name, bool on) {
+             for (uint8_t level = 0; level < 6; ++level) {
+                 if (name != core::LogLevelShortName(level)) continue;
+                 SetLevelShown(level, on);
+                 return true;
+             }
+             return false;
+         })},
+        {"category", categories, toggle(categories, "no category ", [this](const std::string& name, bool on) {
+             DrainPending();
+             for (OutputLogCategory& category : m_categories) {
+                 if (category.name != name) continue;
+                 category.enabled = on;
+                 return true;
+             }
+             return false;
+         })},
+        {"clear", "",
+         [this](const Call&) -> std::string {
+             Clear();
+             return "cleared";
+         }},
+        {"counts", "", [counts](const Call&) { return counts(); }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Output Log window")};
 }
 
 }  // namespace zorv::editor

@@ -18,7 +18,7 @@
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "platform/FileSystem.h"

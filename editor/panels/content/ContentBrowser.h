@@ -23,7 +23,7 @@
 #include "editor/graphs/thumbnail/ThumbnailQueue.h"
 #include "editor/panels/content/ContentPackInfo.h"
 #include "editor/shell/asseteditors/AssetKindBinding.h"
-#include "editor/shell/asseteditors/BelongingFile.h"
+#include "editor/shell/registry/BelongingFile.h"
 #include "editor/shell/registry/ContentBrowsing.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "ui/UIDrawContext.h"

@@ -16,8 +16,8 @@
 #include "editor/panels/content/ContentBrowser.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/asseteditors/NewAssetKinds.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
@@ -147,32 +147,35 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
                                    return run(call);
                                }};
     };
-    const auto crumbs = [this](const Call& call) {
-        const bool walk = call.args[0] == "crumb";
-        const std::string rest = call.Rest();
-        std::string reply;
-        for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
-            if (slash == at) continue;
-            const std::string segment = m_currentFolder.substr(at, slash - at);
-            if (walk && segment == rest) {
-                m_currentFolder = m_currentFolder.substr(0, slash + 1);
-                m_refreshRequested = true;
-                return FolderReply();
+    const auto crumbs = [this](bool walk) {
+        return [this, walk](const Call& call) {
+            const std::string rest = call.Rest();
+            std::string reply;
+            for (size_t at = 0, slash; (slash = m_currentFolder.find('/', at)) != std::string::npos; at = slash + 1) {
+                if (slash == at) continue;
+                const std::string segment = m_currentFolder.substr(at, slash - at);
+                if (walk && segment == rest) {
+                    m_currentFolder = m_currentFolder.substr(0, slash + 1);
+                    m_refreshRequested = true;
+                    return FolderReply();
+                }
+                reply += (reply.empty() ? "" : " / ") + segment;
             }
-            reply += (reply.empty() ? "" : " / ") + segment;
-        }
-        return walk ? "no breadcrumb " + rest + " in " + m_currentFolder : reply;
+            return walk ? "no breadcrumb " + rest + " in " + m_currentFolder : reply;
+        };
     };
-    const auto selectedMenu = [this](const Call& call) {
-        const std::string name = FileNameOf(m_selectedPath);
-        auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) {
-            return e.name == name && m_currentFolder + e.name == m_selectedPath;
-        });
-        if (it == m_entries.end()) return "select an entry of " + m_currentFolder + " first";
-        const BrowserEntry entry = *it;
-        std::vector<BrowserMenuItem> items = EntryMenuItems(entry, m_selectedPath);
-        if (call.args[0] == "menu") return MenuReply(m_selectedPath, items);
-        return RunMenuItem(call.context, items, call.Rest(), m_selectedPath);
+    const auto selectedMenu = [this](bool run) {
+        return [this, run](const Call& call) {
+            const std::string name = FileNameOf(m_selectedPath);
+            auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const BrowserEntry& e) {
+                return e.name == name && m_currentFolder + e.name == m_selectedPath;
+            });
+            if (it == m_entries.end()) return "select an entry of " + m_currentFolder + " first";
+            const BrowserEntry entry = *it;
+            std::vector<BrowserMenuItem> items = EntryMenuItems(entry, m_selectedPath);
+            if (!run) return MenuReply(m_selectedPath, items);
+            return RunMenuItem(call.context, items, call.Rest(), m_selectedPath);
+        };
     };
     AssetEditorVerbTable table;
     table.command = "editor.content";
@@ -226,8 +229,8 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
                  GoUp();
                  return FolderReply();
              }),
-        word("crumbs", "", crumbs),
-        word("crumb", "<folder>", crumbs),
+        word("crumbs", "", crumbs(false)),
+        word("crumb", "<folder>", crumbs(true)),
         word("search", "[text]",
              [this](const Call& call) {
                  SetSearchText(call.Rest());
@@ -317,8 +320,8 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
                  m_selectedPath = m_currentFolder + it->name;
                  return "selected " + m_selectedPath;
              }),
-        word("menu", "", selectedMenu),
-        word("do", "<item>", selectedMenu),
+        word("menu", "", selectedMenu(false)),
+        word("do", "<item>", selectedMenu(true)),
         word("folder", "<tree folder> menu",
              [this](const Call& call) {
                  const std::string folderUsage = "usage: editor.content folder <tree folder> menu | do <item>";
@@ -359,20 +362,22 @@ EditorConsoleCommand ContentBrowser::FoldersCommand() {
     AssetEditorVerbTable table;
     table.command = "editor.content.folders";
     table.help = "The Content Browser's folders: editor.content.folders list | rescan | open <folder> | pack | more.";
-    const auto list = [this](const Call& call) {
-        SyncRootToProject();
-        if (call.args.size() != 1) return call.usage;
-        if (call.args[0] == "rescan") m_rescanRequested = true;
-        Refresh();
-        std::vector<std::string> names;
-        ListNodes(m_folderTree, m_rootFolder, names);
-        std::string reply = std::to_string(CountNodes(m_folderTree)) + " folder(s) under " + m_rootFolder + ":";
-        for (const std::string& name : names) reply += " " + name;
-        return reply;
+    const auto list = [this](bool rescan) {
+        return [this, rescan](const Call& call) {
+            SyncRootToProject();
+            if (call.args.size() != 1) return call.usage;
+            if (rescan) m_rescanRequested = true;
+            Refresh();
+            std::vector<std::string> names;
+            ListNodes(m_folderTree, m_rootFolder, names);
+            std::string reply = std::to_string(CountNodes(m_folderTree)) + " folder(s) under " + m_rootFolder + ":";
+            for (const std::string& name : names) reply += " " + name;
+            return reply;
+        };
     };
     table.verbs = {
-        {"list", "", list},
-        {"rescan", "", list},
+        {"list", "", list(false)},
+        {"rescan", "", list(true)},
         {"open", "<folder>",
          [this](const Call& call) {
              SyncRootToProject();

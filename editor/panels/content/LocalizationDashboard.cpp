@@ -10,7 +10,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "ui/Gui.h"
 
@@ -178,22 +178,23 @@ void LocalizationDashboard::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) 
 
 std::vector<EditorConsoleCommand> LocalizationDashboard::ConsoleCommands() {
     using Call = AssetEditorVerbCall;
-    const auto addWord = [this](const Call& call) -> std::string {
-        const std::string& verb = call.args[0];
-        const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
-        if (!(rest.size() == 2)) return call.usage;
-        StringTable* table = FindTable(rest[0]);
-        if (!table) return "no string table named '" + rest[0] + "'";
-        if (verb == "remove") {
-            RemoveLocale(*table, rest[1]);
-            return "removed " + rest[1] + " from " + table->name;
-        }
-        // As typed into the shared field, cut to its size.
-        SetNewLocale(rest[1]);
-        const std::string typed = m_newLocale;
-        if (!AddLocale(*table, typed)) return "refused: " + asset::LocaleNameRefusal(typed);
-        SetNewLocale("");
-        return typed + " in " + table->name + ": " + Percent(table->GetCompleteness(typed));
+    const auto addWord = [this](bool remove) {
+        return [this, remove](const Call& call) -> std::string {
+            const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
+            if (!(rest.size() == 2)) return call.usage;
+            StringTable* table = FindTable(rest[0]);
+            if (!table) return "no string table named '" + rest[0] + "'";
+            if (remove) {
+                RemoveLocale(*table, rest[1]);
+                return "removed " + rest[1] + " from " + table->name;
+            }
+            // As typed into the shared field, cut to its size.
+            SetNewLocale(rest[1]);
+            const std::string typed = m_newLocale;
+            if (!AddLocale(*table, typed)) return "refused: " + asset::LocaleNameRefusal(typed);
+            SetNewLocale("");
+            return typed + " in " + table->name + ": " + Percent(table->GetCompleteness(typed));
+        };
     };
     AssetEditorVerbTable table;
     table.command = "editor.loc";
@@ -227,10 +228,8 @@ std::vector<EditorConsoleCommand> LocalizationDashboard::ConsoleCommands() {
              locales.SetActiveLocale(rest[0]);
              return "active locale: " + rest[0];
          }},
-        {"add", "<table> <locale>",
-         addWord},
-        {"remove", "<table> <locale>",
-         addWord},
+        {"add", "<table> <locale>", addWord(false)},
+        {"remove", "<table> <locale>", addWord(true)},
         {"missing", "<table>",
          [this](const Call& call) -> std::string {
              const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());

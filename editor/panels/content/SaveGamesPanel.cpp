@@ -236,43 +236,45 @@ std::vector<EditorConsoleCommand> SaveGamesPanel::ConsoleCommands() {
     const auto hasValue = [this](const std::string& key) {
         return std::any_of(m_values.begin(), m_values.end(), [&](const ScriptValue& row) { return row.key == key; });
     };
-    const auto loadWord = [this, listed, hasValue](const Call& call) -> std::string {
-        // What the window shows now, as a click on Refresh would.
-        Refresh();
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = call.args[0];
-        const std::string notPlaying = "Play the game to save or load it from here.";
-        core::World* world = call.context.World();
-        if (args.size() != 2) return call.usage;
-        const std::string& slot = args[1];
-        if (verb == "load" && !CanPlay()) return notPlaying;
-        if (!listed(slot)) return "no slot " + slot;
-        if (verb == "load") {
-            LoadGame(world, slot);
-            return m_status;
-        }
-        return ClickDelete(slot) ? m_status : "Sure? " + slot;
+    const auto loadWord = [this, listed, hasValue](bool load) {
+        return [this, listed, hasValue, load](const Call& call) -> std::string {
+            // What the window shows now, as a click on Refresh would.
+            Refresh();
+            const std::vector<std::string>& args = call.args;
+            const std::string notPlaying = "Play the game to save or load it from here.";
+            core::World* world = call.context.World();
+            if (args.size() != 2) return call.usage;
+            const std::string& slot = args[1];
+            if (load && !CanPlay()) return notPlaying;
+            if (!listed(slot)) return "no slot " + slot;
+            if (load) {
+                LoadGame(world, slot);
+                return m_status;
+            }
+            return ClickDelete(slot) ? m_status : "Sure? " + slot;
+        };
     };
-    const auto setWord = [this, listed, hasValue](const Call& call) -> std::string {
-        // What the window shows now, as a click on Refresh would.
-        Refresh();
-        if (m_valuesPath.empty()) return "No project open.";
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = call.args[0];
-        if (args.size() < 3) return call.usage;
-        const std::string key = Joined(args, 1, args.size() - 1);
-        float value = 0.0f;
-        if (!ParseFloat(args.back(), value)) return "not a number: " + args.back();
-        if (verb == "set") {
-            const auto row = std::find_if(m_values.begin(), m_values.end(), [&](const ScriptValue& v) { return v.key == key; });
-            if (row == m_values.end()) return "no value " + key;
-            if (static_cast<double>(value) == row->value) return key + " unchanged";
-            return EditValue(key, value) ? key + " = " + ValueText(value) : m_status;
-        }
-        if (key.size() >= kNameCapacity) return "a key holds at most 63 bytes";
-        SetNewKey(key);
-        SetNewValue(value);
-        return AddValue() ? "added " + key : m_status;
+    const auto setWord = [this, listed, hasValue](bool set) {
+        return [this, listed, hasValue, set](const Call& call) -> std::string {
+            // What the window shows now, as a click on Refresh would.
+            Refresh();
+            if (m_valuesPath.empty()) return "No project open.";
+            const std::vector<std::string>& args = call.args;
+            if (args.size() < 3) return call.usage;
+            const std::string key = Joined(args, 1, args.size() - 1);
+            float value = 0.0f;
+            if (!ParseFloat(args.back(), value)) return "not a number: " + args.back();
+            if (set) {
+                const auto row = std::find_if(m_values.begin(), m_values.end(), [&](const ScriptValue& v) { return v.key == key; });
+                if (row == m_values.end()) return "no value " + key;
+                if (static_cast<double>(value) == row->value) return key + " unchanged";
+                return EditValue(key, value) ? key + " = " + ValueText(value) : m_status;
+            }
+            if (key.size() >= kNameCapacity) return "a key holds at most 63 bytes";
+            SetNewKey(key);
+            SetNewValue(value);
+            return AddValue() ? "added " + key : m_status;
+        };
     };
     AssetEditorVerbTable table;
     table.command = "editor.saves";
@@ -309,10 +311,8 @@ std::vector<EditorConsoleCommand> SaveGamesPanel::ConsoleCommands() {
              SaveGame(world);
              return m_status;
          }},
-        {"load", "<slot>",
-         loadWord},
-        {"delete", "<slot>",
-         loadWord},
+        {"load", "<slot>", loadWord(true)},
+        {"delete", "<slot>", loadWord(false)},
         {"values", "",
          [this, listed, hasValue](const Call& call) -> std::string {
              // What the window shows now, as a click on Refresh would.
@@ -325,10 +325,8 @@ std::vector<EditorConsoleCommand> SaveGamesPanel::ConsoleCommands() {
              for (const ScriptValue& row : m_values) reply += (reply.empty() ? "" : ", ") + row.key + " = " + ValueText(row.value);
              return reply;
          }},
-        {"set", "<key> <value>",
-         setWord},
-        {"add", "<key> <value>",
-         setWord},
+        {"set", "<key> <value>", setWord(true)},
+        {"add", "<key> <value>", setWord(false)},
         {"remove", "<key>",
          [this, listed, hasValue](const Call& call) -> std::string {
              // What the window shows now, as a click on Refresh would.

@@ -163,12 +163,15 @@ std::vector<EditorConsoleCommand> BlueprintDebuggerPanel::ConsoleCommands() {
         out = std::stoul(args[1]);
         return out < Runtime()->GetBreakpoints().size();
     };
-    const auto resume = running([this](const Call& call, core::World& world) -> std::string {
-        if (!Runtime()->GetDebugState().paused) return "not stopped";
-        if (call.args[0] == "continue") Runtime()->Continue(world);
-        else Runtime()->Step(world);
-        return Status(&world);
-    });
+    // "continue" runs on to the next breakpoint, "step" to the next node.
+    const auto resume = [this, running](bool toBreakpoint) {
+        return running([this, toBreakpoint](const Call&, core::World& world) -> std::string {
+            if (!Runtime()->GetDebugState().paused) return "not stopped";
+            if (toBreakpoint) Runtime()->Continue(world);
+            else Runtime()->Step(world);
+            return Status(&world);
+        });
+    };
     AssetEditorVerbTable table;
     table.command = "editor.bpdebug";
     table.bareWord = "status";
@@ -177,8 +180,8 @@ std::vector<EditorConsoleCommand> BlueprintDebuggerPanel::ConsoleCommands() {
     };
     table.verbs = {
         {"status", "", [this](const Call& call) { return Status(call.context.World()); }},
-        {"continue", "", resume},
-        {"step", "", resume},
+        {"continue", "", resume(true)},
+        {"step", "", resume(false)},
         {"show", "[row]",
          running([this, row](const Call& call, core::World&) -> std::string {
              const std::vector<std::string>& args = call.args;

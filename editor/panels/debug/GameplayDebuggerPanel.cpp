@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/scene/EntitySelection.h"
 #include "editor/shell/scene/SceneDocuments.h"
@@ -53,45 +54,50 @@ void GameplayDebuggerPanel::DrawViewportOverlay(EditorContext& context, ui::Gui&
 }
 
 std::vector<EditorConsoleCommand> GameplayDebuggerPanel::ConsoleCommands() {
-    return {{"editor.gameplaydebugger",
-             "The Gameplay Debugger window, as its check boxes would: editor.gameplaydebugger overlay on|off | "
-             "category AI|Perception|Physics|Nav on|off | show (the selected entity's sections, all open) | "
-             "viewport (the box the viewport drew last frame).",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
-}
-
-std::string GameplayDebuggerPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.gameplaydebugger overlay on|off | category AI|Perception|Physics|Nav on|off | show | viewport";
-    if (args.size() == 2 && args[0] == "overlay" && (args[1] == "on" || args[1] == "off")) {
-        m_overlay.enabled = args[1] == "on";
-        return std::string("viewport overlay ") + (m_overlay.enabled ? "on" : "off");
-    }
-    if (args.size() == 3 && args[0] == "category" && (args[2] == "on" || args[2] == "off")) {
-        for (uint32_t bit = 0; bit < 4; ++bit) {
-            if (args[1] != kCategoryNames[bit]) continue;
-            if (args[2] == "on") m_overlay.categories |= 1u << bit;
-            else m_overlay.categories &= ~(1u << bit);
-            return args[1] + " " + args[2];
-        }
-        return "unknown category " + args[1];
-    }
-    if (args.size() == 1 && args[0] == "viewport") {
-        if (m_viewportLines.empty()) return std::string("no box");
+    using Call = AssetEditorVerbCall;
+    const auto lines = [](const std::vector<std::string>& shown) {
         std::string reply;
-        for (const std::string& line : m_viewportLines) reply += (reply.empty() ? "" : " | ") + line;
+        for (const std::string& line : shown) reply += (reply.empty() ? "" : " | ") + line;
         return reply;
-    }
-    if (args.size() == 1 && args[0] == "show") {
-        core::World* world = context.World();
-        if (!world) return "no level";
-        RefreshNavMesh(context);
-        std::string reply;
-        for (const std::string& line : m_overlay.Describe(*world, context.Editing().selection.Primary()))
-            reply += (reply.empty() ? "" : " | ") + line;
-        return reply;
-    }
-    return usage;
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.gameplaydebugger";
+    table.verbs = {
+        {"overlay", "on|off",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 2 || (call.args[1] != "on" && call.args[1] != "off")) return call.usage;
+             m_overlay.enabled = call.args[1] == "on";
+             return std::string("viewport overlay ") + (m_overlay.enabled ? "on" : "off");
+         }},
+        {"category", "AI|Perception|Physics|Nav on|off",
+         [this](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() != 3 || (args[2] != "on" && args[2] != "off")) return call.usage;
+             for (uint32_t bit = 0; bit < 4; ++bit) {
+                 if (args[1] != kCategoryNames[bit]) continue;
+                 if (args[2] == "on") m_overlay.categories |= 1u << bit;
+                 else m_overlay.categories &= ~(1u << bit);
+                 return args[1] + " " + args[2];
+             }
+             return "unknown category " + args[1];
+         }},
+        // The selected entity's sections, all open.
+        {"show", "",
+         [this, lines](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             core::World* world = call.context.World();
+             if (!world) return "no level";
+             RefreshNavMesh(call.context);
+             return lines(m_overlay.Describe(*world, call.context.Editing().selection.Primary()));
+         }},
+        // The box the viewport drew last frame.
+        {"viewport", "",
+         [this, lines](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             return m_viewportLines.empty() ? std::string("no box") : lines(m_viewportLines);
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Gameplay Debugger window, as its check boxes would")};
 }
 
 }  // namespace zorv::editor

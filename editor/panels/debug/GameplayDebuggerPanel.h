@@ -26,7 +26,6 @@ public:
 private:
     // Reads the level's "navmesh" again when the level's extra data changed since the last read.
     void RefreshNavMesh(EditorContext& context);
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
 
     ViewportOverlayPanel m_overlay;
     ai::NavMesh m_navMesh;

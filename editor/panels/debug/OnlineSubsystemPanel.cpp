@@ -359,43 +359,54 @@ std::vector<EditorConsoleCommand> OnlineSubsystemPanel::ConsoleCommands() {
             return run(call, *provider);
         };
     };
-    const auto lists = provided([this](const Call& call, online::IOnlineProvider&) -> std::string {
-        const std::string& verb = call.args[0];
-        if (verb == "refresh" || !m_cachesFilled) RefreshCaches();
-        if (verb == "refresh")
-            return std::to_string(m_boards.size()) + " leaderboards, " + std::to_string(m_cloudSlots.size()) + " cloud saves";
+    // The leaderboards and cloud saves, read once and again on "refresh".
+    const auto lists = [this, provided](std::function<std::string()> reply, bool refresh = false) {
+        return provided([this, reply = std::move(reply), refresh](const Call&, online::IOnlineProvider&) {
+            if (refresh || !m_cachesFilled) RefreshCaches();
+            return reply();
+        });
+    };
+    const auto boards = [this] {
         std::string text;
-        if (verb == "boards") {
-            for (const LeaderboardView& board : m_boards) {
-                if (!text.empty()) text += "; ";
-                text += (board.displayName.empty() ? board.boardId : board.displayName) + " (" + board.boardId + "):";
-                for (size_t i = 0; i < board.entries.size(); ++i) {
-                    const online::LeaderboardEntry& e = board.entries[i];
-                    text += " " + std::to_string(i + 1) + ". " + (e.displayName.empty() ? e.uid : e.displayName) + " " +
-                            std::to_string(e.score);
-                }
-                text += " (rank " + std::to_string(board.signedInRank) + ")";
+        for (const LeaderboardView& board : m_boards) {
+            if (!text.empty()) text += "; ";
+            text += (board.displayName.empty() ? board.boardId : board.displayName) + " (" + board.boardId + "):";
+            for (size_t i = 0; i < board.entries.size(); ++i) {
+                const online::LeaderboardEntry& e = board.entries[i];
+                text += " " + std::to_string(i + 1) + ". " + (e.displayName.empty() ? e.uid : e.displayName) + " " +
+                        std::to_string(e.score);
             }
-            return text.empty() ? "no leaderboards" : text;
+            text += " (rank " + std::to_string(board.signedInRank) + ")";
         }
+        return text.empty() ? "no leaderboards" : text;
+    };
+    const auto slots = [this] {
+        std::string text;
         for (const online::CloudSaveInfo& slot : m_cloudSlots) {
             if (!text.empty()) text += "; ";
             text += Kept(slot.name) + " " + std::to_string(slot.sizeBytes) + " bytes";
         }
         return text.empty() ? "no cloud saves" : text;
-    });
-    const auto voiceWord = provided([](const Call& call, online::IOnlineProvider& provider) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return call.usage;
-        online::IVoiceService* voice = provider.GetVoiceService();
-        if (!voice) return "no voice service";
-        const bool on = args[1] == "on";
-        if (args[0] == "voice") voice->SetEnabled(on);
-        else voice->SetLocalMuted(on);
-        // The window shows the change with its next snapshot, as after a checkbox.
-        if (args[0] == "voice") return on ? "voice chat enabled" : "voice chat disabled";
-        return on ? "local mic muted" : "local mic unmuted";
-    });
+    };
+    const auto refreshed = [this] {
+        return std::to_string(m_boards.size()) + " leaderboards, " + std::to_string(m_cloudSlots.size()) + " cloud saves";
+    };
+    // "voice" switches the chat, "mute" the local microphone; the window shows the change with its next snapshot, as after a checkbox.
+    const auto voiceWord = [provided](bool chat) {
+        return provided([chat](const Call& call, online::IOnlineProvider& provider) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) return call.usage;
+            online::IVoiceService* voice = provider.GetVoiceService();
+            if (!voice) return "no voice service";
+            const bool on = args[1] == "on";
+            if (chat) {
+                voice->SetEnabled(on);
+                return on ? "voice chat enabled" : "voice chat disabled";
+            }
+            voice->SetLocalMuted(on);
+            return on ? "local mic muted" : "local mic unmuted";
+        });
+    };
     AssetEditorVerbTable table;
     table.command = "editor.online";
     table.unknownReply = [](const Call& call) { return OnlineSubsystemRegistry::Get() ? call.usage : "no online provider"; };
@@ -420,9 +431,9 @@ std::vector<EditorConsoleCommand> OnlineSubsystemPanel::ConsoleCommands() {
              ForceRefresh();
              return done ? "signed out" : "no identity service";
          })},
-        {"refresh", "", lists},
-        {"boards", "", lists},
-        {"slots", "", lists},
+        {"refresh", "", lists(refreshed, true)},
+        {"boards", "", lists(boards)},
+        {"slots", "", lists(slots)},
         {"delete", "<slot>",
          provided([this](const Call& call, online::IOnlineProvider& provider) -> std::string {
              const std::vector<std::string>& args = call.args;
@@ -437,8 +448,8 @@ std::vector<EditorConsoleCommand> OnlineSubsystemPanel::ConsoleCommands() {
              }
              return "deleted cloud save " + Kept(args[1]) + ", " + std::to_string(m_cloudSlots.size()) + " left";
          })},
-        {"voice", "on|off", voiceWord},
-        {"mute", "on|off", voiceWord},
+        {"voice", "on|off", voiceWord(true)},
+        {"mute", "on|off", voiceWord(false)},
     };
     return {WindowVerbCommand(std::move(table), "The Online window")};
 }

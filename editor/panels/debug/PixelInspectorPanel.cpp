@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "editor/panels/ConsoleText.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/viewport/CameraAndGizmo.h"
 #include "editor/shell/viewport/EditorCameraState.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -190,9 +191,23 @@ void PixelInspectorPanel::Draw(core::World& world, ui::Gui& gui) {
 }
 
 std::vector<EditorConsoleCommand> PixelInspectorPanel::ConsoleCommands() {
-    return {{"editor.pixel",
-             "Pixel Inspector: inspect viewport point <u> <v> (0..1, top-left origin) and lock there.",
-             [this](EditorContext& context, const std::vector<std::string>& args) { return RunCommand(context, args); }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.pixel";
+    // The point's coordinates are no word of the table: a line that names none of its words is a point.
+    table.unknownReply = [this](const Call& call) -> std::string {
+        if (call.args.size() < 2) return call.usage;
+        LockPixel(ParseCoordinate(call.args[0]), ParseCoordinate(call.args[1]));
+        (void)call.context.ShowPanel(Name(), "Details");
+        // The words as typed, cut short only where a pasted line would flood the log.
+        return "inspecting " + std::string(Utf8Prefix(call.args[0], 64)) + " " + std::string(Utf8Prefix(call.args[1], 64));
+    };
+    table.verbs = {
+        {"<u>", "<v>", {}},
+        {"status", "",
+         [this](const Call& call) { return call.args.size() == 1 ? Readout(call.context.World()) : call.usage; }},
+    };
+    return {WindowVerbCommand(std::move(table), "Pixel Inspector: inspect a viewport point (0..1, top-left origin) and lock there")};
 }
 
 std::string PixelInspectorPanel::Readout(core::World* world) const {
@@ -208,15 +223,6 @@ std::string PixelInspectorPanel::Readout(core::World* world) const {
                     glm::length(glm::vec3(r.worldX, r.worldY, r.worldZ) - m_camera));
     if (!world || m_picked.generation == 0 || !world->IsAlive(m_picked)) return reply + "no entity";
     return reply + "entity " + EntityLabel(*world, m_picked);
-}
-
-std::string PixelInspectorPanel::RunCommand(EditorContext& context, const std::vector<std::string>& args) {
-    if (args.size() == 1 && args[0] == "status") return Readout(context.World());
-    if (args.size() < 2) return "usage: editor.pixel <u> <v>";
-    LockPixel(ParseCoordinate(args[0]), ParseCoordinate(args[1]));
-    (void)context.ShowPanel(Name(), "Details");
-    // The words as typed, cut short only where a pasted line would flood the log.
-    return "inspecting " + std::string(Utf8Prefix(args[0], 64)) + " " + std::string(Utf8Prefix(args[1], 64));
 }
 
 }  // namespace zorv::editor

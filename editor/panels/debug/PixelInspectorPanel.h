@@ -72,7 +72,6 @@ public:
     EntityID Picked() const { return m_picked; }
 
 private:
-    std::string RunCommand(EditorContext& context, const std::vector<std::string>& args);
     std::string Readout(core::World* world) const;
 
     // The one set, else the renderer's.

@@ -9,7 +9,7 @@
 #include "core/Log.h"
 #include "core/NumberParse.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"

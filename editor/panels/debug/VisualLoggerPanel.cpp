@@ -1,9 +1,11 @@
 #include "editor/panels/debug/VisualLoggerPanel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/panels/ConsoleText.h"
@@ -37,21 +39,17 @@ void VisualLoggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rec
 
 std::vector<EditorConsoleCommand> VisualLoggerPanel::ConsoleCommands() {
     using Call = AssetEditorVerbCall;
-    const auto entityWord = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = call.args[0];
-        if (args.size() != 2) return call.usage;
-        int32_t value = 0;
-        const std::string& word = args[1];
-        const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (ec != std::errc() || end != word.data() + word.size()) return call.usage;
-        if (verb == "select") {
-            m_logger.Select(value);
-            return "selected " + std::to_string(m_logger.SelectedIndex());
-        }
-        if (value > 65535) value = 65535;
-        m_logger.SetEntityFilter(value);
-        return "entity filter " + std::to_string(m_logger.EntityFilter());
+    // A word with one whole number after it.
+    const auto numberWord = [](std::function<std::string(int32_t)> run) {
+        return [run = std::move(run)](const Call& call) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (args.size() != 2) return call.usage;
+            int32_t value = 0;
+            const std::string& word = args[1];
+            const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+            if (ec != std::errc() || end != word.data() + word.size()) return call.usage;
+            return run(value);
+        };
     };
     AssetEditorVerbTable table;
     table.command = "editor.vlog";
@@ -87,8 +85,10 @@ std::vector<EditorConsoleCommand> VisualLoggerPanel::ConsoleCommands() {
              for (size_t i = from; i < shown.size(); ++i) reply += "; " + m_logger.RowText(shown[i]);
              return reply;
          }},
-        {"entity", "<index>",
-         entityWord},
+        {"entity", "<index>", numberWord([this](int32_t value) {
+             m_logger.SetEntityFilter(std::min(value, 65535));
+             return "entity filter " + std::to_string(m_logger.EntityFilter());
+         })},
         {"category", "<name> on|off",
          [this](const Call& call) -> std::string {
              const std::vector<std::string>& args = call.args;
@@ -121,8 +121,10 @@ std::vector<EditorConsoleCommand> VisualLoggerPanel::ConsoleCommands() {
              std::snprintf(text, sizeof(text), "events up to %.3f s", static_cast<double>(m_logger.TimeCursor()));
              return text;
          }},
-        {"select", "<row>",
-         entityWord},
+        {"select", "<row>", numberWord([this](int32_t value) {
+             m_logger.Select(value);
+             return "selected " + std::to_string(m_logger.SelectedIndex());
+         })},
     };
     table.help = "The Visual Logger window, as its widgets would: editor.vlog record | stop | clear | list | entity <index, 0=all> | "
                  "category <name> on|off | text [filter] | time <seconds>|latest | select <row>.";

@@ -15,7 +15,7 @@
 #include "editor/panels/details/ComponentDescriptorRegistry.h"
 #include "editor/panels/details/ComponentTypes.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/panels/details/inspectors/ModelClipBlueprint.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/commands/EditRequestQueue.h"
@@ -376,50 +376,33 @@ std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
             return reply;
         });
     };
-    const auto component = edit([this](const Call& call, core::World& world, EntityID e) -> std::string {
-        const std::string& verb = call.args[0];
-        if (call.args.size() < 2) return call.usage;
-        const std::string kindName = call.Rest();
-        const std::optional<size_t> row = FindRow(world, e, kindName, verb != "add");
-        if (!row) return (verb == "add" ? "cannot add " : "no section ") + kindName;
-        const ComponentTypeEntry& kind = kComponentTypes[*row];
-        if (verb == "add") {
-            kind.addDefault(world, e);
-            return std::string("added ") + kind.name;
-        }
-        if (verb == "reset") {
-            ResetComponent(world, e, *row);
-            return std::string("reset ") + kind.name;
-        }
-        if (verb == "copy") {
-            CopyComponent(e, *row);
-            return std::string("copied ") + kind.name;
-        }
-        if (verb == "paste") {
-            const int32_t held = m_clipboard.row;
-            return PasteComponent(world, e) ? std::string("pasted ") + kComponentTypes[static_cast<size_t>(held)].name
-                                            : std::string("nothing pasted");
-        }
-        kind.remove(world, e);
-        return std::string("removed ") + kind.name;
-    });
-    const auto transform = edit([](const Call& call, core::World& world, EntityID e) -> std::string {
-        const std::string& verb = call.args[0];
-        if (call.args.size() != 4) return call.usage;
-        if (!world.HasComponent<Transform>(e)) return "no transform";
-        glm::vec3 v;
-        for (int i = 0; i < 3; ++i) {
-            const std::optional<float> value = core::ParseWhole<float>(call.args[1 + i]);
-            if (!value) return call.usage;
-            v[i] = *value;
-        }
-        Transform& t = world.GetComponent<Transform>(e);
-        if (verb == "position") t.position = v;
-        else if (verb == "rotation") t.rotation = QuatFromDegrees(v);
-        else t.scale = v;
-        world.MarkTransformDirty(e);
-        return verb + " set";
-    });
+    // A word on the section its kind names; `add` looks for a kind the entity has not.
+    using SectionRun = std::function<std::string(core::World&, EntityID, size_t)>;
+    const auto component = [edit](bool add, SectionRun run) {
+        return edit([add, run = std::move(run)](const Call& call, core::World& world, EntityID e) -> std::string {
+            if (call.args.size() < 2) return call.usage;
+            const std::string kindName = call.Rest();
+            const std::optional<size_t> row = FindRow(world, e, kindName, !add);
+            if (!row) return (add ? "cannot add " : "no section ") + kindName;
+            return run(world, e, *row);
+        });
+    };
+    // position, rotation and scale: the three numbers `set` puts into the transform.
+    const auto transform = [edit](std::function<void(Transform&, const glm::vec3&)> set) {
+        return edit([set = std::move(set)](const Call& call, core::World& world, EntityID e) -> std::string {
+            if (call.args.size() != 4) return call.usage;
+            if (!world.HasComponent<Transform>(e)) return "no transform";
+            glm::vec3 v;
+            for (int i = 0; i < 3; ++i) {
+                const std::optional<float> value = core::ParseWhole<float>(call.args[1 + i]);
+                if (!value) return call.usage;
+                v[i] = *value;
+            }
+            set(world.GetComponent<Transform>(e), v);
+            world.MarkTransformDirty(e);
+            return call.args[0] + " set";
+        });
+    };
     AssetEditorVerbTable table;
     table.command = "editor.details";
     table.help =
@@ -439,11 +422,42 @@ std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
              return list.empty() ? std::string("no sections") : list;
          })},
         {"add|reset|copy|paste|remove", "<kind>", {}},
-        {"add", "", component, false, false},
-        {"reset", "", component, false, false},
-        {"copy", "", component, false, false},
-        {"paste", "", component, false, false},
-        {"remove", "", component, false, false},
+        {"add", "",
+         component(true,
+                   [](core::World& world, EntityID e, size_t row) {
+                       kComponentTypes[row].addDefault(world, e);
+                       return std::string("added ") + kComponentTypes[row].name;
+                   }),
+         false, false},
+        {"reset", "",
+         component(false,
+                   [this](core::World& world, EntityID e, size_t row) {
+                       ResetComponent(world, e, row);
+                       return std::string("reset ") + kComponentTypes[row].name;
+                   }),
+         false, false},
+        {"copy", "",
+         component(false,
+                   [this](core::World&, EntityID e, size_t row) {
+                       CopyComponent(e, row);
+                       return std::string("copied ") + kComponentTypes[row].name;
+                   }),
+         false, false},
+        {"paste", "",
+         component(false,
+                   [this](core::World& world, EntityID e, size_t) {
+                       const int32_t held = m_clipboard.row;
+                       return PasteComponent(world, e) ? std::string("pasted ") + kComponentTypes[static_cast<size_t>(held)].name
+                                                       : std::string("nothing pasted");
+                   }),
+         false, false},
+        {"remove", "",
+         component(false,
+                   [](core::World& world, EntityID e, size_t row) {
+                       kComponentTypes[row].remove(world, e);
+                       return std::string("removed ") + kComponentTypes[row].name;
+                   }),
+         false, false},
         {"name", "<text>",
          edit([this](const Call& call, core::World& world, EntityID e) -> std::string {
              if (call.args.size() < 2) return call.usage;
@@ -455,9 +469,9 @@ std::vector<EditorConsoleCommand> DetailsPanel::ConsoleCommands() {
              return std::string("named ") + name.name;
          })},
         {"position|rotation|scale", "<x> <y> <z>", {}},
-        {"position", "", transform, false, false},
-        {"rotation", "", transform, false, false},
-        {"scale", "", transform, false, false},
+        {"position", "", transform([](Transform& t, const glm::vec3& v) { t.position = v; }), false, false},
+        {"rotation", "", transform([](Transform& t, const glm::vec3& v) { t.rotation = QuatFromDegrees(v); }), false, false},
+        {"scale", "", transform([](Transform& t, const glm::vec3& v) { t.scale = v; }), false, false},
         {"layer", "<0-31>",
          edit([](const Call& call, core::World& world, EntityID e) -> std::string {
              if (call.args.size() != 2) return call.usage;

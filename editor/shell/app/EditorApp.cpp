@@ -2,6 +2,8 @@
 
 #include "editor/shell/app/EditorApp.h"
 
+#include "editor/shell/viewport/SceneCursor.h"
+
 #include "editor/shell/registry/MessageLog.h"
 
 #include <algorithm>
@@ -331,6 +333,8 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     }
 }
 
+
+Ray EditorApp::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_view.camera, m_viewport.rect, cursor); }
 
 glm::vec3 EditorApp::PlacementPoint() const { return editor::PlacementPoint(m_view.camera, m_viewport.rect, m_input.cursor); }
 

@@ -30,6 +30,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/app/EditorMenuBar.h"
 #include "editor/shell/registry/EditorEngineServices.h"
+#include "editor/shell/registry/EditorOperations.h"
 #include "editor/shell/app/EditorModals.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/registry/EditorScripting.h"
@@ -98,7 +99,7 @@ struct EditorHost {
     EditorEngineServices engine;
 };
 
-class EditorApp {
+class EditorApp final : public EditorOperations {
 public:
     EditorApp();
     ~EditorApp();
@@ -153,7 +154,7 @@ public:
     MessageLog& Messages() { return m_messageLog; }
 
     // Dock windows.
-    bool ShowPanel(std::string_view panel, std::string_view beside);
+    bool ShowPanel(std::string_view panel, std::string_view beside) override;
     void EnsureDockLayout();
     void FocusWorldOutliner();
     // A Window or View menu entry: closes a docked window, else docks it beside `anchor`.
@@ -175,10 +176,10 @@ public:
     const SceneDocuments& Documents() const { return m_documents; }
     // The project browser on `tab` (0 Projects, 1 New Project, 2 Samples), in front
     // (UI mode 4); false when no browser was registered.
-    bool OpenProjectBrowser(int tab, bool startedWithoutProject);
+    bool OpenProjectBrowser(int tab, bool startedWithoutProject) override;
     // Build > Build Navigation Mesh: the grid from the level's static colliders and landscape,
     // kept as the level's "navmesh" section for the next save. Returns the report line.
-    std::string BuildNavigation(core::World& world);
+    std::string BuildNavigation(core::World& world) override;
     // True when the editor may quit now. Otherwise asks about every asset
     // editor's unsaved document, then the scene's, and quits once all are answered.
     bool QuitCheck();
@@ -198,17 +199,17 @@ public:
     EditorToolbar& Toolbar() { return m_toolbar; }
     GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
     // Opened from the key, button or menu row being handled: what is typed next is its command line.
-    void OpenCommandPalette();
+    void OpenCommandPalette() override;
     // The frame's UI opens a field for typing (ui::Gui::OpenForTyping); nothing before the first frame.
-    void OpenForTyping(ui::TypingStart start);
+    void OpenForTyping(ui::TypingStart start) override;
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
-    void BuildAll(core::World& world);
+    void BuildAll(core::World& world) override;
     // Build > Build Navigation Mesh: the navigation build in the progress window.
-    void BuildNavigationWithProgress(core::World& world);
+    void BuildNavigationWithProgress(core::World& world) override;
     // Build > Build Reflection Captures: asks the renderer to capture its probes again on
     // the next frame; false (a detail in the progress window) without a renderer.
     bool BuildReflectionCaptures();
-    void BuildReflectionCapturesWithProgress();
+    void BuildReflectionCapturesWithProgress() override;
 
     // Pilot mode: the viewport camera rides on an entity's Transform until ejected.
     // An invalid entity means the primary selection; false (a toast) without one.
@@ -246,18 +247,19 @@ public:
     const ui::Rect& AxisGizmoBox() const { return m_viewport.axisGizmoBox; }
     // The entity's world box: its mesh's box through its transform when the mesh is known
     // and not flat, else the unit cube through it; false when dead or without a transform.
-    bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const;
+    bool GetEntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum, glm::vec3& maximum) const override;
     // The renderer's mesh boxes picking goes by; empty without a renderer.
     MeshBoundsLookup MeshBounds() const;
 
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
-    void RequestPreferencesWindow() { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
+    void RequestPreferencesWindow() override { m_assetEditors.requestedWindow = static_cast<uint8_t>(EditorUiMode::Preferences); }
     // Where a new entity goes this frame (the ground under the cursor over the viewport, else in front of the camera).
-    glm::vec3 PlacementPoint() const;
+    glm::vec3 PlacementPoint() const override;
     // 5 m in front of the editor camera, never below the ground: where the Place Actors window puts things.
-    glm::vec3 SpawnPoint() const;
+    glm::vec3 SpawnPoint() const override;
     // One undo step "Place <undoLabel>": the kind spawned at `position` and selected; the null id while playing.
-    EntityID PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position);
+    EntityID PlaceActor(core::World& world, std::string_view id, std::string_view undoLabel, const glm::vec3& position) override;
+    Ray SceneRay(glm::vec2 cursor) const override;
     // A drag-and-drop payload ("ASSET" path or "PLACE_ACTOR" kind id) released at `mouse` (window pixels) over
     // the viewport, as the viewport's drop target takes it. False when nothing was spawned or queued.
     bool DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse);
@@ -286,11 +288,11 @@ public:
     // in front. False, with a toast, when nothing opened it; an editor that
     // showed an untitled document in its place counts as not opened, with the
     // toast and status "Not opened: <reason>" and the reason in `why`.
-    bool OpenAsset(const std::string& path, bool saveAfterOpen, std::string* why = nullptr);
+    bool OpenAsset(const std::string& path, bool saveAfterOpen, std::string* why = nullptr) override;
     // "editor.open": a path that is not there is a "Not found: " toast; else OpenAsset.
     bool OpenPath(const std::string& path, std::string* why = nullptr);
     // An open (of a scene or an asset) waits for the answer to its unsaved-changes question.
-    bool IsAskingToOpen() const;
+    bool IsAskingToOpen() const override;
     // The console's quit: empty when the editor may quit now (and it is asked
     // to), else the reply while it asks about unsaved documents first.
     std::string RequestQuitReply();

@@ -12,7 +12,7 @@
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
 #include "editor/shell/app/EditorApp.h"
-#include "editor/shell/scene/EditorSceneData.h"
+#include "editor/shell/registry/EditorSceneData.h"
 #include "rhi/assets/Heightmap.h"
 #include "world/DocumentFiles.h"
 

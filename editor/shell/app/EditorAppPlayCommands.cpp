@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/WorldConsoleCommand.h"
 
 namespace zorv::editor {
@@ -28,21 +29,12 @@ std::vector<EditorConsoleCommand> EditorApp::PlayCommands() {
                             m_play.ejected = !m_play.ejected;
                             return m_play.ejected ? "ejected" : "possessed";
                         }});
-    commands.push_back(WorldConsoleCommand(
-        "editor.mp",
-        "Multiplayer Play: editor.mp <listen|dedicated> [players 1-4] [none|lan|broadband|mobile] | editor.mp stop | editor.mp status.",
-        [this](core::World& w, const Args& args) {
-            if (args.empty() || args[0] == "status") {
-                std::string reply = "multiplayer: " + std::to_string(m_play.multiplayer.GetRunningCount()) + " running";
-                for (const std::string& line : m_play.multiplayer.GetStatusLines()) reply += "; " + line;
-                return reply;
-            }
-            if (args[0] == "stop") {
-                StopMultiplayerSession();
-                return std::string("stopped");
-            }
-            if (args[0] != "listen" && args[0] != "dedicated") return "unknown mode " + args[0];
-            m_play.multiplayerSettings.mode = args[0] == "listen" ? 1 : 2;
+    using Call = AssetEditorVerbCall;
+    // Listen or dedicated, and what the line's further words set of the session's settings.
+    const auto start = [this](uint8_t mode) {
+        return [this, mode](const Call& call) {
+            const Args& args = call.args;
+            m_play.multiplayerSettings.mode = mode;
             if (args.size() > 1) {
                 // A word that is not a number counts as 0 players, raised to one.
                 m_play.multiplayerSettings.players = static_cast<uint32_t>(std::clamp<long>(core::ParseWhole<long>(args[1]).value_or(0), 1, 4));
@@ -53,8 +45,31 @@ std::vector<EditorConsoleCommand> EditorApp::PlayCommands() {
                     if (args[2] == kProfiles[i]) m_play.multiplayerSettings.networkPreset = i;
                 }
             }
-            return std::string(StartMultiplayerPlay(w) ? "started" : "failed");
-        }));
+            return std::string(StartMultiplayerPlay(*call.context.World()) ? "started" : "failed");
+        };
+    };
+    AssetEditorVerbTable multiplayer;
+    multiplayer.command = "editor.mp";
+    multiplayer.guard = [](const Call& call) { return call.context.World() ? std::string() : std::string("no editor"); };
+    multiplayer.bareWord = "status";
+    multiplayer.unknownReply = [](const Call& call) { return "unknown mode " + call.args[0]; };
+    multiplayer.verbs = {
+        {"<listen|dedicated>", "[players 1-4] [none|lan|broadband|mobile]", {}},
+        {"listen", "", start(1), false, false},
+        {"dedicated", "", start(2), false, false},
+        {"stop", "",
+         [this](const Call&) {
+             StopMultiplayerSession();
+             return std::string("stopped");
+         }},
+        {"status", "",
+         [this](const Call&) {
+             std::string reply = "multiplayer: " + std::to_string(m_play.multiplayer.GetRunningCount()) + " running";
+             for (const std::string& line : m_play.multiplayer.GetStatusLines()) reply += "; " + line;
+             return reply;
+         }},
+    };
+    commands.push_back(WindowVerbCommand(std::move(multiplayer), "Multiplayer Play"));
     return commands;
 }
 

@@ -2,7 +2,7 @@
 
 #include "editor/shell/app/EditorApp.h"
 
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "editor/shell/console/WorldConsoleCommand.h"
 
 namespace zorv::editor {

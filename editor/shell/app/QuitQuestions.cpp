@@ -5,7 +5,7 @@
 
 #include "core/Log.h"
 #include "editor/shell/widgets/ConfirmDialog.h"
-#include "editor/shell/asseteditors/EditorAssetEditor.h"
+#include "editor/shell/registry/EditorAssetEditor.h"
 
 namespace zorv::editor {
 

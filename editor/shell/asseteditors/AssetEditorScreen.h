@@ -12,7 +12,7 @@
 #include "asset/AssetType.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/commands/DocumentSnapshotHistory.h"
-#include "editor/shell/asseteditors/EditorAssetEditor.h"
+#include "editor/shell/registry/EditorAssetEditor.h"
 #include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 

@@ -115,29 +115,30 @@ std::string RunEntityConsoleCommand(core::World& world, CommandHistory& history,
         return selected().IsValid() ? call.usage : std::string("nothing selected");
     };
     // set and get: the selection's reflected field the path names.
-    const auto fieldWord = [&](const ConsoleVerbCall& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const bool set = args[0] == "set";
-        if (set ? args.size() < 3 : args.size() != 2) return wrongForm(call);
-        const EntityID e = selected();
-        if (!e.IsValid()) return "nothing selected";
-        const std::string& path = args[1];
-        const size_t dot = path.rfind('.');
-        if (dot == std::string::npos) return call.usage;
-        const std::string typeName = path.substr(0, dot), fieldName = path.substr(dot + 1);
-        const core::ReflectedType* type = core::FindReflectedComponentType(typeName);
-        if (!type) return "no reflected type " + typeName;
-        const core::ReflectedField* field = type->FindField(fieldName);
-        if (!field) return "no field " + fieldName + " in " + typeName;
-        const std::byte* storage = type->storage(world, e);
-        if (!storage) return NameText(world, e) + " has no " + typeName;
-        if (!set) return path + " = " + FieldText(*field, storage + field->offset);
+    const auto fieldWord = [&](bool set) {
+        return [&, set](const ConsoleVerbCall& call) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (set ? args.size() < 3 : args.size() != 2) return wrongForm(call);
+            const EntityID e = selected();
+            if (!e.IsValid()) return "nothing selected";
+            const std::string& path = args[1];
+            const size_t dot = path.rfind('.');
+            if (dot == std::string::npos) return call.usage;
+            const std::string typeName = path.substr(0, dot), fieldName = path.substr(dot + 1);
+            const core::ReflectedType* type = core::FindReflectedComponentType(typeName);
+            if (!type) return "no reflected type " + typeName;
+            const core::ReflectedField* field = type->FindField(fieldName);
+            if (!field) return "no field " + fieldName + " in " + typeName;
+            const std::byte* storage = type->storage(world, e);
+            if (!storage) return NameText(world, e) + " has no " + typeName;
+            if (!set) return path + " = " + FieldText(*field, storage + field->offset);
 
-        const std::vector<std::string> words(args.begin() + 2, args.end());
-        const std::optional<std::array<std::byte, 16>> value = ParseFieldValue(*field, words);
-        if (!value) return "not a value for " + path + ": " + words[0];
-        history.Execute(std::make_unique<SetComponentFieldCommand>(world, e, *type, fieldName, value->data()));
-        return "set " + path + " = " + FieldText(*field, type->storage(world, e) + field->offset);
+            const std::vector<std::string> words(args.begin() + 2, args.end());
+            const std::optional<std::array<std::byte, 16>> value = ParseFieldValue(*field, words);
+            if (!value) return "not a value for " + path + ": " + words[0];
+            history.Execute(std::make_unique<SetComponentFieldCommand>(world, e, *type, fieldName, value->data()));
+            return "set " + path + " = " + FieldText(*field, type->storage(world, e) + field->offset);
+        };
     };
 
     ConsoleVerbTable table;
@@ -152,8 +153,8 @@ std::string RunEntityConsoleCommand(core::World& world, CommandHistory& history,
              history.Execute(std::move(command));
              return "created entity " + IdText(create.Entity());
          }},
-        {"set", "<Type>.<field> <value...>", fieldWord},
-        {"get", "<Type>.<field>", fieldWord},
+        {"set", "<Type>.<field> <value...>", fieldWord(true)},
+        {"get", "<Type>.<field>", fieldWord(false)},
         {"describe", "",
          [&](const ConsoleVerbCall& call) {
              const EntityID e = selected();

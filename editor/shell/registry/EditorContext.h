@@ -14,7 +14,6 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "editor/shell/viewport/CameraRequest.h"
 #include "rhi/ViewportRect.h"
 #include "world/EntityID.h"
 
@@ -37,7 +36,7 @@ class ContentBrowsing;
 class CommandHistory;
 class ConfirmDialog;
 class EditRequestQueue;
-class EditorApp;
+class EditorOperations;
 struct EditorHost;
 class EditorModals;
 class ViewportState;
@@ -95,7 +94,7 @@ public:
         BuildReport*& buildReport;
     };
 
-    EditorContext(EditorApp& app, const Sources& sources) : m_app(app), m_sources(sources) {}
+    EditorContext(EditorOperations& app, const Sources& sources) : m_app(app), m_sources(sources) {}
     EditorContext(const EditorContext&) = delete;
     EditorContext& operator=(const EditorContext&) = delete;
 
@@ -205,7 +204,7 @@ public:
     std::string RunAssetAction(const std::string& name, const std::string& path);
 
 private:
-    EditorApp& m_app;  // the editor's own operations (placing, building, opening)
+    EditorOperations& m_app;  // the editor's own operations (placing, building, opening)
     Sources m_sources;
 };
 

@@ -6,8 +6,8 @@
 
 #include "core/Log.h"
 #include "core/RegistrationRefusals.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/AfterOrder.h"
 
 namespace zorv::editor {
@@ -224,7 +224,7 @@ size_t PathVerbLength(const std::vector<std::string>& args, const std::string& v
         start = end + 1;
     }
     if (words.empty() || args.size() <= words.size()) return 0;
-    const auto same = [](const std::string& word, const std::string& arg) { return word == "*" || word == arg; };
+    const auto same = [](const std::string& pattern, const std::string& arg) { return pattern == "*" || pattern == arg; };
     return std::equal(words.begin(), words.end(), args.begin(), same) ? words.size() : 0;
 }
 

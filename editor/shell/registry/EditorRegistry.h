@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/shell/asseteditors/BelongingFile.h"
-#include "editor/shell/asseteditors/EditorAssetEditor.h"
+#include "editor/shell/registry/BelongingFile.h"
+#include "editor/shell/registry/EditorAssetEditor.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/registry/EditorProjectBrowser.h"
-#include "editor/shell/scene/EditorSceneData.h"
+#include "editor/shell/registry/EditorSceneData.h"
 #include "editor/shell/registry/EditorWindow.h"
 #include "editor/shell/registry/DockWindowPlace.h"
 

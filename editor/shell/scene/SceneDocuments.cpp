@@ -15,7 +15,7 @@
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/scene/EditorLayers.h"
 #include "editor/shell/registry/EditorRegistry.h"
-#include "editor/shell/scene/EditorSceneData.h"
+#include "editor/shell/registry/EditorSceneData.h"
 #include "editor/shell/commands/EditRequestQueue.h"
 #include "editor/shell/scene/EntitySelection.h"
 #include "editor/shell/scene/PlaySession.h"

@@ -12,6 +12,7 @@
 
 #include "core/Log.h"
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/commands/EditRequestQueue.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -119,29 +120,38 @@ void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> LayersPanel::ConsoleCommands() {
-    return {{"editor.layer",
-             "Show, hide, lock, unlock or make active an editor layer, or put the selected entity on the active one: "
-             "editor.layer <0-31> <show|hide|lock|unlock|active> | editor.layer assign.",
-             [](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.layer <0-31> <show|hide|lock|unlock|active> | editor.layer assign";
-                 if (args.size() == 1 && args[0] == "assign") {
-                     std::string reply;
-                     return AssignSelectedToActiveLayer(context, &reply) ? "assigned " + reply : "error: no live entity is selected";
-                 }
-                 if (args.size() != 2) return usage;
-                 const std::optional<uint32_t> index = core::ParseWhole<uint32_t>(args[0], 0, EditorLayers::kCount - 1);
-                 if (!index) return usage;
-                 EditorLayer& layer = context.Editing().layers[*index];
-                 const nlohmann::json before = context.Editing().layers.ToJson();
-                 if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
-                 else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
-                 else if (args[1] == "active") context.Editing().layers.SetActive(static_cast<int32_t>(*index));
-                 else return usage;
-                 // The table is saved with the scene's level data; a command that changed nothing leaves it clean.
-                 if (context.Editing().layers.ToJson() != before) context.MarkSceneModified();
-                 if (args[1] == "active") return std::string(layer.name.data()) + " active";
-                 return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.layer";
+    // A layer's number is no word of the table: a line that names none of its words names a layer.
+    table.unknownReply = [](const Call& call) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        if (args.size() != 2) return call.usage;
+        const std::optional<uint32_t> index = core::ParseWhole<uint32_t>(args[0], 0, EditorLayers::kCount - 1);
+        if (!index) return call.usage;
+        EditorContext& context = call.context;
+        EditorLayer& layer = context.Editing().layers[*index];
+        const nlohmann::json before = context.Editing().layers.ToJson();
+        if (args[1] == "show" || args[1] == "hide") layer.visible = args[1] == "show";
+        else if (args[1] == "lock" || args[1] == "unlock") layer.locked = args[1] == "lock";
+        else if (args[1] == "active") context.Editing().layers.SetActive(static_cast<int32_t>(*index));
+        else return call.usage;
+        // The table is saved with the scene's level data; a command that changed nothing leaves it clean.
+        if (context.Editing().layers.ToJson() != before) context.MarkSceneModified();
+        if (args[1] == "active") return std::string(layer.name.data()) + " active";
+        return std::string(layer.name.data()) + (layer.visible ? " visible" : " hidden") + (layer.locked ? ", locked" : "");
+    };
+    table.verbs = {
+        {"<0-31>", "<show|hide|lock|unlock|active>", {}},
+        {"assign", "",
+         [](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             std::string reply;
+             return AssignSelectedToActiveLayer(call.context, &reply) ? "assigned " + reply : "error: no live entity is selected";
+         }},
+    };
+    return {WindowVerbCommand(std::move(table),
+                              "Show, hide, lock, unlock or make active an editor layer, or put the selected entity on the active one")};
 }
 
 }  // namespace zorv::editor

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/NumberParse.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/commands/EditRequestQueue.h"
 #include "editor/shell/commands/EditWorldSettingsCommand.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -233,62 +234,78 @@ std::string FormatValue(const char* format, float a, float b = 0.0f, float c = 0
 }  // namespace
 
 std::vector<EditorConsoleCommand> WorldSettingsPanel::ConsoleCommands() {
-    std::vector<EditorConsoleCommand> commands;
-    commands.push_back(
-        {"editor.gravity", "Override the world's gravity (World Settings): editor.gravity <x> <y> <z> | off.",
-         [](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-             core::World* w = context.World();
-             if (!w) return "no editor";
-             const std::string usage = "usage: editor.gravity <x> <y> <z> | off";
-             if (args.size() == 1 && args[0] == "off") {
-                 return SetGravityOverride(*w, context.Editing().requests, false, glm::vec3(0.0f)) ? "gravity from project settings"
-                                                                                               : "unchanged";
-             }
-             if (args.size() != 3) return usage;
-             glm::vec3 g(0.0f);
-             for (int i = 0; i < 3; ++i) {
-                 const std::optional<float> value = core::ParseWhole<float>(args[i]);
-                 if (!value) return usage;
-                 g[i] = *value;
-             }
-             if (!SetGravityOverride(*w, context.Editing().requests, true, g)) return "unchanged";
-             const glm::vec3 applied = w->GetOrAddResource<WorldSettings>().gravity;
-             return FormatValue("gravity %.2f %.2f %.2f", applied.x, applied.y, applied.z);
-         }});
-    commands.push_back(
-        {"editor.worldsettings",
-         "World Settings window: editor.worldsettings show | tick <switch> | drag <control> <to> <frames> (as the mouse "
-         "would; the window must be shown).",
-         [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-             core::World* w = context.World();
-             if (!w) return "no editor";
-             std::string words;
-             for (const WorldSettingsControl& c : kControls) {
-                 if ((c.flag != nullptr) == (!args.empty() && args[0] == "tick")) words += std::string(words.empty() ? "" : "|") + c.word;
-             }
-             if (args.size() == 1 && args[0] == "show") {
-                 return CompactText(GetWorldSettingsOrDefault(*w)) + (m_editInProgress ? " (edit in progress)" : "");
-             }
+    using Call = AssetEditorVerbCall;
+    const auto guard = [](const Call& call) { return call.context.World() ? std::string() : std::string("no editor"); };
+    AssetEditorVerbTable gravity;
+    gravity.command = "editor.gravity";
+    gravity.guard = guard;
+    const auto setGravity = [](const Call& call) -> std::string {
+        core::World& w = *call.context.World();
+        if (call.args.size() != 3) return call.usage;
+        glm::vec3 g(0.0f);
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<float> value = core::ParseWhole<float>(call.args[i]);
+            if (!value) return call.usage;
+            g[i] = *value;
+        }
+        if (!SetGravityOverride(w, call.context.Editing().requests, true, g)) return "unchanged";
+        const glm::vec3 applied = w.GetOrAddResource<WorldSettings>().gravity;
+        return FormatValue("gravity %.2f %.2f %.2f", applied.x, applied.y, applied.z);
+    };
+    // The three numbers are no word of the table: a line that names none of its words is one.
+    gravity.unknownReply = setGravity;
+    gravity.verbs = {
+        {"<x> <y> <z>", "", {}},
+        {"off", "",
+         [](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             return SetGravityOverride(*call.context.World(), call.context.Editing().requests, false, glm::vec3(0.0f))
+                        ? "gravity from project settings"
+                        : "unchanged";
+         }},
+    };
+    // The controls a word takes: the switches for tick, the values for drag.
+    const auto controls = [](bool switches) {
+        std::string words;
+        for (const WorldSettingsControl& c : kControls) {
+            if ((c.flag != nullptr) == switches) words += std::string(words.empty() ? "" : "|") + c.word;
+        }
+        return words;
+    };
+    AssetEditorVerbTable window;
+    window.command = "editor.worldsettings";
+    window.guard = guard;
+    window.verbs = {
+        {"show", "",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             return CompactText(GetWorldSettingsOrDefault(*call.context.World())) + (m_editInProgress ? " (edit in progress)" : "");
+         }},
+        {"tick", "<switch>",
+         [this, controls](const Call& call) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             const WorldSettingsControl* c = FindControl(call.args[1]);
+             if (!c || !c->flag) return "usage: editor.worldsettings tick <" + controls(true) + ">";
              std::string why;
-             if (args.size() == 2 && args[0] == "tick") {
-                 const WorldSettingsControl* c = FindControl(args[1]);
-                 if (!c || !c->flag) return "usage: editor.worldsettings tick <" + words + ">";
-                 if (!BeginScriptedGesture(*w, args[1], 0.0f, 1, why)) return why;
-                 return std::string("ticking ") + c->label;
-             }
-             if (args.size() == 4 && args[0] == "drag") {
-                 const WorldSettingsControl* c = FindControl(args[1]);
-                 const std::optional<float> to = core::ParseWhole<float>(args[2]);
-                 const std::optional<int32_t> frames = core::ParseWhole<int32_t>(args[3], 1, kMaxGestureFrames);
-                 if (!c || !c->value || !to || !frames)
-                     return "usage: editor.worldsettings drag <" + words + "> <to> <frames 1-3600>";
-                 if (!BeginScriptedGesture(*w, args[1], *to, *frames, why)) return why;
-                 return std::string("dragging ") + c->label + " (" + c->word + ")" +
-                        FormatValue(" from %g to %g", m_gesture.from, m_gesture.to) + " over " + args[3] + " frames";
-             }
-             return "usage: editor.worldsettings show | tick <switch> | drag <control> <to> <frames>";
-         }});
-    return commands;
+             if (!BeginScriptedGesture(*call.context.World(), call.args[1], 0.0f, 1, why)) return why;
+             return std::string("ticking ") + c->label;
+         }},
+        {"drag", "<control> <to> <frames>",
+         [this, controls](const Call& call) -> std::string {
+             if (call.args.size() != 4) return call.usage;
+             const WorldSettingsControl* c = FindControl(call.args[1]);
+             const std::optional<float> to = core::ParseWhole<float>(call.args[2]);
+             const std::optional<int32_t> frames = core::ParseWhole<int32_t>(call.args[3], 1, kMaxGestureFrames);
+             if (!c || !c->value || !to || !frames)
+                 return "usage: editor.worldsettings drag <" + controls(false) + "> <to> <frames 1-3600>";
+             std::string why;
+             if (!BeginScriptedGesture(*call.context.World(), call.args[1], *to, *frames, why)) return why;
+             return std::string("dragging ") + c->label + " (" + c->word + ")" +
+                    FormatValue(" from %g to %g", m_gesture.from, m_gesture.to) + " over " + call.args[3] + " frames";
+         }},
+    };
+    return {WindowVerbCommand(std::move(gravity), "Override the world's gravity (World Settings)"),
+            WindowVerbCommand(std::move(window), "World Settings window")};
 }
 
 }  // namespace zorv::editor

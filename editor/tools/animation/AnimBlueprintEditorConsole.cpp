@@ -3,11 +3,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/animation/AnimBlueprintEditorScreen.h"
 
@@ -125,26 +126,32 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
         return call.usage;
     };
     // crossfade and rule edit the transition the rules popup shows.
-    auto rule = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = args[0];
-        uint32_t index = 0;
-        anim::AnimBlueprintTransition* t = m_rulesPopupOpen ? RulesTarget() : nullptr;
-        if (!t) return "editor.animbp: no transition is being edited (transition edit <i>)";
+    auto editing = [this](std::function<std::string(const Call&, anim::AnimBlueprintTransition&)> run) {
+        return [this, run = std::move(run)](const Call& call) -> std::string {
+            anim::AnimBlueprintTransition* t = m_rulesPopupOpen ? RulesTarget() : nullptr;
+            if (!t) return "editor.animbp: no transition is being edited (transition edit <i>)";
+            return run(call, *t);
+        };
+    };
+    auto crossfade = editing([this](const Call& call, anim::AnimBlueprintTransition& t) -> std::string {
         float v = 0.0f;
-        if (verb == "crossfade" && args.size() == 2 && ParseConsoleFloat(args[1], v)) {
-            t->crossfade = v;
+        if (call.args.size() != 2 || !ParseConsoleFloat(call.args[1], v)) return call.usage;
+        t.crossfade = v;
+        MarkDirty();
+        return "crossfade " + call.args[1];
+    });
+    auto rule = editing([this](const Call& call, anim::AnimBlueprintTransition& t) -> std::string {
+        const std::vector<std::string>& args = call.args;
+        uint32_t index = 0;
+        float v = 0.0f;
+        if (args.size() == 2 && args[1] == "add") {
+            t.rules.push_back({});
             MarkDirty();
-            return "crossfade " + args[1];
+            return "rule " + std::to_string(t.rules.size() - 1) + " added";
         }
-        if (verb == "rule" && args.size() == 2 && args[1] == "add") {
-            t->rules.push_back({});
-            MarkDirty();
-            return "rule " + std::to_string(t->rules.size() - 1) + " added";
-        }
-        if (verb != "rule" || args.size() < 3 || !ParseConsoleId(args[1], index, 9)) return call.usage;
-        if (index >= t->rules.size()) return "editor.animbp: no rule " + args[1];
-        anim::AnimTransitionRule& r = t->rules[index];
+        if (args.size() < 3 || !ParseConsoleId(args[1], index, 9)) return call.usage;
+        if (index >= t.rules.size()) return "editor.animbp: no rule " + args[1];
+        anim::AnimTransitionRule& r = t.rules[index];
         if (args[2] == "param" && args.size() >= 4) {
             r.param = JoinConsoleWords(args, 3).substr(0, kNameCapacity - 1);
         } else if (args[2] == "op" && args.size() == 3) {
@@ -154,7 +161,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
             else if (r.op <= 1) r.fv = v;
             else return "editor.animbp: the operator takes no value";
         } else if (args[2] == "remove" && args.size() == 3) {
-            t->rules.erase(t->rules.begin() + static_cast<std::ptrdiff_t>(index));
+            t.rules.erase(t.rules.begin() + static_cast<std::ptrdiff_t>(index));
             MarkDirty();
             return "rule removed";
         } else {
@@ -164,7 +171,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
         static const char* kOps[6] = {">", "<", "==", "!=", "is true", "is false"};
         return "rule " + args[1] + ": " + r.param + " " + (r.op < 6 ? kOps[r.op] : "?") + " " +
                (r.op <= 1 ? std::to_string(r.fv) : r.op <= 3 ? std::to_string(r.iv) : std::string("(no value)"));
-    };
+    });
     auto node = [this](const Call& call) -> std::string {
         const std::vector<std::string>& args = call.args;
         if (args.size() < 2) return call.usage;
@@ -262,7 +269,7 @@ std::vector<EditorConsoleCommand> AnimBlueprintEditorScreen::ConsoleCommands() {
                                 {"state", "add|select <name>|rename <name>|entry", state},
                                 {"link", "<from> <to>", link},
                                 {"transition", "edit|remove <i>", transition},
-                                {"crossfade", "<s>", rule},
+                                {"crossfade", "<s>", crossfade},
                                 {"rule", "add", rule},
                                 {"rule", "<i> param <name>|op|value <v>|remove", {}},
                                 {"node", "add <kind>|select <id>|clip <path>|speed <v>|loop on|off|param <name>|child add", node},

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/animation/CurveEditor.h"
 
 namespace zorv::editor {

@@ -8,7 +8,7 @@
 
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 
 namespace zorv::editor {
 

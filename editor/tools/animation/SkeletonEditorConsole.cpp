@@ -10,7 +10,7 @@
 
 #include <glm/common.hpp>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/animation/SkeletonEditor.h"
 
 namespace zorv::editor {

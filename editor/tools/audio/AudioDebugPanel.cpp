@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "audio/AudioEngine.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "ui/Gui.h"
@@ -153,58 +155,72 @@ std::string AudioDebugPanel::Summary(core::World* world) const {
 }
 
 std::vector<EditorConsoleCommand> AudioDebugPanel::ConsoleCommands() {
-    const char* usage =
-        "usage: editor.audio show | play <path> | levels | master <volume> | volume <bus> <volume> | mute <bus> | solo <bus> | "
-        "filter [text]";
-    return {{"editor.audio", "The Audio Debug window's view and controls: editor.audio show|play|levels|master|volume|mute|solo|filter.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 if (args[0] == "show" && args.size() == 1) return Summary(context.World());
-                 if (args[0] == "filter") {
-                     SetFilter(JoinConsoleWords(args, 1));
-                     return "filter '" + std::string(m_filter.data()) + "'";
-                 }
-                 audio::AudioEngine* audio = Audio();
-                 if (!audio) return kNoEngine;
-                 uint8_t bus = 0;
-                 float value = 0.0f;
-                 if (args[0] == "play" && args.size() >= 2) {
-                     // As a game plays it: a sound effect through the engine's play-by-path (clips, cues, synth sounds).
-                     audio::AudioPlayParams params;
-                     params.bus = static_cast<uint8_t>(audio::AudioBus::SFX);
-                     const std::string path = JoinConsoleWords(args, 1);
-                     const size_t started = audio->PlaySound(path, params, {}).size();
-                     return "started " + std::to_string(started) + (started == 1 ? " voice" : " voices") + " for " + path;
-                 }
-                 if (args[0] == "levels" && args.size() == 1) {
-                     std::string out;
-                     for (uint8_t b = 0; b < 4; ++b) {
-                         char text[48];
-                         std::snprintf(text, sizeof(text), "%s%s %.3f", b ? ", " : "", kAudioBusNames[b], static_cast<double>(audio->GetBusPeak(b)));
-                         out += text;
-                     }
-                     return out;
-                 }
-                 if (args[0] == "master" && args.size() == 2 && ParseConsoleFloat(args[1], value) && std::isfinite(value)) {
-                     audio->SetMasterVolume(std::clamp(value, 0.0f, 1.0f));
-                     return "master " + args[1];
-                 }
-                 if (args[0] == "volume" && args.size() == 3 && ParseBus(args[1], bus) && ParseConsoleFloat(args[2], value) &&
-                     std::isfinite(value)) {
-                     audio->SetBusVolume(bus, std::clamp(value, 0.0f, 1.0f));
-                     return std::string(kAudioBusNames[bus]) + " volume " + args[2];
-                 }
-                 if (args[0] == "mute" && args.size() == 2 && ParseBus(args[1], bus)) {
-                     audio->SetBusMuted(bus, !audio->IsBusMuted(bus));
-                     return std::string(kAudioBusNames[bus]) + (audio->IsBusMuted(bus) ? " muted" : " unmuted");
-                 }
-                 if (args[0] == "solo" && args.size() == 2 && ParseBus(args[1], bus) && bus != 0) {
-                     audio->SetBusSoloed(bus, !audio->IsBusSoloed(bus));
-                     return std::string(kAudioBusNames[bus]) + (audio->IsBusSoloed(bus) ? " soloed" : " unsoloed");
-                 }
-                 return usage;
-             },
-             {}}};
+    using Call = AssetEditorVerbCall;
+    // A word that drives the engine answers that there is none before it reads its own words.
+    const auto withAudio = [this](std::function<std::string(audio::AudioEngine&, const Call&)> run) {
+        return [this, run = std::move(run)](const Call& call) -> std::string {
+            audio::AudioEngine* audio = Audio();
+            return audio ? run(*audio, call) : std::string(kNoEngine);
+        };
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.audio";
+    table.verbs = {
+        {"show", "",
+         [this](const Call& call) { return call.args.size() == 1 ? Summary(call.context.World()) : call.usage; }},
+        {"play", "<path>", withAudio([](audio::AudioEngine& audio, const Call& call) -> std::string {
+             if (call.args.size() < 2) return call.usage;
+             // As a game plays it: a sound effect through the engine's play-by-path (clips, cues, synth sounds).
+             audio::AudioPlayParams params;
+             params.bus = static_cast<uint8_t>(audio::AudioBus::SFX);
+             const std::string path = call.Rest();
+             const size_t started = audio.PlaySound(path, params, {}).size();
+             return "started " + std::to_string(started) + (started == 1 ? " voice" : " voices") + " for " + path;
+         })},
+        {"levels", "", withAudio([](audio::AudioEngine& audio, const Call& call) -> std::string {
+             if (call.args.size() != 1) return call.usage;
+             std::string out;
+             for (uint8_t b = 0; b < 4; ++b) {
+                 char text[48];
+                 std::snprintf(text, sizeof(text), "%s%s %.3f", b ? ", " : "", kAudioBusNames[b], static_cast<double>(audio.GetBusPeak(b)));
+                 out += text;
+             }
+             return out;
+         })},
+        {"master", "<volume>", withAudio([](audio::AudioEngine& audio, const Call& call) -> std::string {
+             float value = 0.0f;
+             if (call.args.size() != 2 || !ParseConsoleFloat(call.args[1], value) || !std::isfinite(value)) return call.usage;
+             audio.SetMasterVolume(std::clamp(value, 0.0f, 1.0f));
+             return "master " + call.args[1];
+         })},
+        {"volume", "<bus> <volume>", withAudio([](audio::AudioEngine& audio, const Call& call) -> std::string {
+             uint8_t bus = 0;
+             float value = 0.0f;
+             if (call.args.size() != 3 || !ParseBus(call.args[1], bus) || !ParseConsoleFloat(call.args[2], value) ||
+                 !std::isfinite(value))
+                 return call.usage;
+             audio.SetBusVolume(bus, std::clamp(value, 0.0f, 1.0f));
+             return std::string(kAudioBusNames[bus]) + " volume " + call.args[2];
+         })},
+        {"mute", "<bus>", withAudio([](audio::AudioEngine& audio, const Call& call) -> std::string {
+             uint8_t bus = 0;
+             if (call.args.size() != 2 || !ParseBus(call.args[1], bus)) return call.usage;
+             audio.SetBusMuted(bus, !audio.IsBusMuted(bus));
+             return std::string(kAudioBusNames[bus]) + (audio.IsBusMuted(bus) ? " muted" : " unmuted");
+         })},
+        {"solo", "<bus>", withAudio([](audio::AudioEngine& audio, const Call& call) -> std::string {
+             uint8_t bus = 0;
+             if (call.args.size() != 2 || !ParseBus(call.args[1], bus) || bus == 0) return call.usage;
+             audio.SetBusSoloed(bus, !audio.IsBusSoloed(bus));
+             return std::string(kAudioBusNames[bus]) + (audio.IsBusSoloed(bus) ? " soloed" : " unsoloed");
+         })},
+        {"filter", "[text]",
+         [this](const Call& call) -> std::string {
+             SetFilter(call.Rest());
+             return "filter '" + std::string(m_filter.data()) + "'";
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "The Audio Debug window's view and controls")};
 }
 
 // The audio module starts after the editor and stops before it: asked on each use.

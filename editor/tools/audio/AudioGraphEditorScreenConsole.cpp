@@ -7,7 +7,7 @@
 #include "editor/graphs/audio/SoundCueEditor.h"
 #include "editor/graphs/audio/SynthSoundsEditor.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/audio/AudioGraphEditorScreen.h"
 
 namespace zorv::editor {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/asseteditors/EditorAssetEditor.h"
+#include "editor/shell/registry/EditorAssetEditor.h"
 #include "editor/shell/registry/EditorPanel.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "editor/tools/audio/AudioMixerStrips.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/audio/AudioMixerScreen.h"
 
 namespace zorv::editor {

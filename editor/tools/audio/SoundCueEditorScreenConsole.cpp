@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/audio/SoundCueEditorScreen.h"
 
 namespace zorv::editor {

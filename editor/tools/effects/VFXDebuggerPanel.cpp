@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/scene/EntitySelection.h"
@@ -139,48 +141,63 @@ void VFXDebuggerPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect
 }
 
 std::vector<EditorConsoleCommand> VFXDebuggerPanel::ConsoleCommands() {
-    const char* usage = "usage: editor.vfxdebug list | filter [text] | pause <slot> | reset <slot> | select <slot>";
-    return {{"editor.vfxdebug",
-             "The Particle Debugger's list and buttons: editor.vfxdebug list|filter|pause|reset|select.",
-             [this, usage](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 if (args.empty()) return usage;
-                 rhi::VFXManager* manager = context.Engine().effects ? context.Engine().effects->VfxManager() : nullptr;
-                 if (!manager) return "editor.vfxdebug: no VFX manager (the renderer is not running)";
-                 core::World* world = context.World();
-                 if (args[0] == "filter") {
-                     SetFilter(JoinConsoleWords(args, 1));
-                     return "filter '" + JoinConsoleWords(args, 1) + "'";
-                 }
-                 if (args[0] == "list") {
-                     std::string out;
-                     for (const VFXDebuggerRow& row : Rows(world, *manager))
-                         out += (out.empty() ? "" : " | ") + std::to_string(row.slot) + ": " + row.label + " (" +
-                                std::to_string(row.alive) + " alive" + (row.paused ? ", paused)" : ")");
-                     return out.empty() ? "no systems listed" : out;
-                 }
-                 float n = -1.0f;
-                 if (args.size() != 2 || !ParseConsoleFloat(args[1], n) || n < 0.0f || n > 1.0e9f) return usage;
-                 const uint32_t slot = static_cast<uint32_t>(n);
-                 rhi::VFXSystemRuntime* runtime = manager->GetRuntime(slot);
-                 if (!runtime) return "editor.vfxdebug: no system plays in slot " + args[1];
-                 if (args[0] == "pause") {
-                     (void)TogglePause(world, *manager, slot);
-                     return runtime->paused ? "paused " + args[1] : "resumed " + args[1];
-                 }
-                 if (args[0] == "reset") {
-                     runtime->Reset();
-                     return "reset " + args[1];
-                 }
-                 if (args[0] == "select") {
-                     for (const auto& [instance, owner] : Owners(world)) {
-                         if (instance != slot) continue;
-                         context.Editing().selection.Select(owner.entity);
-                         return "selected " + owner.label;
-                     }
-                     return "editor.vfxdebug: slot " + args[1] + " has no owner";
-                 }
-                 return usage;
-             }}};
+    using Call = AssetEditorVerbCall;
+    const auto manager = [](const Call& call) {
+        return call.context.Engine().effects ? call.context.Engine().effects->VfxManager() : nullptr;
+    };
+    // A word that acts on the system playing in the slot its one word names.
+    using SlotRun = std::function<std::string(const Call&, rhi::VFXManager&, uint32_t, rhi::VFXSystemRuntime&)>;
+    const auto onSlot = [manager](SlotRun run) {
+        return [manager, run = std::move(run)](const Call& call) -> std::string {
+            float n = -1.0f;
+            if (call.args.size() != 2 || !ParseConsoleFloat(call.args[1], n) || n < 0.0f || n > 1.0e9f) return call.usage;
+            const uint32_t slot = static_cast<uint32_t>(n);
+            rhi::VFXSystemRuntime* runtime = manager(call)->GetRuntime(slot);
+            if (!runtime) return "editor.vfxdebug: no system plays in slot " + call.args[1];
+            return run(call, *manager(call), slot, *runtime);
+        };
+    };
+    AssetEditorVerbTable table;
+    table.command = "editor.vfxdebug";
+    table.guard = [manager](const Call& call) {
+        return call.args.empty() || manager(call) ? std::string()
+                                                  : std::string("editor.vfxdebug: no VFX manager (the renderer is not running)");
+    };
+    table.verbs = {
+        {"list", "",
+         [this, manager](const Call& call) -> std::string {
+             std::string out;
+             for (const VFXDebuggerRow& row : Rows(call.context.World(), *manager(call)))
+                 out += (out.empty() ? "" : " | ") + std::to_string(row.slot) + ": " + row.label + " (" +
+                        std::to_string(row.alive) + " alive" + (row.paused ? ", paused)" : ")");
+             return out.empty() ? "no systems listed" : out;
+         }},
+        {"filter", "[text]",
+         [this](const Call& call) -> std::string {
+             SetFilter(call.Rest());
+             return "filter '" + call.Rest() + "'";
+         }},
+        {"pause", "<slot>",
+         onSlot([this](const Call& call, rhi::VFXManager& vfx, uint32_t slot, rhi::VFXSystemRuntime& runtime) {
+             (void)TogglePause(call.context.World(), vfx, slot);
+             return runtime.paused ? "paused " + call.args[1] : "resumed " + call.args[1];
+         })},
+        {"reset", "<slot>",
+         onSlot([](const Call& call, rhi::VFXManager&, uint32_t, rhi::VFXSystemRuntime& runtime) {
+             runtime.Reset();
+             return "reset " + call.args[1];
+         })},
+        {"select", "<slot>",
+         onSlot([this](const Call& call, rhi::VFXManager&, uint32_t slot, rhi::VFXSystemRuntime&) -> std::string {
+             for (const auto& [instance, owner] : Owners(call.context.World())) {
+                 if (instance != slot) continue;
+                 call.context.Editing().selection.Select(owner.entity);
+                 return "selected " + owner.label;
+             }
+             return "editor.vfxdebug: slot " + call.args[1] + " has no owner";
+         })},
+    };
+    return {WindowVerbCommand(std::move(table), "The Particle Debugger's list and buttons")};
 }
 
 }  // namespace zorv::editor

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "effects/VFXAsset.h"
 
 namespace zorv::editor {

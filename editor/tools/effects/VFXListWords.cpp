@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/effects/VFXDocumentEdits.h"
 #include "editor/tools/effects/VFXModuleList.h"
 

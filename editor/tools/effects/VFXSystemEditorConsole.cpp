@@ -50,10 +50,11 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
         return RunVFXSelectedModuleWords(Selected()->modules, m_selectedModule, args, "editor.vfx", call.usage.c_str(),
                                          [this] { MarkDirty(); });
     };
-    auto pause = [this](const Call& call) {
-        const std::string& verb = call.args[0];
-        if (m_instance && m_instance->paused != (verb == "pause")) TogglePause();
-        return std::string(verb == "pause" ? "paused" : "resumed");
+    auto pause = [this](bool paused) {
+        return [this, paused](const Call&) {
+            if (m_instance && m_instance->paused != paused) TogglePause();
+            return std::string(paused ? "paused" : "resumed");
+        };
     };
     auto reset = [this](const Call&) {
         ResetPreview();
@@ -83,8 +84,8 @@ std::vector<EditorConsoleCommand> VFXSystemEditorScreen::ConsoleCommands() {
          {"module", "select|delete <n>", {}},
          {"module", "type <kind>", {}},
          {"module", "set <field> <value...>", {}},
-         {"pause", "", pause},
-         {"resume", "", pause},
+         {"pause", "", pause(true)},
+         {"resume", "", pause(false)},
          {"reset", "", reset},
          {"resetview", "", resetView},
          {"preview", "", preview},

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsolePath.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/sequencer/SequencerScreen.h"
 
@@ -104,16 +105,17 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
         }
         return path;
     };
-    auto open = [this, projectPath](const Call& call) -> std::string {
-        const bool fresh = call.args[0] == "new";
-        std::string refused;
-        const std::string path = fresh ? std::string() : projectPath(call, refused);
-        if (!refused.empty()) return refused;
-        if (fresh && call.args.size() != 1) return call.usage;
-        m_world = call.context.World();
-        (void)Open(call.context, path, false);
-        if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
-        return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe() + ")";
+    auto open = [this, projectPath](bool fresh) {
+        return [this, projectPath, fresh](const Call& call) -> std::string {
+            std::string refused;
+            const std::string path = fresh ? std::string() : projectPath(call, refused);
+            if (!refused.empty()) return refused;
+            if (fresh && call.args.size() != 1) return call.usage;
+            m_world = call.context.World();
+            (void)Open(call.context, path, false);
+            if (!NotOpenedReason().empty()) return "not opened: " + NotOpenedReason();
+            return "opened " + (Path().empty() ? std::string("(unsaved)") : Path()) + " (" + Describe() + ")";
+        };
     };
     // A word with one number after it.
     auto numeric = [](const Call& call, float& number) { return call.args.size() == 2 && ParseConsoleFloat(call.args[1], number); };
@@ -171,23 +173,16 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
         m_pixelsPerSecond = std::clamp(number, 10.0f, 400.0f);
         return "zoom " + std::to_string(m_pixelsPerSecond);
     };
-    // The preview's transport words answer with the state they leave.
-    auto transport = [this, numeric](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        const std::string& verb = args[0];
-        float number = 0.0f;
-        const bool hasNumber = numeric(call, number);
-        if (verb == "play" && args.size() == 1) m_preview.playing = true;
-        else if (verb == "pause" && args.size() == 1) m_preview.playing = false;
-        else if (verb == "stop" && args.size() == 1) {
-            m_preview.playing = false;
-            m_preview.time = 0.0f;
-            m_preview.ResetPlaybackState();
-        } else if (verb == "loop" && args.size() == 2 && (args[1] == "on" || args[1] == "off")) m_preview.loop = args[1] == "on";
-        else if (verb == "step" && hasNumber && std::fabs(number) <= 1.0e6f) m_preview.StepFrames(static_cast<int>(number));
-        else if (verb == "scrub" && hasNumber) m_preview.Seek(number);
-        else return call.usage;
-        return Describe();
+    // The preview's transport words answer with the state they leave; `move` says whether the line's words fit.
+    auto transport = [this](std::function<bool(const Call&)> move) {
+        return [this, move = std::move(move)](const Call& call) { return move(call) ? Describe() : call.usage; };
+    };
+    auto alone = [](std::function<void()> run) {
+        return [run = std::move(run)](const Call& call) {
+            if (call.args.size() != 1) return false;
+            run();
+            return true;
+        };
     };
     auto state = [this](const Call& call) { return call.args.size() == 1 ? Describe() : call.usage; };
     // A refused path is answered before a closed sequencer.
@@ -204,8 +199,8 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
         "editor.sequencer",
         "Make, preview and save a level sequence as the Sequencer does: editor.sequencer open|addtrack|select|addkey|set|play|save|close.",
         "the sequencer is not open",
-        {{"open", "[path]", open, true},
-         {"new", "", open, true},
+        {{"open", "[path]", open(false), true},
+         {"new", "", open(true), true},
          {"addtrack", "<Transform|Property|Audio|Event|CameraCut|Subsequence>", addTrack},
          {"deltrack", "<track>", deleteTrack},
          {"select", "<track> [item]", select},
@@ -214,12 +209,30 @@ std::vector<EditorConsoleCommand> SequencerScreen::ConsoleCommands() {
          {"set", "<field> <value>", set},
          {"duration", "<s>", duration},
          {"fps", "<n>", fps},
-         {"play", "", transport},
-         {"pause", "", transport},
-         {"stop", "", transport},
-         {"loop", "on|off", transport},
-         {"step", "<frames>", transport},
-         {"scrub", "<seconds>", transport},
+         {"play", "", transport(alone([this] { m_preview.playing = true; }))},
+         {"pause", "", transport(alone([this] { m_preview.playing = false; }))},
+         {"stop", "", transport(alone([this] {
+              m_preview.playing = false;
+              m_preview.time = 0.0f;
+              m_preview.ResetPlaybackState();
+          }))},
+         {"loop", "on|off", transport([this](const Call& call) {
+              if (call.args.size() != 2 || (call.args[1] != "on" && call.args[1] != "off")) return false;
+              m_preview.loop = call.args[1] == "on";
+              return true;
+          })},
+         {"step", "<frames>", transport([this, numeric](const Call& call) {
+              float number = 0.0f;
+              if (!numeric(call, number) || std::fabs(number) > 1.0e6f) return false;
+              m_preview.StepFrames(static_cast<int>(number));
+              return true;
+          })},
+         {"scrub", "<seconds>", transport([this, numeric](const Call& call) {
+              float number = 0.0f;
+              if (!numeric(call, number)) return false;
+              m_preview.Seek(number);
+              return true;
+          })},
          {"zoom", "<px/s>", zoom},
          {"state", "", state},
          {"save", "[path]", save, true},

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "core/JsonRead.h"
 #include "core/Log.h"
 #include "core/PathDisplay.h"
@@ -60,31 +61,39 @@ void EditorUtilityWidgetPanel::Allow(const std::string& path) {
 }
 
 std::vector<EditorConsoleCommand> EditorUtilityWidgetPanel::ConsoleCommands() {
-    return {{"editor.utility",
-             "Editor Utility Widget: editor.utility <file.zorvwidget> [button to click].",
-             [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
-                 const std::string usage = "usage: editor.utility <file.zorvwidget> [button to click] | click <button> | allow <file.zorvwidget>";
-                 if (args.empty()) return usage;
-                 if (args[0] == "allow" && args.size() == 2) {
-                     Allow(args[1]);
-                     return "allowed " + args[1];
-                 }
-                 if (args[0] == "click" && args.size() == 2) {
-                     if (!Root()) return "no widget loaded";
-                     if (!IsTrusted(m_path)) return OutsideMessage(m_path);
-                     if (!ClickButton(args[1])) return "no widget " + args[1] + " in " + m_path;
-                     return m_status;
-                 }
-                 if (args.size() > 2) return usage;
-                 const std::string& path = args[0];
-                 // From the console (a script, a command line) nothing can be asked: outside the project, refused.
-                 if (!IsTrusted(path)) return OutsideMessage(path);
-                 if (m_path != path && !LoadWidget(path)) return "could not load " + path;
-                 (void)context.ShowPanel("Editor Utility Widget", "Details");
-                 if (args.size() < 2) return "loaded " + path;
-                 if (!ClickButton(args[1])) return "no button " + args[1];
-                 return m_status;
-             }}};
+    using Call = AssetEditorVerbCall;
+    AssetEditorVerbTable table;
+    table.command = "editor.utility";
+    // A widget's file is no word of the table: a line that names none of its words names a file.
+    table.unknownReply = [this](const Call& call) -> std::string {
+        if (call.args.size() > 2) return call.usage;
+        const std::string& path = call.args[0];
+        // From the console (a script, a command line) nothing can be asked: outside the project, refused.
+        if (!IsTrusted(path)) return OutsideMessage(path);
+        if (m_path != path && !LoadWidget(path)) return "could not load " + path;
+        (void)call.context.ShowPanel("Editor Utility Widget", "Details");
+        if (call.args.size() < 2) return "loaded " + path;
+        if (!ClickButton(call.args[1])) return "no button " + call.args[1];
+        return m_status;
+    };
+    table.verbs = {
+        {"<file.zorvwidget>", "[button to click]", {}},
+        {"click", "<button>",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             if (!Root()) return "no widget loaded";
+             if (!IsTrusted(m_path)) return OutsideMessage(m_path);
+             if (!ClickButton(call.args[1])) return "no widget " + call.args[1] + " in " + m_path;
+             return m_status;
+         }},
+        {"allow", "<file.zorvwidget>",
+         [this](const Call& call) -> std::string {
+             if (call.args.size() != 2) return call.usage;
+             Allow(call.args[1]);
+             return "allowed " + call.args[1];
+         }},
+    };
+    return {WindowVerbCommand(std::move(table), "Editor Utility Widget")};
 }
 
 void EditorUtilityWidgetPanel::Start(EditorContext& context) {

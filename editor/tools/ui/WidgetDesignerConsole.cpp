@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 #include "editor/tools/ui/WidgetDesignerScreen.h"
 
 namespace zorv::editor {
@@ -146,15 +146,17 @@ std::string WidgetDesignerScreen::SetField(WidgetDesc& w, const std::string& fie
 
 std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
     using Call = AssetEditorVerbCall;
-    auto open = [this](const Call& call) -> std::string {
-        const std::vector<std::string>& args = call.args;
-        if (args[0] == "open" && args.size() < 2) return "usage: editor.widget open <path>";
-        const std::string path = args[0] == "new" ? std::string() : call.Rest();
-        (void)Open(call.context, path, false);
-        const bool bound = path.empty() || Path() == path;
-        return (bound ? "opened " : "not opened: ") +
-               (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
-               std::to_string(m_document.WidgetCount()) + " widgets";
+    auto open = [this](bool fresh) {
+        return [this, fresh](const Call& call) -> std::string {
+            const std::vector<std::string>& args = call.args;
+            if (!fresh && args.size() < 2) return "usage: editor.widget open <path>";
+            const std::string path = fresh ? std::string() : call.Rest();
+            (void)Open(call.context, path, false);
+            const bool bound = path.empty() || Path() == path;
+            return (bound ? "opened " : "not opened: ") +
+                   (path.empty() ? std::string("(new)") : bound || NotOpenedReason().empty() ? path : NotOpenedReason()) + "; " +
+                   std::to_string(m_document.WidgetCount()) + " widgets";
+        };
     };
     auto tree = [this](const Call&) {
         std::string list;
@@ -215,8 +217,8 @@ std::vector<EditorConsoleCommand> WidgetDesignerScreen::ConsoleCommands() {
     AssetEditorVerbTable table{"editor.widget",
                                "Edit a UI widget as the Widget Designer does: editor.widget new|open|select|add|remove|set|save|close.",
                                "the widget designer is not open",
-                               {{"new", "", open, true},
-                                {"open", "<path>", open, true},
+                               {{"new", "", open(true), true},
+                                {"open", "<path>", open(false), true},
                                 {"state", "", [this](const Call&) { return Describe(); }},
                                 {"tree", "", tree},
                                 {"select", "<root|i.j...>", select},

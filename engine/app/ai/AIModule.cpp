@@ -90,7 +90,7 @@ bool ReloadAiDocument(Engine& engine, const std::string& path, AssetChangeSource
 constexpr std::string_view kAiDocumentKinds[] = {"Behavior Tree", "AI Blackboard"};
 const RegisteredAssetReload kAiDocumentReload({.name = "AI Document", .kinds = kAiDocumentKinds, .reload = &ReloadAiDocument});
 
-const RegisteredModule<AIModule> kRegisteredAIModule("AI", {"VisualScript"});
+const RegisteredModule<AIModule> kRegisteredAIModule("AI", {});
 }  // namespace
 
 void AIModule::LandscapeLoaded(Engine& engine, const std::string& path) {

@@ -94,7 +94,7 @@ void AudioModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<AudioModule> kRegisteredAudioModule("Audio", {"FramePacing"});
+const RegisteredModule<AudioModule> kRegisteredAudioModule("Audio", {});
 }  // namespace
 
 }  // namespace zorv::app

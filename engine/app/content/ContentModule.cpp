@@ -55,7 +55,7 @@ bool ReloadDataDocument(Engine&, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kDataDocumentKinds[] = {"Data Table", "Curve"};
 const RegisteredAssetReload kDataDocumentReload({.name = "Data Document", .kinds = kDataDocumentKinds, .reload = &ReloadDataDocument});
 
-const RegisteredModule<ContentModule> kRegisteredContentModule("Content", {"SaveGames"});
+const RegisteredModule<ContentModule> kRegisteredContentModule("Content", {});
 }  // namespace
 
 namespace {

@@ -62,7 +62,7 @@ void LocalizationModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<LocalizationModule> kRegisteredLocalizationModule("Localization", {"Online"});
+const RegisteredModule<LocalizationModule> kRegisteredLocalizationModule("Localization", {});
 }  // namespace
 
 }  // namespace zorv::app

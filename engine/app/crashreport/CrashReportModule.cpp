@@ -31,7 +31,7 @@ void CrashReportModule::StopSymbols() {
 }
 
 namespace {
-const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", {"Localization"});
+const RegisteredModule<CrashReportModule> kRegisteredCrashReportModule("CrashReport", {});
 }  // namespace
 
 }  // namespace zorv::app

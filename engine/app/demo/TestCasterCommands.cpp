@@ -12,6 +12,7 @@
 
 #include "app/engine/Engine.h"
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "rhi/Renderer.h"
 #include "rhi/assets/RenderIds.h"
 #include "world/Components.h"
@@ -85,25 +86,42 @@ std::string Printed(const char* format, auto... values) {
     return text;
 }
 
-std::string TestCaster(Engine& engine, const Args& args) {
-    core::World* world = engine.GetWorld();
-    if (!world) return "no ECS world";
+// The positions the casters take are no words of their tables: a line that
+// names none of their words spawns one.
+core::ConsoleVerbTable TestCasterWords(Engine& engine) {
+    using Call = core::ConsoleVerbCall;
+    core::ConsoleVerbTable table;
+    table.command = "r.vsm.testcaster";
     // The old cube goes on every call, whatever the arguments turn out to be.
-    EntityID& caster = Casters().singleCaster;
-    if (caster.IsValid() && world->IsAlive(caster)) world->DestroyEntity(caster);
-    caster = EntityID{};
-    if (args.empty() || args[0] == "off") return "r.vsm.testcaster off";
-    if (args.size() < 3) return "usage: r.vsm.testcaster <x> <y> <z> | off";
-    const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
-    caster = SpawnCaster(*world, p, glm::vec3(1.0f), kCubeMesh);
-    return Printed("r.vsm.testcaster spawned at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    table.guard = [&engine](const Call&) -> std::string {
+        core::World* world = engine.GetWorld();
+        if (!world) return "no ECS world";
+        EntityID& caster = Casters().singleCaster;
+        if (caster.IsValid() && world->IsAlive(caster)) world->DestroyEntity(caster);
+        caster = EntityID{};
+        return {};
+    };
+    const auto off = [](const Call&) { return std::string("r.vsm.testcaster off"); };
+    table.bare = off;
+    table.unknownReply = [&engine](const Call& call) -> std::string {
+        const Args& args = call.args;
+        if (args.size() < 3) return call.usage;
+        const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
+        Casters().singleCaster = SpawnCaster(*engine.GetWorld(), p, glm::vec3(1.0f), kCubeMesh);
+        return Printed("r.vsm.testcaster spawned at (%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+    };
+    table.verbs = {{"<x> <y> <z>", "", {}}, {"off", "", off}};
+    return table;
 }
 
-std::string TestCasterAdd(Engine& engine, const Args& args) {
-    core::World* world = engine.GetWorld();
-    if (!world) return "no ECS world";
-    std::vector<EntityID>& list = Casters().addedCasters;
-    if (args.empty() || args[0] == "clear") {
+core::ConsoleVerbTable TestCasterAddWords(Engine& engine) {
+    using Call = core::ConsoleVerbCall;
+    core::ConsoleVerbTable table;
+    table.command = "r.vsm.testcaster.add";
+    table.guard = [&engine](const Call&) { return engine.GetWorld() ? std::string() : std::string("no ECS world"); };
+    const auto clear = [&engine](const Call&) {
+        core::World* world = engine.GetWorld();
+        std::vector<EntityID>& list = Casters().addedCasters;
         unsigned removed = 0;
         for (EntityID e : list) {
             if (!world->IsAlive(e)) continue;
@@ -112,20 +130,27 @@ std::string TestCasterAdd(Engine& engine, const Args& args) {
         }
         list.clear();
         return Printed("r.vsm.testcaster.add cleared (%u removed)", removed);
-    }
-    if (args.size() < 3) return "usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] | clear";
-    const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
-    const uint32_t meshId = args.size() >= 4 ? static_cast<uint32_t>(WholeNumber(args[3], 0, kHighestMeshSlot)) : 0u;
-    glm::vec3 scale(1.0f);
-    if (args.size() >= 7) {
-        scale = glm::vec3(Number(args[4]), Number(args[5]), Number(args[6]));
-    } else if (args.size() >= 5) {
-        const float s = Number(args[4]);
-        scale = glm::vec3(s > 0.0f ? s : 1.0f);
-    }
-    list.push_back(SpawnCaster(*world, p, scale, meshId));
-    return Printed("r.vsm.testcaster.add (%.2f, %.2f, %.2f) mesh=%u (total casters = %zu)", p.x, p.y, p.z, meshId,
-                   list.size());
+    };
+    table.bare = clear;
+    table.unknownReply = [&engine](const Call& call) -> std::string {
+        const Args& args = call.args;
+        if (args.size() < 3) return call.usage;
+        const glm::vec3 p(Number(args[0]), Number(args[1]), Number(args[2]));
+        const uint32_t meshId = args.size() >= 4 ? static_cast<uint32_t>(WholeNumber(args[3], 0, kHighestMeshSlot)) : 0u;
+        glm::vec3 scale(1.0f);
+        if (args.size() >= 7) {
+            scale = glm::vec3(Number(args[4]), Number(args[5]), Number(args[6]));
+        } else if (args.size() >= 5) {
+            const float s = Number(args[4]);
+            scale = glm::vec3(s > 0.0f ? s : 1.0f);
+        }
+        std::vector<EntityID>& list = Casters().addedCasters;
+        list.push_back(SpawnCaster(*engine.GetWorld(), p, scale, meshId));
+        return Printed("r.vsm.testcaster.add (%.2f, %.2f, %.2f) mesh=%u (total casters = %zu)", p.x, p.y, p.z, meshId,
+                       list.size());
+    };
+    table.verbs = {{"<x> <y> <z>", "[meshID=0] [s | sx sy sz]", {}}, {"clear", "", clear}};
+    return table;
 }
 
 // The guards every material command shares, in order: world, renderer (texture
@@ -233,12 +258,8 @@ std::string LoadTextureCommand(Engine& engine, const Args& args) {
 
 void RegisterTestCasterCommands(Engine& engine) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
-    console.RegisterCommand("r.vsm.testcaster", "Spawn/despawn a 1m cube. Usage: r.vsm.testcaster <x> <y> <z> | off",
-                            [&engine](const Args& args) { return TestCaster(engine, args); });
-    console.RegisterCommand(
-        "r.vsm.testcaster.add",
-        "Spawn an additional mesh caster. Usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] [s | sx sy sz] | clear",
-        [&engine](const Args& args) { return TestCasterAdd(engine, args); });
+    core::RegisterConsoleVerbs(console, TestCasterWords(engine), "Spawn/despawn a 1m cube");
+    core::RegisterConsoleVerbs(console, TestCasterAddWords(engine), "Spawn an additional mesh caster");
 }
 
 void RegisterTestCasterMaterialCommands(Engine& engine) {

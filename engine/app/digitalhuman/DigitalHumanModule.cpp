@@ -168,7 +168,7 @@ void DigitalHumanModule::Stop(Engine& engine) {
 
 namespace {
 // After the renderer: the rigs reach its point-cloud pass through a hook.
-const RegisteredModule<DigitalHumanModule> kRegisteredDigitalHumanModule("DigitalHuman", {"Render"}, StartsBefore{{"UI"}});
+const RegisteredModule<DigitalHumanModule> kRegisteredDigitalHumanModule("DigitalHuman", {});
 }  // namespace
 
 }  // namespace zorv::app

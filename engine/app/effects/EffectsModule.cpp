@@ -321,7 +321,7 @@ bool ReloadEffect(Engine& engine, const std::string& path, AssetChangeSource) {
 constexpr std::string_view kEffectKinds[] = {"Particle System"};
 const RegisteredAssetReload kEffectReload({.name = "Effect", .kinds = kEffectKinds, .reload = &ReloadEffect});
 
-const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", {"AI"});
+const RegisteredModule<EffectsModule> kRegisteredEffectsModule("Effects", {});
 }  // namespace
 
 void EffectsModule::SceneLoaded(Engine& engine, const std::string&) {

@@ -80,6 +80,7 @@ void Engine::AddModule(const ModuleRegistration& registration, std::unique_ptr<E
     EngineModule& joined = **m_modules.insert(at, std::move(module));
     ModulePublisher publisher(m_published, joined);
     joined.Publish(publisher);
+    OrderPhases();
 }
 
 void Engine::RemoveModule(const ModuleRegistration& registration) {
@@ -87,6 +88,36 @@ void Engine::RemoveModule(const ModuleRegistration& registration) {
     EngineModule* held = std::exchange(m_byType[registration.typeIndex], nullptr);
     if (held) m_published.Withdraw(*held);
     std::erase_if(m_modules, [held](const auto& listed) { return listed.get() == held; });
+    OrderPhases();
+}
+
+// Each phase's named steps in its order, then the other modules' steps of the phase in start-up order.
+void Engine::OrderPhases() {
+    const std::vector<ModuleRegistration>& registered = ModuleRegistry::Instance().Registered();
+    for (uint8_t phase = 0; phase < kFramePhaseCount; ++phase) {
+        std::vector<EngineModule*>& steps = m_phases[phase];
+        steps.clear();
+        for (const FrameStep& step : FrameSteps(static_cast<FramePhase>(phase))) {
+            const auto named = std::find_if(registered.begin(), registered.end(),
+                                            [&step](const ModuleRegistration& r) { return r.name == step.module; });
+            if (named == registered.end() || named->typeIndex >= m_byType.size()) continue;
+            if (EngineModule* module = m_byType[named->typeIndex]) steps.push_back(module);
+        }
+        for (const auto& module : m_modules) {
+            if (std::find(steps.begin(), steps.end(), module.get()) == steps.end()) steps.push_back(module.get());
+        }
+    }
+}
+
+std::vector<std::string_view> Engine::StepOrder(FramePhase phase) const {
+    std::vector<std::string_view> names;
+    for (const EngineModule* module : Steps(phase)) {
+        for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) {
+            if (registration.typeIndex < m_byType.size() && m_byType[registration.typeIndex] == module)
+                names.push_back(registration.name);
+        }
+    }
+    return names;
 }
 
 Engine& Engine::Instance() {

@@ -3,6 +3,7 @@
 // engine modules, started in that order, run by the frame loop and stopped
 // again in the shutdown's stages. Main thread only.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "app/engine/EngineOptions.h"
 #include "app/engine/ExecQueue.h"
 #include "app/engine/GameViewport.h"
+#include "app/engine/ModuleOrder.h"
 #include "app/engine/Publications.h"
 #include "app/engine/SimulationClock.h"
 #include "app/engine/TouchInputRouter.h"
@@ -37,10 +39,6 @@ class PhysicsWorld;
 namespace zorv::scripting {
 class PythonInterpreter;
 }
-namespace zorv::editor {
-struct WorldStreamingStatus;
-}
-
 namespace zorv::app {
 
 class EditorSession;
@@ -198,9 +196,6 @@ public:
 
 #if !defined(ZORV_RUNTIME)
     // ---- What editor panels read of the engine (main thread, read only) ----
-    // A copy of the world streaming's state: off with 100 m cells without a
-    // streaming subsystem; the focus position and the play flag always.
-    editor::WorldStreamingStatus GetWorldStreamingStatus() const;
     // Whether a game module factory is registered under exactly `name`.
     bool IsGameModuleRegistered(const std::string& name) const;
 #endif
@@ -225,6 +220,8 @@ public:
         T* module = Find<T>();
         return module ? (module->*accessor)() : nullptr;
     }
+    // The modules whose steps of `phase` the frame runs, by name, in the order it runs them.
+    std::vector<std::string_view> StepOrder(FramePhase phase) const;
     // What the modules publish (the renderer, the audio engine, a small
     // interface of engine/app/interfaces): null when no module in the run does.
     template <class T>
@@ -254,6 +251,9 @@ private:
     // Puts a registered module at its place in the start-up order and makes it findable by its class.
     void AddModule(const ModuleRegistration& registration, std::unique_ptr<EngineModule> module);
     void RemoveModule(const ModuleRegistration& registration);
+    // The modules of each frame phase, again after the list changed.
+    void OrderPhases();
+    const std::vector<EngineModule*>& Steps(FramePhase phase) const { return m_phases[static_cast<size_t>(phase)]; }
     void RunStopStage(StopStage stage);
 
     // Run mode.
@@ -278,9 +278,10 @@ private:
     ModuleCommands m_worldCommands;  // go with the world
 
     Publications m_published;  // outlives the modules that fill it
-    // The modules in start-up order; the frame runs their steps in this order.
+    // The modules in start-up order; the frame runs their steps in the order of its phases.
     std::vector<std::unique_ptr<EngineModule>> m_modules;
     std::vector<EngineModule*> m_byType;  // by ModuleTypeIndex
+    std::array<std::vector<EngineModule*>, kFramePhaseCount> m_phases;
 
     // Timing.
     SimulationClock m_clock;

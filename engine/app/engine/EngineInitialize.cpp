@@ -279,10 +279,10 @@ bool Engine::Initialize(const EngineOptions& options) {
     core::Log<"App">(LogLevel::Info, "{}", rule);
 
     // A module whose place in the order cannot be met is not in the list; the run stops rather than lack it.
+    const bool registered = core::ReportRegistrationRefusals();
     const std::vector<std::string>& orderProblems = ModuleRegistry::Instance().OrderProblems();
     for (const std::string& problem : orderProblems) core::Log<"App">(LogLevel::Error, "Module order refused: {}", problem);
-    if (!orderProblems.empty()) return false;
-    if (!core::ReportRegistrationRefusals()) return false;
+    if (!registered || !orderProblems.empty()) return false;
 
     zones.Next("Startup.FrameAllocator");
     core::FrameAllocator::Instance().Initialize(kFrameAllocatorBytes);

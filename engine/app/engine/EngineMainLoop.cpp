@@ -228,7 +228,7 @@ bool Engine::RunFrame() {
     {
         std::optional<Zone> network;
         if (Published<net::NetworkSession>()) network.emplace("Phase 2: Network");
-        for (const auto& module : m_modules) module->NetworkPhase(*this, m_measuredFrameTime, delta);
+        for (EngineModule* module : Steps(FramePhase::Network)) module->NetworkPhase(*this, m_measuredFrameTime, delta);
     }
 
     // The editor simulates only while it plays; a paused session holds the
@@ -287,8 +287,8 @@ bool Engine::RunFrame() {
             RunInputStep();
         }
     }
-    for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
-    for (const auto& module : m_modules) module->FrameDone(*this);
+    for (EngineModule* module : Steps(FramePhase::Frame)) module->Frame(*this, m_frameDelta);
+    for (EngineModule* module : Steps(FramePhase::FrameDone)) module->FrameDone(*this);
 
     platform::SetShutdownActivity("Phase 6: Render");
     Zone render("Phase 6: Render");
@@ -303,7 +303,7 @@ bool Engine::RunFrame() {
         m_lastDrawnAt = now;
         m_lastDrawnOnClock = m_drawClock;
         m_frameRate.Update(static_cast<float>(m_drawnFrameTime));
-        for (const auto& module : m_modules) module->Render(*this);
+        for (EngineModule* module : Steps(FramePhase::Render)) module->Render(*this);
     } else {
         // Nothing is presented, so nothing else paces an idle or background editor.
         PacingSleep(m_windowCreated && m_window.IsInBackground() ? 0.030 : 0.008);
@@ -332,8 +332,8 @@ bool Engine::RunFrame() {
     }
     core::Profiler::Instance().EndFrame();
     ++m_framesCompleted;
-    // Heartbeats, health samples and the pacing sleep, in list order.
-    for (const auto& module : m_modules) module->EndFrame(*this, frameStart, m_measuredFrameTime);
+    // Heartbeats, health samples and the pacing sleep.
+    for (EngineModule* module : Steps(FramePhase::EndFrame)) module->EndFrame(*this, frameStart, m_measuredFrameTime);
     // What the drawn frame cost, on the clock background frames are paced by.
     if (m_drawsThisFrame) m_lastDrawnCost = m_fixedFrameTime ? delta : platform::GetTimeSeconds() - frameStart;
     render.Close();
@@ -397,7 +397,7 @@ void Engine::RunFixedStep() {
         Zone zone("ECS::RunSystems");
         m_world->RunSystems(step);
     }
-    for (const auto& module : m_modules) module->FixedStep(*this, step);
+    for (EngineModule* module : Steps(FramePhase::FixedStep)) module->FixedStep(*this, step);
     ApplyKillZ();
 }
 

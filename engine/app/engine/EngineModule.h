@@ -1,7 +1,8 @@
 #pragma once
 // One subsystem's place in the engine: its own state and the steps the engine
 // runs for it. `Engine` keeps the modules in one list in start-up order and
-// calls these steps from it; a module never starts, steps or stops another.
+// calls these steps from it, each frame phase's in the frame's order
+// (ModuleOrder.h); a module never starts, steps or stops another.
 
 #include <cstdint>
 #include <optional>

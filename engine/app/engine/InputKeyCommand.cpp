@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "platform/Input.h"
 #include "platform/InputCodes.h"
 #include "platform/KeyEventInjection.h"
@@ -92,9 +93,21 @@ std::string CloseCommand(const std::vector<std::string>& args) {
 }
 
 std::string FocusCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return "usage: input.focus <on|off>";
-    if (!platform::PushWindowFocusEvent(args[0] == "on")) return "error: the focus change could not be queued";
-    return args[0] == "on" ? "focus gained" : "focus lost";
+    using Call = core::ConsoleVerbCall;
+    static const std::string kUsage = "usage: input.focus <on|off>";
+    const auto focus = [](bool gained) {
+        return [gained](const Call& call) -> std::string {
+            if (call.args.size() != 1) return kUsage;
+            if (!platform::PushWindowFocusEvent(gained)) return "error: the focus change could not be queued";
+            return gained ? "focus gained" : "focus lost";
+        };
+    };
+    core::ConsoleVerbTable table;
+    table.command = "input.focus";
+    table.verbs = {{"on", "", focus(true)}, {"off", "", focus(false)}};
+    table.unknown = kUsage;
+    table.bare = [](const Call&) { return kUsage; };
+    return core::RunConsoleVerbs(table, args);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "app/engine/ModuleRegistry.h"
 
-#include <algorithm>
 #include <map>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "app/engine/ModuleOrder.h"
 #include "core/RegistrationRefusals.h"
 
 namespace zorv::app {
@@ -19,9 +19,11 @@ std::string Where(const ModuleRegistration& registration) {
 
 ModuleRegistry& ModuleRegistry::Instance() {
     // Made on first use: the modules register from static initialisers in any order.
-    static ModuleRegistry registry;
+    static ModuleRegistry registry(StartUpOrder());
     return registry;
 }
+
+ModuleRegistry::ModuleRegistry(std::vector<std::string_view> order) : m_order(std::move(order)) {}
 
 bool ModuleRegistry::Register(const ModuleRegistration& registration) {
     for (const ModuleRegistration& known : m_unordered) {
@@ -51,7 +53,7 @@ const std::vector<std::string>& ModuleRegistry::OrderProblems() const {
     return m_problems;
 }
 
-// Kahn's order over the "after" needs, the ready module first in name order.
+// The stated order, less the modules that cannot start in it.
 void ModuleRegistry::Order() const {
     m_ordered.clear();
     m_problems.clear();
@@ -59,62 +61,42 @@ void ModuleRegistry::Order() const {
 
     std::map<std::string_view, const ModuleRegistration*> byName;
     for (const ModuleRegistration& registration : m_unordered) byName[registration.name] = &registration;
+    std::map<std::string_view, size_t> place;
+    for (size_t i = 0; i < m_order.size(); ++i) place.emplace(m_order[i], i);
+    const auto quoted = [](std::string_view name) { return "'" + std::string(name) + "'"; };
 
-    // What each module waits for; a module naming one nobody registers is out, and so is what follows it.
-    std::map<std::string_view, std::set<std::string_view>> waitsFor;
     std::set<std::string_view> out;
     for (const ModuleRegistration& registration : m_unordered) {
-        std::set<std::string_view>& waits = waitsFor[registration.name];
-        for (std::string_view need : registration.after) {
-            if (byName.contains(need)) {
-                waits.insert(need);
-                continue;
-            }
-            m_problems.push_back(std::string("'") + std::string(registration.name) + "' follows '" + std::string(need) +
-                                 "', which no module registers");
+        if (!place.contains(registration.name)) {
+            m_problems.push_back(quoted(registration.name) + " has no place in the start-up order");
             out.insert(registration.name);
         }
     }
     for (const ModuleRegistration& registration : m_unordered) {
-        for (std::string_view later : registration.before) {
-            if (byName.contains(later)) waitsFor[later].insert(registration.name);
+        if (out.contains(registration.name)) continue;
+        for (std::string_view need : registration.needs) {
+            // A need the order has no place for is left out itself: the last pass names it.
+            const std::string why = !byName.contains(need) ? ", which no module registers"
+                                    : place.contains(need) && place.at(need) >= place.at(registration.name)
+                                        ? ", which the start-up order starts after it"
+                                        : "";
+            if (why.empty()) continue;
+            m_problems.push_back(quoted(registration.name) + " needs " + quoted(need) + why);
+            out.insert(registration.name);
+            break;
         }
     }
-
-    std::set<std::string_view> placed;
-    std::set<std::string_view> pending;
-    for (const auto& [name, registration] : byName) pending.insert(name);
-    // Modules refused for an unknown name take those that follow them along.
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::string_view name : pending) {
-            if (out.contains(name)) continue;
-            for (std::string_view need : waitsFor[name]) {
-                if (!out.contains(need)) continue;
-                m_problems.push_back(std::string("'") + std::string(name) + "' follows '" + std::string(need) +
-                                     "', which is left out");
-                out.insert(name);
-                grew = true;
-                break;
-            }
+    // A module that needs one left out cannot start either; its needs come earlier, so one pass in order finds all.
+    for (std::string_view name : m_order) {
+        const auto registered = byName.find(name);
+        if (registered == byName.end() || out.contains(name)) continue;
+        for (std::string_view need : registered->second->needs) {
+            if (!out.contains(need)) continue;
+            m_problems.push_back(quoted(name) + " needs " + quoted(need) + ", which is left out");
+            out.insert(name);
+            break;
         }
-    }
-    for (std::string_view name : out) pending.erase(name);
-
-    while (!pending.empty()) {
-        // std::set iterates in name order: the first ready module is the alphabetical tie-break.
-        const auto ready = std::find_if(pending.begin(), pending.end(), [&](std::string_view name) {
-            return std::ranges::all_of(waitsFor[name], [&](std::string_view need) { return placed.contains(need); });
-        });
-        if (ready == pending.end()) break;
-        m_ordered.push_back(*byName[*ready]);
-        placed.insert(*ready);
-        pending.erase(ready);
-    }
-    if (!pending.empty()) {
-        std::string names;
-        for (std::string_view name : pending) names += (names.empty() ? "'" : ", '") + std::string(name) + "'";
-        m_problems.push_back(names + " wait on each other in a loop, or on a module that does");
+        if (!out.contains(name)) m_ordered.push_back(*registered->second);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The engine modules a program carries: each module's own file registers its
-// name, the modules it must follow and how it is made; `Engine` builds what is
-// registered, in the order those needs give, and nothing else names the list.
+// name, the modules it needs started before its own start and how it is made;
+// `Engine` builds what is registered, in the start-up order it states
+// (ModuleOrder.h), and a need that order would break stops start-up.
 
 #include <cstdint>
 #include <memory>
@@ -24,15 +25,13 @@ enum class ModuleJoin : uint8_t {
 
 struct ModuleRegistration {
     std::string_view name;
-    // The modules it starts after; the frame runs the steps in start-up order, the shutdown stops newest first.
-    std::vector<std::string_view> after;
+    // The modules whose work its start uses; each must start before it. The
+    // start-up order is the engine's (ModuleOrder.h); the shutdown stops newest first.
+    std::vector<std::string_view> needs;
     ModuleJoin join = ModuleJoin::WithEngine;
     uint32_t typeIndex = 0;  // ModuleTypeIndex of the class, for the engine's typed lookup
-    // The modules it follows already exist when it runs, so a module may take one it needs.
+    // The modules ahead of it in the order already exist when it runs, so a module may take one it needs.
     std::unique_ptr<EngineModule> (*make)(Engine& engine) = nullptr;
-    // The modules it starts before: only for a module that some programs alone carry, which
-    // those it precedes cannot name.
-    std::vector<std::string_view> before;
     // Where it is registered, so a refusal names both places.
     std::string_view file;
     uint32_t line = 0;
@@ -41,13 +40,15 @@ struct ModuleRegistration {
 class ModuleRegistry {
 public:
     static ModuleRegistry& Instance();
+    // `order`: the module names in start-up order (the engine's StartUpOrder()).
+    explicit ModuleRegistry(std::vector<std::string_view> order);
 
     // false when the name or the class is already registered, or nothing makes
     // it; the refusal is kept for start-up to report (core/RegistrationRefusals.h).
     bool Register(const ModuleRegistration& registration);
-    // In start-up order: each after every module it follows, and where the needs
-    // leave a choice, the name first in alphabetical order. A module that follows
-    // an unknown one, or one that follows itself through others, is left out.
+    // In start-up order. A module the order has no place for is left out, and
+    // so is one that needs a module nothing registers, or one the order starts
+    // later (itself too), and one that needs a module left out.
     const std::vector<ModuleRegistration>& Registered() const;
     // Why modules were left out of the order; empty when every one has its place.
     const std::vector<std::string>& OrderProblems() const;
@@ -55,15 +56,11 @@ public:
 private:
     void Order() const;
 
+    std::vector<std::string_view> m_order;
     std::vector<ModuleRegistration> m_unordered;
     mutable std::vector<ModuleRegistration> m_ordered;
     mutable std::vector<std::string> m_problems;
     mutable bool m_orderKnown = false;
-};
-
-// The modules a registration starts before (see ModuleRegistration::before).
-struct StartsBefore {
-    std::vector<std::string_view> names;
 };
 
 // One module's registration, as a static object in the module's own file.
@@ -71,16 +68,11 @@ template <class T>
 class RegisteredModule {
 public:
     using Make = std::unique_ptr<EngineModule> (*)(Engine& engine);
-    RegisteredModule(std::string_view name, std::vector<std::string_view> after, Make make = &MakeDefault,
+    RegisteredModule(std::string_view name, std::vector<std::string_view> needs, Make make = &MakeDefault,
                      ModuleJoin join = ModuleJoin::WithEngine,
                      std::source_location where = std::source_location::current()) {
         (void)ModuleRegistry::Instance().Register(
-            {name, std::move(after), join, ModuleTypeIndex<T>(), make, {}, where.file_name(), where.line()});
-    }
-    RegisteredModule(std::string_view name, std::vector<std::string_view> after, StartsBefore before,
-                     std::source_location where = std::source_location::current()) {
-        (void)ModuleRegistry::Instance().Register({name, std::move(after), ModuleJoin::WithEngine, ModuleTypeIndex<T>(),
-                                                   &MakeDefault, std::move(before.names), where.file_name(), where.line()});
+            {name, std::move(needs), join, ModuleTypeIndex<T>(), make, where.file_name(), where.line()});
     }
 
 private:

@@ -2,27 +2,19 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/Experiments.h"
 
 namespace zorv::app {
 namespace {
 
-std::string Experiment(const std::vector<std::string>& args) {
+// What the experiments are and which variant each gave this run's uid.
+std::string ExperimentList() {
     const core::Experiments& experiments = core::Experiments::Instance();
-    const std::string sub = args.empty() ? "status" : args[0];
-    if (sub == "variant") {
-        if (args.size() < 2) return "usage: experiment variant <name>";
-        const std::optional<std::string> variant = experiments.VariantFor(args[1]);
-        return variant ? args[1] + " -> " + *variant : "unassigned (unknown experiment or no uid)";
-    }
-    if (sub == "assign") {
-        if (args.size() < 3) return "usage: experiment assign <name> <uid>";
-        const std::optional<std::string> variant = experiments.AssignVariant(args[1], args[2]);
-        return variant ? args[1] + "[" + args[2] + "] -> " + *variant : "unassigned (unknown experiment or empty uid)";
-    }
     const std::vector<std::string> names = experiments.ListExperiments();
     if (names.empty()) return "no experiments registered";
     std::string reply = "uid: " + experiments.GetUserId() + "\nexperiments:\n";
@@ -36,8 +28,28 @@ std::string Experiment(const std::vector<std::string>& args) {
 }  // namespace
 
 void RegisterExperimentCommand() {
-    core::ConsoleSystem::Instance().RegisterCommand(
-        "experiment", "A/B experiments. Usage: experiment | variant <name> | assign <name> <uid>", Experiment);
+    using Call = core::ConsoleVerbCall;
+    core::ConsoleVerbTable table;
+    table.command = "experiment";
+    // A bare line, and a word it does not know, list the experiments.
+    table.bare = [](const Call&) { return ExperimentList(); };
+    table.unknownReply = table.bare;
+    table.verbs = {
+        {"variant", "<name>",
+         [](const Call& call) -> std::string {
+             if (call.args.size() < 2) return "usage: experiment variant <name>";
+             const std::optional<std::string> variant = core::Experiments::Instance().VariantFor(call.args[1]);
+             return variant ? call.args[1] + " -> " + *variant : "unassigned (unknown experiment or no uid)";
+         }},
+        {"assign", "<name> <uid>",
+         [](const Call& call) -> std::string {
+             const std::vector<std::string>& args = call.args;
+             if (args.size() < 3) return "usage: experiment assign <name> <uid>";
+             const std::optional<std::string> variant = core::Experiments::Instance().AssignVariant(args[1], args[2]);
+             return variant ? args[1] + "[" + args[2] + "] -> " + *variant : "unassigned (unknown experiment or empty uid)";
+         }},
+    };
+    core::RegisterConsoleVerbs(core::ConsoleSystem::Instance(), std::move(table), "A/B experiments, listed by a bare line");
 }
 
 }  // namespace zorv::app

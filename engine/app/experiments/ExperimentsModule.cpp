@@ -23,7 +23,7 @@ bool ExperimentsModule::Start(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", {"Telemetry"});
+const RegisteredModule<ExperimentsModule> kRegisteredExperimentsModule("Experiments", {"Online", "Telemetry"});
 }  // namespace
 
 }  // namespace zorv::app

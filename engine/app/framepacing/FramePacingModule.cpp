@@ -164,7 +164,7 @@ void FramePacingModule::LogFrameStats(double now, double frameDelta, double busy
 }
 
 namespace {
-const RegisteredModule<FramePacingModule> kRegisteredFramePacingModule("FramePacing", {"Streaming"});
+const RegisteredModule<FramePacingModule> kRegisteredFramePacingModule("FramePacing", {"Render"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -243,7 +243,7 @@ bool ReloadSequence(Engine& engine, const std::string& path, AssetChangeSource) 
 constexpr std::string_view kSequenceKinds[] = {"Level Sequence"};
 const RegisteredAssetReload kSequenceReload({.name = "Sequence", .kinds = kSequenceKinds, .reload = &ReloadSequence});
 
-const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", {"Content"});
+const RegisteredModule<GameplayModule> kRegisteredGameplayModule("Gameplay", {});
 }  // namespace
 
 void GameplayModule::SceneLoading(Engine&) {

@@ -27,7 +27,7 @@ bool SaveGamesModule::Start(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<SaveGamesModule> kRegisteredSaveGamesModule("SaveGames", {"Experiments"});
+const RegisteredModule<SaveGamesModule> kRegisteredSaveGamesModule("SaveGames", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -130,7 +130,7 @@ void StopEngineHealth() {
 }
 
 namespace {
-const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", {"Network"});
+const RegisteredModule<HealthModule> kRegisteredHealthModule("Health", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -23,7 +23,7 @@ bool NetworkModule::Start(Engine& engine) {
 void NetworkModule::Stop(Engine&) { StopEngineNetwork(); }
 
 namespace {
-const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", {"Effects"});
+const RegisteredModule<NetworkModule> kRegisteredNetworkModule("Network", {});
 }  // namespace
 
 void NetworkModule::NetworkPhase(Engine&, double clockDelta, double) { UpdateEngineNetwork(clockDelta); }

@@ -1,12 +1,15 @@
 #include "app/online/OnlineCommand.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/online/OnlineServiceCommands.h"
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "online/IAchievementsService.h"
 #include "online/IIdentityService.h"
 #include "online/IOnlineProvider.h"
@@ -56,54 +59,81 @@ std::string Status(online::IOnlineProvider& provider, online::IIdentityService* 
     return reply;
 }
 
-std::string Online(const Args& args) {
-    online::IOnlineProvider* provider = online::OnlineSubsystemRegistry::Get();
-    if (!provider) return "no online provider registered";
-    online::IIdentityService* identity = provider->GetIdentityService();
-    online::IAchievementsService* achievements = provider->GetAchievementsService();
-    const std::string word = args.empty() ? "status" : args[0];
-    if (word == "signin") {
-        if (!identity) return "no identity service";
-        const std::string uid = args.size() > 1 ? args[1] : "dev_user";
-        const std::string name = args.size() > 2 ? args[2] : "Developer";
-        return identity->SignIn(uid, name) ? "signed in as " + name + " (" + uid + ")" : "sign-in failed";
-    }
-    if (word == "signout") {
-        if (!identity) return "no identity service";
-        identity->SignOut();
-        return "signed out";
-    }
-    if (word == "ach.unlock") {
-        if (!achievements) return "no achievements service";
-        if (args.size() < 2) return "usage: online ach.unlock <id>";
-        return achievements->Unlock(args[1]) ? "unlocked " + args[1] : "unlock failed (signed in?)";
-    }
-    if (word == "ach.progress") {
-        if (!achievements) return "no achievements service";
-        if (args.size() < 3) return "usage: online ach.progress <id> <n>";
-        if (!achievements->SetProgress(args[1], LeadingNumber(args[2]))) return "set-progress failed (signed in?)";
-        return "progress " + args[1] + " = " + args[2] + (achievements->IsUnlocked(args[1]) ? " (unlocked)" : "");
-    }
-    if (word == "ach.list") {
-        if (!achievements) return "no achievements service";
-        std::string reply = "achievements:\n";
-        for (const online::AchievementState& s : achievements->GetStates())
-            reply += "  " + s.id + ": progress=" + std::to_string(s.progress) + (s.unlocked ? " [UNLOCKED]" : "") + "\n";
-        return reply;
-    }
-    if (word == "help") return OnlineCommandHelp();
-    if (std::optional<std::string> reply = RunOnlineServiceCommand(*provider, args)) return *reply;
-    return Status(*provider, identity, achievements);
+// The registered provider's identity and achievements services, or null where it has none.
+online::IIdentityService* Identity() { return online::OnlineSubsystemRegistry::Get()->GetIdentityService(); }
+online::IAchievementsService* Achievements() { return online::OnlineSubsystemRegistry::Get()->GetAchievementsService(); }
+
+// A word of the achievements service.
+std::function<std::string(const core::ConsoleVerbCall&)> WithAchievements(
+    std::function<std::string(const core::ConsoleVerbCall&, online::IAchievementsService&)> run) {
+    return [run = std::move(run)](const core::ConsoleVerbCall& call) -> std::string {
+        online::IAchievementsService* achievements = Achievements();
+        return achievements ? run(call, *achievements) : std::string("no achievements service");
+    };
+}
+
+core::ConsoleVerbTable OnlineWords() {
+    using Call = core::ConsoleVerbCall;
+    core::ConsoleVerbTable table;
+    table.command = "online";
+    table.guard = [](const Call&) {
+        return online::OnlineSubsystemRegistry::Get() ? std::string() : std::string("no online provider registered");
+    };
+    const auto status = [](const Call&) { return Status(*online::OnlineSubsystemRegistry::Get(), Identity(), Achievements()); };
+    // A bare line, and a word it does not know, show the status.
+    table.bare = status;
+    table.unknownReply = status;
+    table.verbs = {
+        {"status", "", status},
+        {"signin", "[uid] [name]",
+         [](const Call& call) -> std::string {
+             online::IIdentityService* identity = Identity();
+             if (!identity) return "no identity service";
+             const std::string uid = call.args.size() > 1 ? call.args[1] : "dev_user";
+             const std::string name = call.args.size() > 2 ? call.args[2] : "Developer";
+             return identity->SignIn(uid, name) ? "signed in as " + name + " (" + uid + ")" : "sign-in failed";
+         }},
+        {"signout", "",
+         [](const Call&) -> std::string {
+             online::IIdentityService* identity = Identity();
+             if (!identity) return "no identity service";
+             identity->SignOut();
+             return "signed out";
+         }},
+        {"ach.list", "", WithAchievements([](const Call&, online::IAchievementsService& achievements) {
+             std::string reply = "achievements:\n";
+             for (const online::AchievementState& s : achievements.GetStates())
+                 reply += "  " + s.id + ": progress=" + std::to_string(s.progress) + (s.unlocked ? " [UNLOCKED]" : "") + "\n";
+             return reply;
+         })},
+        {"ach.unlock", "<id>", WithAchievements([](const Call& call, online::IAchievementsService& achievements) -> std::string {
+             if (call.args.size() < 2) return "usage: online ach.unlock <id>";
+             return achievements.Unlock(call.args[1]) ? "unlocked " + call.args[1] : "unlock failed (signed in?)";
+         })},
+        {"ach.progress", "<id> <n>",
+         WithAchievements([](const Call& call, online::IAchievementsService& achievements) -> std::string {
+             const Args& args = call.args;
+             if (args.size() < 3) return "usage: online ach.progress <id> <n>";
+             if (!achievements.SetProgress(args[1], LeadingNumber(args[2]))) return "set-progress failed (signed in?)";
+             return "progress " + args[1] + " = " + args[2] + (achievements.IsUnlocked(args[1]) ? " (unlocked)" : "");
+         })},
+    };
+    // The help line names these and "help", which lists the services' words too.
+    core::ConsoleVerbTable shown = table;
+    shown.verbs.push_back({"help", "", {}});
+    table.help = core::VerbHelp("Drive the live online subsystem", shown);
+    for (core::ConsoleVerb& row : OnlineServiceVerbs()) table.verbs.push_back(std::move(row));
+    // Every word with its arguments, one a line.
+    std::string words = "online words:\n";
+    for (const core::ConsoleVerb& row : table.verbs) words += "  " + row.name + (row.usage.empty() ? "" : " " + row.usage) + "\n";
+    table.verbs.push_back({"help", "", [words](const Call&) { return words; }});
+    return table;
 }
 
 }  // namespace
 
 void RegisterOnlineCommand() {
-    core::ConsoleSystem::Instance().RegisterCommand(
-        "online",
-        "Drive the live online subsystem. Usage: online status | signin [uid] [name] | signout | ach.list | "
-        "ach.unlock <id> | ach.progress <id> <n>",
-        Online);
+    core::RegisterConsoleVerbs(core::ConsoleSystem::Instance(), OnlineWords());
 }
 
 }  // namespace zorv::app

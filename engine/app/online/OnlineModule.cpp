@@ -23,7 +23,7 @@ bool OnlineModule::Start(Engine& engine) {
 void OnlineModule::Stop(Engine&) { StopEngineOnline(m_provider); }
 
 namespace {
-const RegisteredModule<OnlineModule> kRegisteredOnlineModule("Online", {"Physics"});
+const RegisteredModule<OnlineModule> kRegisteredOnlineModule("Online", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -17,6 +17,7 @@
 #include "online/IPartyService.h"
 #include "online/ISessionService.h"
 #include "online/IVoiceService.h"
+#include "online/OnlineSubsystemRegistry.h"
 
 namespace zorv::app {
 namespace {
@@ -625,20 +626,16 @@ const std::map<std::string, Word>& Words() {
 
 }  // namespace
 
-std::optional<std::string> RunOnlineServiceCommand(IOnlineProvider& provider, const Args& args) {
-    if (args.empty()) return std::nullopt;
-    const auto found = Words().find(args[0]);
-    if (found == Words().end()) return std::nullopt;
-    if (args.size() < 1 + found->second.required) return Usage(args[0], found->second.usage);
-    return found->second.run(provider, args);
-}
-
-std::string OnlineCommandHelp() {
-    std::string reply =
-        "online words:\n  status\n  signin [uid] [name]\n  signout\n  ach.list\n  ach.unlock <id>\n"
-        "  ach.progress <id> <n>\n";
-    for (const auto& [word, entry] : Words()) reply += "  " + word + (*entry.usage ? " " : "") + entry.usage + "\n";
-    return reply;
+std::vector<core::ConsoleVerb> OnlineServiceVerbs() {
+    std::vector<core::ConsoleVerb> rows;
+    for (const auto& [name, word] : Words()) {
+        rows.push_back({name, word.usage, [&name, &word](const core::ConsoleVerbCall& call) -> std::string {
+                            if (call.args.size() < 1 + word.required) return Usage(name, word.usage);
+                            IOnlineProvider* provider = online::OnlineSubsystemRegistry::Get();
+                            return provider ? word.run(*provider, call.args) : std::string("no online provider registered");
+                        }});
+    }
+    return rows;
 }
 
 }  // namespace zorv::app

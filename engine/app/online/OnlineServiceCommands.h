@@ -4,9 +4,9 @@
 // saves, parties, sessions, matchmaking, purchases and the voice state. Each
 // word asks the provider for its service on every call.
 
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "core/ConsoleVerbs.h"
 
 namespace zorv::online {
 class IOnlineProvider;
@@ -14,11 +14,8 @@ class IOnlineProvider;
 
 namespace zorv::app {
 
-// The reply, or nothing when the first word is none of these.
-std::optional<std::string> RunOnlineServiceCommand(online::IOnlineProvider& provider,
-                                                   const std::vector<std::string>& args);
-
-// Every word the "online" command answers, with its arguments, one per line.
-std::string OnlineCommandHelp();
+// The rows of the "online" command's table for these words; each asks the
+// registered provider, which the command's guard has found there.
+std::vector<core::ConsoleVerb> OnlineServiceVerbs();
 
 }  // namespace zorv::app

@@ -370,7 +370,7 @@ bool ProjectModule::SwitchProject(Engine& engine, const std::string& path) {
 }
 
 namespace {
-const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", {"Script"});
+const RegisteredModule<ProjectModule> kRegisteredProjectModule("Project", {"UI"});
 }  // namespace
 
 void ProjectModule::LoopStarts(Engine&) {

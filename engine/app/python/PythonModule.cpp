@@ -1,5 +1,6 @@
 #include "app/python/PythonModule.h"
 
+#include <source_location>
 #include <system_error>
 
 #include "app/engine/Engine.h"
@@ -123,10 +124,12 @@ scripting::PythonEngine* PythonModule::StartOnFirstUse(Engine& engine) {
 }
 
 void InstallPythonModule() {
-    // After Lua, before the project; made at start-up, and a dedicated server carries none.
+    // Made at start-up, and a dedicated server carries none; its interpreter starts on first use.
+    const std::source_location where = std::source_location::current();
     (void)ModuleRegistry::Instance().Register(
-        {"Python", {"Script"}, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
-         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }, {"Project"}});
+        {"Python", {}, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
+         [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }, where.file_name(),
+         where.line()});
 }
 
 void PythonModule::Stop(Engine& engine) {

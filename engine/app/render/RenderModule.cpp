@@ -348,7 +348,7 @@ void RenderModule::ApplyWorldSettings(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", {"Health"});
+const RegisteredModule<RenderModule> kRegisteredRenderModule("Render", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -16,7 +16,7 @@ void GameSettingsModule::Stop(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<GameSettingsModule> kRegisteredGameSettingsModule("GameSettings", {"Voice"});
+const RegisteredModule<GameSettingsModule> kRegisteredGameSettingsModule("GameSettings", {"Screens", "Audio"});
 }  // namespace
 
 }  // namespace zorv::app

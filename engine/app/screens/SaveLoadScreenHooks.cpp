@@ -3,6 +3,7 @@
 #include "app/engine/Engine.h"
 #include "app/screens/ScreensModule.h"
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "diagnostics/Telemetry.h"
 #include "gameplay/SaveSystem.h"
 #include "platform/Time.h"
@@ -55,23 +56,39 @@ void WireSaveLoadScreen(Engine& engine, screens::ScreenManager& manager) {
     screen->onBack = [&manager] { manager.PopScreen(); };
 }
 
+namespace {
+
+// Load unless the line says save; a word it does not know opens it to load too.
+core::ConsoleVerbTable SaveLoadWords(Engine& engine) {
+    const auto open = [&engine](bool save) {
+        return [&engine, save](const core::ConsoleVerbCall&) -> std::string {
+            screens::ScreenManager* manager = engine.FindVia(&ScreensModule::Manager);
+            if (!manager) return "no screen manager (render-test/headless?)";
+            auto* screen = dynamic_cast<screens::SaveLoadScreen*>(manager->GetScreen(screens::kSaveLoadScreenId));
+            if (!screen) return "no save/load screen registered";
+            // Already open in the other mode, it must not keep offering the old action.
+            screen->SetMode(save ? screens::kSaveMode : screens::kLoadMode);
+            if (!manager->IsOnStack(screens::kSaveLoadScreenId)) manager->PushScreen(screens::kSaveLoadScreenId);
+            return std::string("opened save/load (mode=") + (save ? "save" : "load") + ")";
+        };
+    };
+    core::ConsoleVerbTable table;
+    table.command = "screen.saveload";
+    table.style = core::VerbUsageStyle::Bracketed;
+    table.bare = open(false);
+    table.unknownReply = open(false);
+    table.verbs = {{"save", "", open(true)}, {"load", "", open(false)}};
+    return table;
+}
+
+}  // namespace
+
 std::string OpenSaveLoadScreen(Engine& engine, const std::vector<std::string>& args) {
-    screens::ScreenManager* manager = engine.FindVia(&ScreensModule::Manager);
-    if (!manager) return "no screen manager (render-test/headless?)";
-    auto* screen = dynamic_cast<screens::SaveLoadScreen*>(manager->GetScreen(screens::kSaveLoadScreenId));
-    if (!screen) return "no save/load screen registered";
-    const bool save = !args.empty() && args[0] == "save";
-    // Already open in the other mode, it must not keep offering the old action.
-    screen->SetMode(save ? screens::kSaveMode : screens::kLoadMode);
-    if (!manager->IsOnStack(screens::kSaveLoadScreenId)) manager->PushScreen(screens::kSaveLoadScreenId);
-    return std::string("opened save/load (mode=") + (save ? "save" : "load") + ")";
+    return core::RunConsoleVerbs(SaveLoadWords(engine), args);
 }
 
 void RegisterSaveLoadScreenCommand(Engine& engine) {
-    Engine* e = &engine;
-    core::ConsoleSystem::Instance().RegisterCommand(
-        "screen.saveload", "Open the save/load screen. Usage: screen.saveload [save|load]",
-        [e](const std::vector<std::string>& args) { return OpenSaveLoadScreen(*e, args); });
+    core::RegisterConsoleVerbs(core::ConsoleSystem::Instance(), SaveLoadWords(engine), "Open the save/load screen");
 }
 
 }  // namespace zorv::app

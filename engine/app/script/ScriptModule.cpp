@@ -87,7 +87,7 @@ void ScriptModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", {"GameSettings"});
+const RegisteredModule<ScriptModule> kRegisteredScriptModule("Script", {"Physics", "Audio"});
 }  // namespace
 
 uint64_t ScriptModule::StepsAtBound() const { return m_scripts ? m_scripts->StepsAtBound() : 0; }

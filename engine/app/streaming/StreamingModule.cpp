@@ -93,7 +93,7 @@ void StreamingModule::ForgetCells() {
 }
 
 namespace {
-const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", {"Screens"});
+const RegisteredModule<StreamingModule> kRegisteredStreamingModule("Streaming", {"Render"});
 }  // namespace
 
 void StreamingModule::SceneLoaded(Engine&, const std::string&) { ForgetCells(); }

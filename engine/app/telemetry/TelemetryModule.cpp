@@ -29,7 +29,7 @@ void TelemetryModule::Stop(Engine& engine) {
 }
 
 namespace {
-const RegisteredModule<TelemetryModule> kRegisteredTelemetryModule("Telemetry", {"UserSettings"});
+const RegisteredModule<TelemetryModule> kRegisteredTelemetryModule("Telemetry", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -42,7 +42,7 @@ void UserSettingsModule::SaveIfChanged(Engine& engine, bool force) {
 }
 
 namespace {
-const RegisteredModule<UserSettingsModule> kRegisteredUserSettingsModule("UserSettings", {"CrashReport"});
+const RegisteredModule<UserSettingsModule> kRegisteredUserSettingsModule("UserSettings", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -97,7 +97,7 @@ void VerseModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<VerseModule> kRegisteredVerseModule("Verse", {"Effects"}, StartsBefore{{"Network"}});
+const RegisteredModule<VerseModule> kRegisteredVerseModule("Verse", {});
 }  // namespace
 
 }  // namespace zorv::app

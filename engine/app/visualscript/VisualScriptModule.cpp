@@ -91,7 +91,7 @@ bool ReloadVisualScript(Engine& engine, const std::string& path, AssetChangeSour
 constexpr std::string_view kVisualScriptKinds[] = {"Blueprint"};
 const RegisteredAssetReload kVisualScriptReload({.name = "Visual Script", .kinds = kVisualScriptKinds, .reload = &ReloadVisualScript});
 
-const RegisteredModule<VisualScriptModule> kRegisteredVisualScriptModule("VisualScript", {"Gameplay"});
+const RegisteredModule<VisualScriptModule> kRegisteredVisualScriptModule("VisualScript", {});
 }  // namespace
 
 }  // namespace zorv::app

@@ -18,6 +18,7 @@
 #include "app/voice/VoiceSession.h"
 #include "audio/VoiceChat.h"
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/ConsoleVariables.h"
 #include "core/NumberParse.h"
 #include "platform/Input.h"
@@ -58,56 +59,59 @@ std::string Mic(Engine& engine, const Args& args) {
     audio::VoiceChat* voice = engine.FindVia(&VoiceModule::GetVoiceChat);
     if (!voice) return kNoAudio;
     if (args.empty()) return voice->microphone.IsOpen() ? "on: " + voice->GetMicrophoneName() : "off";
-    const bool on = args[0] == "on" || args[0] == "1";
-    VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
-    if (!control) return kNoAudio;
-    if (on) control->SetAllowed(true);
-    if (args.size() > 1) {
-        std::string name;
-        for (size_t i = 1; i < args.size(); ++i) name += (i > 1 ? " " : "") + args[i];
-        core::CVarRegistry::Instance().SetFromString("voice.Device", name);
-    }
-    control->SetEnabled(on);
-    // Applies at once rather than at the next frame.
-    control->Update(0.0f, platform::Input::Instance(), true);
-    if (!on) return "microphone off";
-    return voice->microphone.IsOpen() ? "microphone on: " + voice->GetMicrophoneName()
-                                      : "no microphone could be opened";
+    return core::RunOnOrOff(args, {"on", "1"}, [&](bool on) -> std::string {
+        VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
+        if (!control) return kNoAudio;
+        if (on) control->SetAllowed(true);
+        if (args.size() > 1) core::CVarRegistry::Instance().SetFromString("voice.Device", core::JoinWords(args, 1));
+        control->SetEnabled(on);
+        // Applies at once rather than at the next frame.
+        control->Update(0.0f, platform::Input::Instance(), true);
+        if (!on) return "microphone off";
+        return voice->microphone.IsOpen() ? "microphone on: " + voice->GetMicrophoneName()
+                                          : "no microphone could be opened";
+    });
 }
 
 std::string Loopback(Engine& engine, const Args& args) {
     audio::VoiceChat* voice = engine.FindVia(&VoiceModule::GetVoiceChat);
     if (!voice) return kNoAudio;
-    const bool on = !args.empty() && (args[0] == "1" || args[0] == "on");
-    int64_t delayMs = 200;
-    if (args.size() > 1) {
-        // Ten seconds of delay is far past any echo test.
-        std::string refusal;
-        const std::optional<int64_t> delay =
-            core::ParseArgument<int64_t>("voice.loopback: delay ms", args[1], 0, 10000, refusal);
-        if (!delay) return refusal;
-        delayMs = std::max<int64_t>(*delay, 20);
-    }
-    VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
-    if (!control) return kNoAudio;
-    if (on) control->SetAllowed(true);
-    control->SetLoopbackTest(on);
-    voice->SetLoopback(on, static_cast<uint32_t>(std::min<int64_t>(delayMs / 20, 0xFFFFFFFFll)));
-    return on ? "loopback on" : "loopback off";
+    return core::RunOnOrOff(args, {"1", "on"}, [&](bool on) -> std::string {
+        int64_t delayMs = 200;
+        if (args.size() > 1) {
+            // Ten seconds of delay is far past any echo test.
+            std::string refusal;
+            const std::optional<int64_t> delay =
+                core::ParseArgument<int64_t>("voice.loopback: delay ms", args[1], 0, 10000, refusal);
+            if (!delay) return refusal;
+            delayMs = std::max<int64_t>(*delay, 20);
+        }
+        VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl);
+        if (!control) return kNoAudio;
+        if (on) control->SetAllowed(true);
+        control->SetLoopbackTest(on);
+        voice->SetLoopback(on, static_cast<uint32_t>(std::min<int64_t>(delayMs / 20, 0xFFFFFFFFll)));
+        return on ? "loopback on" : "loopback off";
+    });
 }
 
 std::string Mode(Engine& engine, const Args& args) {
     if (!engine.FindVia(&VoiceModule::GetVoiceChat)) return kNoAudio;
-    if (!args.empty()) core::CVarRegistry::Instance().SetFromString("voice.Mode", args[0] == "open" ? "1" : "0");
-    return VariableText("voice.Mode") == "1" ? "open mic" : "push-to-talk";
+    const auto reply = [] { return std::string(VariableText("voice.Mode") == "1" ? "open mic" : "push-to-talk"); };
+    if (args.empty()) return reply();
+    return core::RunOnOrOff(args, {"open"}, [&reply](bool open) {
+        core::CVarRegistry::Instance().SetFromString("voice.Mode", open ? "1" : "0");
+        return reply();
+    });
 }
 
 // Without an argument push-to-talk is released, as when the key comes up.
 std::string PushToTalk(Engine& engine, const Args& args) {
     if (!engine.FindVia(&VoiceModule::GetVoiceChat)) return kNoAudio;
-    const bool held = !args.empty() && (args[0] == "1" || args[0] == "on");
-    if (VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl)) control->SetPushToTalkHeld(held);
-    return held ? "talking" : "released";
+    return core::RunOnOrOff(args, {"1", "on"}, [&engine](bool held) {
+        if (VoiceControl* control = engine.FindVia(&VoiceModule::GetVoiceControl)) control->SetPushToTalkHeld(held);
+        return std::string(held ? "talking" : "released");
+    });
 }
 
 std::string Threshold(Engine& engine, const Args& args) {

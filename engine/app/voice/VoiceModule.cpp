@@ -99,7 +99,7 @@ void VoiceModule::Stop(Engine&) {
 }
 
 namespace {
-const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", {"Audio"});
+const RegisteredModule<VoiceModule> kRegisteredVoiceModule("Voice", {"Audio", "Network"});
 }  // namespace
 
 }  // namespace zorv::app

@@ -1,12 +1,14 @@
-// The engine's module list: the registered modules in the order their needs
-// give, registrations that would take another's name or class refused, an order
-// that cannot be met refused, and the
+// The engine's module list: the registered modules in the start-up order the
+// engine states, registrations that would take another's name or class refused,
+// a need that order would break refused, each frame phase's steps in the frame
+// loop's order, and the
 // typed lookups: every module of the list is found by its class, each class
 // names one module, and a module the run does not carry (the interpreter
 // before start-up) is absent rather than another module.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "app/interfaces/EditorSession.h"
 #include "app/interfaces/GameScreens.h"
 #include "app/interfaces/RenderHooks.h"
+#include "app/engine/ModuleOrder.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/network/NetworkModule.h"
 #include "app/online/OnlineModule.h"
@@ -46,8 +49,8 @@ private:
 };
 
 // The engine and the server carry all of these, in this order; the runtime the
-// same without Verse and DigitalHuman. The frame runs the steps in this order
-// and the shutdown stops newest first, so moving one changes both.
+// same without Verse and DigitalHuman. The shutdown stops them newest first, so
+// moving one changes both.
 TEST(EngineModuleList, RegisteredInTheStartUpOrder) {
     const std::vector<std::string> wanted = {
         "Physics",   "Online",      "Localization", "CrashReport",  "UserSettings", "Telemetry", "Experiments",
@@ -95,34 +98,63 @@ struct OrderCase {
     std::vector<std::string> problems;
 };
 
-TEST(EngineModuleList, ModulesFollowWhatTheyNameAndAnOrderThatCannotBeMetIsRefused) {
-    const auto reg = [](std::string_view name, std::vector<std::string_view> after, uint32_t type,
-                        std::vector<std::string_view> before = {}) {
-        return ModuleRegistration{name, std::move(after), ModuleJoin::WithEngine, type, &MakeNothing, std::move(before)};
+TEST(EngineModuleList, ModulesStartInTheStatedOrderAndANeedItWouldBreakIsRefused) {
+    const auto reg = [](std::string_view name, std::vector<std::string_view> needs, uint32_t type) {
+        return ModuleRegistration{name, std::move(needs), ModuleJoin::WithEngine, type, &MakeNothing};
     };
     const uint32_t a = ModuleTypeIndex<Stand<1>>(), b = ModuleTypeIndex<Stand<2>>(), c = ModuleTypeIndex<Stand<3>>(),
                    d = ModuleTypeIndex<Stand<4>>();
+    const std::vector<std::string_view> stated = {"Base", "Zeta", "Alpha", "Beta"};
     const OrderCase cases[] = {
-        {"needs first, then names", {reg("Zeta", {}, a), reg("Alpha", {"Zeta"}, b), reg("Beta", {}, c)}, {"Beta", "Zeta", "Alpha"}, {}},
-        {"registration order does not matter", {reg("Beta", {}, c), reg("Alpha", {"Zeta"}, b), reg("Zeta", {}, a)}, {"Beta", "Zeta", "Alpha"}, {}},
-        {"a module some programs alone carry starts before one that cannot name it",
-         {reg("Late", {"Early"}, a), reg("Early", {}, b), reg("Extra", {"Early"}, c, {"Late"})}, {"Early", "Extra", "Late"}, {}},
-        {"an unknown name leaves the module and its followers out",
-         {reg("Base", {}, a), reg("Typo", {"Bsae"}, b), reg("Later", {"Typo"}, c)},
-         {"Base"},
-         {"'Typo' follows 'Bsae', which no module registers", "'Later' follows 'Typo', which is left out"}},
-        {"a loop leaves its modules and their followers out",
-         {reg("Base", {}, a), reg("Egg", {"Hen"}, b), reg("Hen", {"Egg"}, c), reg("Nest", {"Hen"}, d)},
-         {"Base"},
-         {"'Egg', 'Hen', 'Nest' wait on each other in a loop, or on a module that does"}},
+        {"the stated order, whatever the registration order",
+         {reg("Beta", {}, c), reg("Alpha", {"Zeta"}, b), reg("Zeta", {}, a)}, {"Zeta", "Alpha", "Beta"}, {}},
+        {"a module left out of a program moves no other", {reg("Beta", {}, c), reg("Base", {}, a), reg("Alpha", {}, b)},
+         {"Base", "Alpha", "Beta"}, {}},
+        {"a module the order has no place for is left out", {reg("Base", {}, a), reg("Stray", {}, b)}, {"Base"},
+         {"'Stray' has no place in the start-up order"}},
+        {"an unknown need leaves the module and those that need it out",
+         {reg("Base", {}, a), reg("Zeta", {"Bsae"}, b), reg("Alpha", {"Zeta"}, c), reg("Beta", {"Base"}, d)},
+         {"Base", "Beta"},
+         {"'Zeta' needs 'Bsae', which no module registers", "'Alpha' needs 'Zeta', which is left out"}},
+        {"a need on a later module, or on itself, is refused",
+         {reg("Base", {"Alpha"}, a), reg("Zeta", {"Zeta"}, b), reg("Alpha", {}, c)},
+         {"Alpha"},
+         {"'Base' needs 'Alpha', which the start-up order starts after it",
+          "'Zeta' needs 'Zeta', which the start-up order starts after it"}},
     };
     for (const OrderCase& test : cases) {
-        ModuleRegistry registry;
+        ModuleRegistry registry(stated);
         for (const ModuleRegistration& registration : test.registrations) EXPECT_TRUE(registry.Register(registration));
         std::vector<std::string> order;
         for (const ModuleRegistration& registration : registry.Registered()) order.emplace_back(registration.name);
         EXPECT_EQ(order, test.order) << test.what;
         EXPECT_EQ(registry.OrderProblems(), test.problems) << test.what;
+    }
+}
+
+// Each phase runs the steps the frame loop names in its order, and every other
+// module's step of the phase after them: no module's step is left out.
+TEST(EngineModuleList, EachFramePhaseRunsItsStepsInTheFrameLoopsOrder) {
+    struct Phase {
+        FramePhase phase;
+        std::vector<std::string> first;
+    };
+    const Phase phases[] = {
+        {FramePhase::Network, {"Network", "Screens", "Voice"}},
+        {FramePhase::FixedStep, {"Effects", "Gameplay", "DigitalHuman", "Project"}},
+        {FramePhase::Frame, {"Project", "Screens", "Effects", "Gameplay", "Physics", "Audio", "Voice", "UserSettings"}},
+        {FramePhase::FrameDone, {"Network"}},
+        {FramePhase::Render, {"Render"}},
+        {FramePhase::EndFrame, {"Physics", "Telemetry", "Health", "FramePacing"}},
+    };
+    Engine engine;
+    std::multiset<std::string> all;
+    for (const ModuleRegistration& registration : ModuleRegistry::Instance().Registered()) all.emplace(registration.name);
+    for (const Phase& phase : phases) {
+        const std::vector<std::string_view> steps = engine.StepOrder(phase.phase);
+        const std::vector<std::string> named(steps.begin(), steps.begin() + std::min(steps.size(), phase.first.size()));
+        EXPECT_EQ(named, phase.first) << static_cast<int>(phase.phase);
+        EXPECT_EQ(std::multiset<std::string>(steps.begin(), steps.end()), all) << static_cast<int>(phase.phase);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "app/editor/StreamingModuleEditorServices.h"
 #include "app/engine/Engine.h"
 #include "app/streaming/StreamingModule.h"
 #include "editor/world/WorldStreamingStatus.h"
@@ -124,13 +125,13 @@ TEST_F(EngineStreaming, TheEditorsStatusCopyFollowsTheSubsystem) {
     ASSERT_TRUE(zorv::core::SaveScene(author, dir / "cell_-1_2.json"));
     zorv::app::StreamingModule& streaming = *engine.Find<zorv::app::StreamingModule>();
 
-    zorv::editor::WorldStreamingStatus status = engine.GetWorldStreamingStatus();
+    zorv::editor::WorldStreamingStatus status = EngineWorldStreamingStatus(engine);
     EXPECT_FALSE(status.enabled);
     EXPECT_TRUE(status.loadedCells.empty());
 
     streaming.ApplySettings(engine.GetWorld(), {true, dir.Path().string() + "/", 10.0f, 0});
     streaming.Tick(*engine.GetWorld(), {-5.0f, 1.0f, 25.0f});
-    status = engine.GetWorldStreamingStatus();
+    status = EngineWorldStreamingStatus(engine);
     EXPECT_TRUE(status.enabled);
     EXPECT_EQ(status.cellFolder, dir.Path().string());
     EXPECT_FLOAT_EQ(status.cellSize, 10.0f);
@@ -144,7 +145,7 @@ TEST_F(EngineStreaming, TheEditorsStatusCopyFollowsTheSubsystem) {
 
     // Without the subsystem: off with 100 m cells, the focus position still copied.
     streaming.Stop(engine);
-    status = engine.GetWorldStreamingStatus();
+    status = EngineWorldStreamingStatus(engine);
     EXPECT_FALSE(status.enabled);
     EXPECT_FLOAT_EQ(status.cellSize, 100.0f);
     EXPECT_TRUE(status.cellFolder.empty());

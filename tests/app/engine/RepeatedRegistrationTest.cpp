@@ -55,6 +55,8 @@ const bool kRepeatsRegistered = [] {
         static const RegisteredModule<RepeatedPacingModule> first("Repeated Pacing", {});
         static const RegisteredModule<RepeatedPacingModule> second("Repeated Pacing Again", {});
     }
+    // A module this program does not carry, with its place in the order, needing one that starts after it.
+    if (repeat == "need-later") static const RegisteredModule<RepeatedPacingModule> late("Python", {"Project"});
     if (repeat == "route")
         static const RegisteredAssetReload route({.name = "Repeated Model", .kinds = kRepeatedRouteKinds, .reload = &ReloadNothing});
     if (repeat == "variable") static core::ConsoleVariableFloat variable("audio.Master", 0.5f, "A second master volume");
@@ -127,6 +129,16 @@ TEST(RepeatedRegistration, StartUpNamesBothAndStops) {
         const std::string line = run.output.substr(opens, run.output.find('\n', opens) - opens);
         for (const std::string& name : c.names) EXPECT_NE(line.find(name), std::string::npos) << name << " in: " << line;
         // Stopped before anything ran: no world, no frame.
+        EXPECT_EQ(run.output.find("ECS world initialized"), std::string::npos);
+    }
+    // A need the start-up order would break stops start-up the same way, with a line naming both.
+    {
+        test::TempFolder folder("repeat");
+        const ChildRun run = RunWithRepeat(folder, "need-later");
+        EXPECT_NE(run.output.find("engine main returned 1"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Module order refused: 'Python' needs 'Project', which the start-up order starts after it"),
+                  std::string::npos)
+            << run.output;
         EXPECT_EQ(run.output.find("ECS world initialized"), std::string::npos);
     }
     // The same program with nothing repeated starts and runs its frames.

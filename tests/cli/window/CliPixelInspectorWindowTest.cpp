@@ -62,7 +62,7 @@ TEST(CliPixelInspectorWindow, ItReadsTheRenderedPixelUnderALockedPointAndNamesTh
          "[App] --exec: editor.pixel 0.154 0.92 -> inspecting 0.154 0.92",
          "[App] --exec: editor.pixel 0.5 0.52 -> inspecting 0.5 0.52",
          "[App] --exec: editor.pixel abc 1 -> inspecting abc 1",
-         "[App] --exec: editor.pixel 0.5 -> usage: editor.pixel <u> <v>",
+         "[App] --exec: editor.pixel 0.5 -> usage: editor.pixel <u> <v> | status",
          "[App] --exec: editor.pixel 7 -3 -> inspecting 7 -3",
          "[App] --screenshot: wrote", "[Editor] EditorApp shut down"},
         &missing))

@@ -27,7 +27,8 @@ RunResult RunEngine(Workspace& ws, std::vector<std::string> args) {
 }
 
 TEST(CliReflectionProbeCommands, EachCommandAnswersAndADumpWritesItsFace) {
-    const std::pair<const char*, const char*> table[] = {
+    // The sky exists after the first frames: the dump then captures the stale probes first.
+    const ExecReplyTable table = ExecTable({
         {"r.reflection.probe", "r.reflection.probe = 0"},
         {"r.reflection.probe yes", "r.reflection.probe = 1"},
         {"r.reflection.probe 0", "r.reflection.probe = 0"},
@@ -54,22 +55,14 @@ TEST(CliReflectionProbeCommands, EachCommandAnswersAndADumpWritesItsFace) {
         {"r.reflection.probe.dumpface 1 3", "Dumped probe 1 face 3 \u2192 probe_1_face_3.png"},
         {"r.reflection.probe.refresh", "Reflection probe refresh requested"},
         {"r.reflection.probe 1", "r.reflection.probe = 1"},
-    };
-    // The sky exists after the first frames: the dump then captures the stale probes first.
-    std::string exec = "--exec=wait 3;";
-    std::vector<std::string> expected;
-    for (const auto& [line, reply] : table) {
-        exec += std::string(line) + ";";
-        expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
-    }
-    exec += "wait 5;quit";
+    }, "wait 3;", "wait 5;quit");
     Workspace ws;
-    const RunResult result = RunEngine(ws, {"--frames=60", exec});
+    const RunResult result = RunEngine(ws, {"--frames=60", table.exec});
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << "missing or out of order: " << missing;
+    EXPECT_TRUE(ContainsInOrder(log, table.expected, &missing)) << "missing or out of order: " << missing;
     // One capture for the dump, one for the refresh once the probes are on.
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Rendering] CaptureProbeFaceToPNG: index out of range",

@@ -25,7 +25,7 @@ RunResult RunEngine(Workspace& ws, std::vector<std::string> args) {
 
 // Lines in order; the reply of each is checked against the log's "--exec" echo.
 TEST(CliRendererCommands, EachCommandAnswersWithItsExactReply) {
-    const std::pair<const char*, const char*> table[] = {
+    const ExecReplyTable table = ExecTable({
         {"r.ssao", "r.ssao = 1"},
         {"r.ssao false", "r.ssao = 1"},
         {"r.ssao 0", "r.ssao = 0"},
@@ -78,21 +78,14 @@ TEST(CliRendererCommands, EachCommandAnswersWithItsExactReply) {
         {"r.renderScale 0.1", "r.renderScale = 0.250000"},
         {"r.renderScale 1", "r.renderScale = 1.000000"},
         {"r.renderScale big", "usage: r.renderScale <0.25..1.0>"},
-    };
-    std::string exec = "--exec=";
-    std::vector<std::string> expected;
-    for (const auto& [line, reply] : table) {
-        exec += std::string(line) + ";";
-        expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
-    }
-    exec += "quit";
+    }, {}, "quit");
     Workspace ws;
-    const RunResult result = RunEngine(ws, {"--frames=30", exec});
+    const RunResult result = RunEngine(ws, {"--frames=30", table.exec});
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << "missing or out of order: " << missing;
+    EXPECT_TRUE(ContainsInOrder(log, table.expected, &missing)) << "missing or out of order: " << missing;
     // The scale changes rebuilt the targets inside the run and it went on drawing.
     EXPECT_TRUE(ContainsAny(log, "[Rendering] HDR render target created (80x60, R16G16B16A16_SFLOAT)"));
 }
@@ -142,7 +135,7 @@ TEST(CliRendererCommands, TheProjectsAntiAliasingAndShadowQualityReachTheRendere
 // take atlas slots, and the test landscape drawn through the atlas makes its
 // own pages resident from its feedback.
 TEST(CliRendererCommands, TheVirtualTextureCommandsAnswerFromTheDeviceSide) {
-    const std::pair<const char*, const char*> table[] = {
+    const ExecReplyTable table = ExecTable({
         {"r.rvt.stats", "r.rvt.stats: resident=0 pending=0 free=1024"},
         {"r.rvt.feedback.demo 5 6", "r.rvt.feedback.demo: requested (5, 6); resident=1 free=1023"},
         {"r.rvt.feedback.demo 5", "usage: r.rvt.feedback.demo <pageX> <pageY>"},
@@ -154,16 +147,11 @@ TEST(CliRendererCommands, TheVirtualTextureCommandsAnswerFromTheDeviceSide) {
         {"r.rvt.visualize 1", "r.rvt.visualize = 1 (frames per log)"},
         {"r.terrain.test 1", "r.terrain.test = 1"},
         {"r.rvt.enabled 1", "r.rvt.enabled = 1"},
-    };
-    std::string exec = "--exec=";
-    std::vector<std::string> expected = {"[Rendering] Terrain pipeline created (RVT feedback active)"};
-    for (const auto& [line, reply] : table) {
-        exec += std::string(line) + ";";
-        expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
-    }
-    exec.pop_back();
+    });
+    std::vector<std::string> expected = table.expected;
+    expected.insert(expected.begin(), "[Rendering] Terrain pipeline created (RVT feedback active)");
     Workspace ws;
-    const RunResult result = RunEngine(ws, {"--frames=20", exec});
+    const RunResult result = RunEngine(ws, {"--frames=20", table.exec});
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());

@@ -101,7 +101,7 @@ TEST(CliSceneShader, TheLowTierAndRSceneLiteBuildTheLiteShaderWhereBindlessTextu
 // is made again only when pre-rotation changes, the test light's ground and
 // cube are spawned once however often it is switched.
 TEST(CliSceneShader, TheViewVariablesAnswerAndActOnlyOnAChange) {
-    const std::pair<const char*, const char*> table[] = {
+    const ExecReplyTable table = ExecTable({
         {"r.viewmode", "r.viewmode = 0"},
         {"r.viewmode 2", "r.viewmode = 2"},
         {"r.viewmode 3", "r.viewmode = 0"},
@@ -122,23 +122,16 @@ TEST(CliSceneShader, TheViewVariablesAnswerAndActOnlyOnAChange) {
         {"r.spotlight.test 0", "r.spotlight.test = 0"},
         {"r.spotlight.test yes", "r.spotlight.test = 1"},
         {"wait 2", ""},
-    };
-    std::vector<std::string> lines;
-    std::vector<std::string> expected;
-    for (const auto& [line, reply] : table) {
-        lines.push_back(line);
-        if (*reply) expected.push_back(std::string("[App] --exec: ") + line + " -> " + reply);
-    }
-    lines.push_back("quit");
+    }, {}, "quit");
     Workspace ws;
     ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path program = ws.Install(ZORV_ENGINE_EXE);
-    const RunResult result = RunProgram(program, {"--window=0,0,320,240", "--frames=30", ExecLines(lines)}, ws, ws.root);
+    const RunResult result = RunProgram(program, {"--window=0,0,320,240", "--frames=30", table.exec}, ws, ws.root);
     ASSERT_FALSE(result.timedOut) << result.out;
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     std::string missing;
-    EXPECT_TRUE(ContainsInOrder(log, expected, &missing)) << "missing or out of order: " << missing;
+    EXPECT_TRUE(ContainsInOrder(log, table.expected, &missing)) << "missing or out of order: " << missing;
     // A swap chain is made for the one change of the four lines, inside its handler.
     // The swap chains made since the first r.prerotate line, at each r.prerotate reply.
     std::vector<size_t> swapChains;

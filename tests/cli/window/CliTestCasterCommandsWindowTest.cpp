@@ -105,7 +105,7 @@ TEST(CliTestCasterCommands, SpawnAndDressCommandsAnswerAsDocumented) {
             {"stat.entities", "Entities: 0  Archetypes: ", true},
             {"r.vsm.testcaster", "r.vsm.testcaster off"},
             {"r.vsm.testcaster off", "r.vsm.testcaster off"},
-            {"r.vsm.testcaster.add 1 2", "usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] | clear"},
+            {"r.vsm.testcaster.add 1 2", "usage: r.vsm.testcaster.add <x> <y> <z> [meshID=0] [s | sx sy sz] | clear"},
             {"r.vsm.testcaster.add 0 0 0 99999", "r.vsm.testcaster.add (0.00, 0.00, 0.00) mesh=568 (total casters = 1)"},
             // Text that is not a number reads as 0 (a number's leading part as that number).
             {"r.vsm.testcaster.add 1.5x abc 0 -5", "r.vsm.testcaster.add (1.50, 0.00, 0.00) mesh=0 (total casters = 2)"},

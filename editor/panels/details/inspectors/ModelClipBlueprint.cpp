@@ -9,7 +9,7 @@
 #include "anim/AnimBlueprint.h"
 #include "core/JsonWrite.h"
 #include "core/Log.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MeshAssetImport.h"
 #include "rhi/assets/ModelLoader.h"

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/NumberParse.h"
 #include "core/Log.h"
 #include "core/MemoryTracker.h"
@@ -638,18 +639,20 @@ void MeshletPass::RegisterCommands(RendererCore& r) {
         "Raster parallax occlusion mapping depth scale (0/off disables). Usage: r.pom <scale|off>",
         [this](const Args& args) {
             if (!ready) return Unavailable("r.pom");
-            if (args.empty()) return ScaleReply(pomDepthScale);
-            if (args[0] == "off") {
+            const auto off = [this] {
                 pomDepthScale = 0.0f;
                 return std::string("r.pom = off");
-            }
-            const std::optional<float> read = core::ParseWhole<float>(args[0]);
-            if (!read) return std::string("usage: r.pom <scale|off>");
-            float value = *read;
-            // "nan" and "inf" parse, but no depth scale is made of them.
-            if (!std::isfinite(value)) return std::string("usage: r.pom <scale|off>");
-            pomDepthScale = std::max(value, 0.0f);
-            return ScaleReply(pomDepthScale);
+            };
+            return core::RunValueOrOff(args, off, [&] {
+                if (args.empty()) return ScaleReply(pomDepthScale);
+                const std::optional<float> read = core::ParseWhole<float>(args[0]);
+                if (!read) return std::string("usage: r.pom <scale|off>");
+                float value = *read;
+                // "nan" and "inf" parse, but no depth scale is made of them.
+                if (!std::isfinite(value)) return std::string("usage: r.pom <scale|off>");
+                pomDepthScale = std::max(value, 0.0f);
+                return ScaleReply(pomDepthScale);
+            });
         }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pom.shadow",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/NumberParse.h"
 #include "rhi/private/renderer/PathTracerPass.h"
 
@@ -187,18 +188,20 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
     console.RegisterCommand(
         "r.pt.arealight", "Path-tracer area light: <cx cy cz> <nx ny nz> <halfW> <halfH> <intensity>, or off.",
         [&pt, &s](const Args& args) -> std::string {
-            if (args.empty()) return "r.pt.arealight: " + std::to_string(s.areaLightCount) + " light(s)";
-            if (args[0] == "off") {
+            const auto off = [&pt, &s] {
                 s.areaLightCount = 0;
                 pt.ResetAccumulation();
-                return "r.pt.arealight = off";
-            }
-            const auto light = ParseAreaLightArgs(args);
-            if (!light) return "usage: r.pt.arealight <cx cy cz> <nx ny nz> <halfW> <halfH> <intensity> | off";
-            s.areaLights[0] = *light;
-            s.areaLightCount = 1;
-            pt.ResetAccumulation();
-            return "r.pt.arealight: 1 light (intensity " + Fixed(light->a0.w) + ")";
+                return std::string("r.pt.arealight = off");
+            };
+            return core::RunValueOrOff(args, off, [&]() -> std::string {
+                if (args.empty()) return "r.pt.arealight: " + std::to_string(s.areaLightCount) + " light(s)";
+                const auto light = ParseAreaLightArgs(args);
+                if (!light) return "usage: r.pt.arealight <cx cy cz> <nx ny nz> <halfW> <halfH> <intensity> | off";
+                s.areaLights[0] = *light;
+                s.areaLightCount = 1;
+                pt.ResetAccumulation();
+                return "r.pt.arealight: 1 light (intensity " + Fixed(light->a0.w) + ")";
+            });
         }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pt.arealight.add", "Path-tracer: append another area light <cx cy cz> <nx ny nz> <halfW> <halfH> <intensity>.",
@@ -229,20 +232,20 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
 
     console.RegisterCommand("r.pt.light", "Path-tracer point light <x y z> <intensity> (replaces all), or off.",
                             [&pt, &s](const Args& args) -> std::string {
-                                if (args.empty()) {
-                                    return "r.pt.light: " + std::to_string(s.pointLightCount) + " light(s)";
-                                }
-                                if (args[0] == "off") {
+                                const auto off = [&pt, &s] {
                                     s.pointLightCount = 0;
                                     pt.ResetAccumulation();
-                                    return "r.pt.light: cleared";
-                                }
-                                float v[4];
-                                if (!ReadFloats(args, 4, v)) return "usage: r.pt.light <x y z intensity|off>";
-                                s.pointLights[0] = NewPointLight(v);
-                                s.pointLightCount = 1;
-                                pt.ResetAccumulation();
-                                return "r.pt.light: 1 light";
+                                    return std::string("r.pt.light: cleared");
+                                };
+                                return core::RunValueOrOff(args, off, [&]() -> std::string {
+                                    if (args.empty()) return "r.pt.light: " + std::to_string(s.pointLightCount) + " light(s)";
+                                    float v[4];
+                                    if (!ReadFloats(args, 4, v)) return "usage: r.pt.light <x y z intensity|off>";
+                                    s.pointLights[0] = NewPointLight(v);
+                                    s.pointLightCount = 1;
+                                    pt.ResetAccumulation();
+                                    return "r.pt.light: 1 light";
+                                });
                             }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.light.add", "Path-tracer: append another point light <x y z> <intensity>.",
                             [&pt, &s](const Args& args) -> std::string {
@@ -277,15 +280,16 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
                             [&pt, &s](const Args& args) -> std::string {
                                 if (s.pointLightCount <= 0) return "r.pt.light.radius: no light";
                                 if (args.empty()) return "r.pt.light.radius: ok";
-                                float radius = 0.0f;
-                                if (args[0] != "off") {
+                                const auto set = [&pt, &s](float radius) {
+                                    s.pointLights[size_t(s.pointLightCount - 1)].colRad.w = radius;
+                                    pt.ResetAccumulation();
+                                    return std::string("r.pt.light.radius: ok");
+                                };
+                                return core::RunValueOrOff(args, [&set] { return set(0.0f); }, [&]() -> std::string {
                                     const auto v = ReadFloat(args[0]);
                                     if (!v) return "usage: r.pt.light.radius <radius|off>";
-                                    radius = std::max(*v, 0.0f);
-                                }
-                                s.pointLights[size_t(s.pointLightCount - 1)].colRad.w = radius;
-                                pt.ResetAccumulation();
-                                return "r.pt.light.radius: ok";
+                                    return set(std::max(*v, 0.0f));
+                                });
                             }, core::ConsoleAccess::Content);
     console.RegisterCommand(
         "r.pt.light.spot", "Path-tracer spotlight cone <dx dy dz> <outerDeg> [innerDeg], or off (edits the last light).",
@@ -293,30 +297,32 @@ void RegisterLights(core::ConsoleSystem& console, PathTracerPass& pt) {
             if (s.pointLightCount <= 0) return "r.pt.light.spot: no light";
             if (args.empty()) return "r.pt.light.spot: ok";
             PTLight& l = s.pointLights[size_t(s.pointLightCount - 1)];
-            if (args[0] == "off") {
+            const auto off = [&pt, &l] {
                 l.spotAxisCos = glm::vec4(0.0f, 0.0f, 0.0f, -1.0f);
                 l.spotInner = glm::vec4(-2.0f, 0.0f, 0.0f, 0.0f);
                 pt.ResetAccumulation();
+                return std::string("r.pt.light.spot: ok");
+            };
+            return core::RunValueOrOff(args, off, [&]() -> std::string {
+                float v[5];
+                if (!ReadFloats(args, 4, v)) return "usage: r.pt.light.spot <dx dy dz outerDeg [innerDeg]|off>";
+                std::optional<float> innerDeg;
+                if (args.size() >= 5) {
+                    innerDeg = ReadFloat(args[4]);
+                    if (!innerDeg) return "usage: r.pt.light.spot <dx dy dz outerDeg [innerDeg]|off>";
+                }
+                const glm::vec3 axis(v[0], v[1], v[2]);
+                if (glm::dot(axis, axis) < 1e-8f) return "usage: r.pt.light.spot needs a non-zero axis";
+                const float outer = std::clamp(v[3], 1.0f, 89.0f);
+                l.spotAxisCos = glm::vec4(glm::normalize(axis), std::cos(outer * kDegToRad));
+                l.spotInner = glm::vec4(-2.0f, 0.0f, 0.0f, 0.0f);
+                if (innerDeg) {
+                    const float inner = std::min(std::max(*innerDeg, 0.5f), outer - 0.5f);
+                    l.spotInner.x = std::cos(inner * kDegToRad);
+                }
+                pt.ResetAccumulation();
                 return "r.pt.light.spot: ok";
-            }
-            float v[5];
-            if (!ReadFloats(args, 4, v)) return "usage: r.pt.light.spot <dx dy dz outerDeg [innerDeg]|off>";
-            std::optional<float> innerDeg;
-            if (args.size() >= 5) {
-                innerDeg = ReadFloat(args[4]);
-                if (!innerDeg) return "usage: r.pt.light.spot <dx dy dz outerDeg [innerDeg]|off>";
-            }
-            const glm::vec3 axis(v[0], v[1], v[2]);
-            if (glm::dot(axis, axis) < 1e-8f) return "usage: r.pt.light.spot needs a non-zero axis";
-            const float outer = std::clamp(v[3], 1.0f, 89.0f);
-            l.spotAxisCos = glm::vec4(glm::normalize(axis), std::cos(outer * kDegToRad));
-            l.spotInner = glm::vec4(-2.0f, 0.0f, 0.0f, 0.0f);
-            if (innerDeg) {
-                const float inner = std::min(std::max(*innerDeg, 0.5f), outer - 0.5f);
-                l.spotInner.x = std::cos(inner * kDegToRad);
-            }
-            pt.ResetAccumulation();
-            return "r.pt.light.spot: ok";
+            });
         }, core::ConsoleAccess::Content);
 }
 
@@ -361,14 +367,24 @@ void RegisterSpecial(core::ConsoleSystem& console, PathTracerPass& pt, PrimaryMo
                             }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.mblur",
                             "Path-tracer camera motion-blur velocity <x y z> (world units/shutter), or off.",
-                            [&pt, &s](const Args& args) -> std::string {
-                                if (!args.empty()) {
-                                    float v[3] = {0.0f, 0.0f, 0.0f};
-                                    if (args[0] != "off" && !ReadFloats(args, 3, v)) return "usage: r.pt.mblur <x y z|off>";
-                                    s.cameraVelocity = glm::vec3(v[0], v[1], v[2]);
+                            [&pt, &s](const Args& args) {
+                                const auto set = [&pt, &s](const glm::vec3& velocity) {
+                                    s.cameraVelocity = velocity;
                                     pt.ResetAccumulation();
-                                }
-                                return "r.pt.mblur = " + Vec3Text(s.cameraVelocity);
+                                };
+                                const auto reply = [&s] { return "r.pt.mblur = " + Vec3Text(s.cameraVelocity); };
+                                const auto off = [&set, &reply] {
+                                    set(glm::vec3(0.0f));
+                                    return reply();
+                                };
+                                return core::RunValueOrOff(args, off, [&]() -> std::string {
+                                    if (!args.empty()) {
+                                        float v[3];
+                                        if (!ReadFloats(args, 3, v)) return "usage: r.pt.mblur <x y z|off>";
+                                        set(glm::vec3(v[0], v[1], v[2]));
+                                    }
+                                    return reply();
+                                });
                             }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.pt.fog.color", "Path-tracer fog scattering colour <r g b> (white = neutral).",
                             [&pt, &s](const Args& args) -> std::string {
@@ -406,20 +422,24 @@ void RegisterPathTracerCommands(PathTracerPass& pt, PrimaryModeCapsQuery capsAva
     for (const FloatCommand& c : kFloats) {
         console.RegisterCommand(c.name, c.help, [&pt, &s, c](const Args& args) -> std::string {
             float& value = s.*(c.field);
-            if (!args.empty()) {
-                if (c.acceptsOff && args[0] == "off") {
-                    value = c.offValue;
+            const auto set = [&]() -> std::string {
+                if (!args.empty()) {
+                    const auto v = ReadFloat(args[0]);
+                    if (!v) return c.usage;
+                    value = std::clamp(*v, c.lo, c.hi);
                     if (c.resets) pt.ResetAccumulation();
-                    // The denoiser's clamp answers "off" with its plain zero.
-                    if (c.field == &PathTracerSettings::denoiseFireflyK) return std::string(c.name) + " = 0";
-                    return std::string(c.name) + " = " + Fixed(value);
                 }
-                const auto v = ReadFloat(args[0]);
-                if (!v) return c.usage;
-                value = std::clamp(*v, c.lo, c.hi);
+                return std::string(c.name) + " = " + Fixed(value);
+            };
+            if (!c.acceptsOff) return set();
+            const auto off = [&]() -> std::string {
+                value = c.offValue;
                 if (c.resets) pt.ResetAccumulation();
-            }
-            return std::string(c.name) + " = " + Fixed(value);
+                // The denoiser's clamp answers "off" with its plain zero.
+                if (c.field == &PathTracerSettings::denoiseFireflyK) return std::string(c.name) + " = 0";
+                return std::string(c.name) + " = " + Fixed(value);
+            };
+            return core::RunValueOrOff(args, off, set);
         }, core::ConsoleAccess::Content);
     }
     for (const IntCommand& c : kInts) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ConsoleSystem.h"
+#include "core/ConsoleVerbs.h"
 #include "core/NumberParse.h"
 #include "core/Log.h"
 #include "rhi/PreRotationSetting.h"
@@ -354,15 +355,17 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
         }, core::ConsoleAccess::Content);
     console.RegisterCommand("r.clouds", "Volumetric cloud coverage (0/off = clear sky). Usage: r.clouds <coverage|off>",
                             [&s](const Args& args) {
-                                if (args.empty()) return FloatReply("r.clouds", s.cloudCoverage);
-                                if (args[0] == "off") {
+                                const auto off = [&s] {
                                     s.cloudCoverage = 0.0f;
                                     return std::string("r.clouds = off");
-                                }
-                                const std::optional<float> v = ToFloat(args[0]);
-                                if (!v) return std::string("usage: r.clouds <coverage|off>");
-                                s.cloudCoverage = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
-                                return FloatReply("r.clouds", s.cloudCoverage);
+                                };
+                                return core::RunValueOrOff(args, off, [&] {
+                                    if (args.empty()) return FloatReply("r.clouds", s.cloudCoverage);
+                                    const std::optional<float> v = ToFloat(args[0]);
+                                    if (!v) return std::string("usage: r.clouds <coverage|off>");
+                                    s.cloudCoverage = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
+                                    return FloatReply("r.clouds", s.cloudCoverage);
+                                });
                             }, core::ConsoleAccess::Content);
 
     // Material overrides for every drawn entity.
@@ -380,15 +383,17 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
     for (const Override& o : unitOverrides) {
         const std::string name = o.name;
         console.RegisterCommand(o.name, o.help, [&s, o, name](const Args& args) {
-            if (args.empty()) return Logged(FloatReply(name, s.*o.field));
-            if (args[0] == "off") {
+            const auto off = [&s, o, &name] {
                 s.*o.field = -1.0f;
                 return Logged(name + " = off");
-            }
-            const std::optional<float> v = ToFloat(args[0]);
-            if (!v) return "usage: " + name + " <0..1|off>";
-            s.*o.field = std::min(*v, 1.0f);
-            return Logged(FloatReply(name, s.*o.field));
+            };
+            return core::RunValueOrOff(args, off, [&] {
+                if (args.empty()) return Logged(FloatReply(name, s.*o.field));
+                const std::optional<float> v = ToFloat(args[0]);
+                if (!v) return "usage: " + name + " <0..1|off>";
+                s.*o.field = std::min(*v, 1.0f);
+                return Logged(FloatReply(name, s.*o.field));
+            });
         }, core::ConsoleAccess::Content);
     }
     console.RegisterCommand("r.material.emissive", "Global emissive override: <v> | <r> <g> <b> | off.",
@@ -398,45 +403,52 @@ void RegisterCustom(core::ConsoleSystem& console, RendererSettings& s, const Set
                                     const glm::vec3& c = s.materialEmissiveOverride;
                                     return "r.material.emissive = " + Fixed(c.r) + " " + Fixed(c.g) + " " + Fixed(c.b);
                                 };
-                                if (args.empty()) return Logged(reply());
-                                if (args[0] == "off") {
+                                const auto off = [&s, &reply] {
                                     s.materialEmissiveOverrideEnabled = false;
                                     return Logged(reply());
-                                }
-                                const std::optional<float> r = ToFloat(args[0]);
-                                const std::optional<float> g = args.size() > 1 ? ToFloat(args[1]) : r;
-                                const std::optional<float> b = args.size() > 2 ? ToFloat(args[2]) : r;
-                                if (!r || !g || !b) return std::string("usage: r.material.emissive <v>|<r> <g> <b>|off");
-                                s.materialEmissiveOverride = glm::vec3(*r, *g, *b);
-                                s.materialEmissiveOverrideEnabled = true;
-                                return Logged(reply());
+                                };
+                                return core::RunValueOrOff(args, off, [&] {
+                                    if (args.empty()) return Logged(reply());
+                                    const std::optional<float> r = ToFloat(args[0]);
+                                    const std::optional<float> g = args.size() > 1 ? ToFloat(args[1]) : r;
+                                    const std::optional<float> b = args.size() > 2 ? ToFloat(args[2]) : r;
+                                    if (!r || !g || !b) return std::string("usage: r.material.emissive <v>|<r> <g> <b>|off");
+                                    s.materialEmissiveOverride = glm::vec3(*r, *g, *b);
+                                    s.materialEmissiveOverrideEnabled = true;
+                                    return Logged(reply());
+                                });
                             }, core::ConsoleAccess::Content);
-    console.RegisterCommand("r.material.transmission", "Global transmission override [0..1], or -1/off for per-entity.",
-                            [&s](const Args& args) {
-                                if (!args.empty()) {
-                                    if (args[0] == "off") {
-                                        s.materialTransmission = -1.0f;
-                                    } else {
-                                        const std::optional<float> v = ToFloat(args[0]);
-                                        if (!v) return std::string("usage: r.material.transmission <0..1|off>");
-                                        s.materialTransmission = std::isnan(*v) ? 0.0f : std::clamp(*v, 0.0f, 1.0f);
-                                    }
-                                }
-                                return FloatReply("r.material.transmission", s.materialTransmission);
-                            }, core::ConsoleAccess::Content);
-    console.RegisterCommand("r.material.ior", "Global index-of-refraction override, or -1/off for per-entity.",
-                            [&s](const Args& args) {
-                                if (!args.empty()) {
-                                    if (args[0] == "off") {
-                                        s.materialIor = -1.0f;
-                                    } else {
-                                        const std::optional<float> v = ToFloat(args[0]);
-                                        if (!v) return std::string("usage: r.material.ior <float|off>");
-                                        s.materialIor = AtLeast(*v, 1.01f);
-                                    }
-                                }
-                                return FloatReply("r.material.ior", s.materialIor);
-                            }, core::ConsoleAccess::Content);
+    // Overrides a value holds to its range, or -1 ("off") for each entity's own.
+    struct HeldOverride {
+        const char* name;
+        const char* help;
+        const char* usage;
+        float RendererSettings::*field;
+        float (*hold)(float);
+    };
+    const HeldOverride heldOverrides[] = {
+        {"r.material.transmission", "Global transmission override [0..1], or -1/off for per-entity.",
+         "usage: r.material.transmission <0..1|off>", &RendererSettings::materialTransmission,
+         [](float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }},
+        {"r.material.ior", "Global index-of-refraction override, or -1/off for per-entity.", "usage: r.material.ior <float|off>",
+         &RendererSettings::materialIor, [](float v) { return AtLeast(v, 1.01f); }},
+    };
+    for (const HeldOverride& o : heldOverrides) {
+        console.RegisterCommand(o.name, o.help, [&s, o](const Args& args) {
+            const auto reply = [&s, o] { return FloatReply(o.name, s.*o.field); };
+            const auto off = [&s, o, &reply] {
+                s.*o.field = -1.0f;
+                return reply();
+            };
+            return core::RunValueOrOff(args, off, [&] {
+                if (args.empty()) return reply();
+                const std::optional<float> v = ToFloat(args[0]);
+                if (!v) return std::string(o.usage);
+                s.*o.field = o.hold(*v);
+                return reply();
+            });
+        }, core::ConsoleAccess::Content);
+    }
 
     // Resolution.
     console.RegisterCommand("r.upscale",

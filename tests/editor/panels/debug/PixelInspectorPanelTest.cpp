@@ -272,8 +272,8 @@ TEST_F(PixelInspectorWindow, EditorPixelLocksOpensTheWindowAndItPicksThroughTheE
     ASSERT_NE(panel, nullptr);
     rhi::PixelProbe probe;
     core::ConsoleSystem::Instance().RegisterBuiltinCommands();
-    EXPECT_NE(frames::Console("help").find("  editor.pixel \xE2\x80\x94 Pixel Inspector: inspect viewport point <u> <v> (0..1, "
-                                           "top-left origin) and lock there.\n"),
+    EXPECT_NE(frames::Console("help").find("  editor.pixel \xE2\x80\x94 Pixel Inspector: inspect a viewport point (0..1, "
+                                           "top-left origin) and lock there: editor.pixel <u> <v> | status.\n"),
               std::string::npos);
     EXPECT_EQ(frames::Console("editor.pixel status"), PixelInspectorPanel::kNoRenderer);
     panel->SetProbe(&probe);
@@ -285,8 +285,8 @@ TEST_F(PixelInspectorWindow, EditorPixelLocksOpensTheWindowAndItPicksThroughTheE
         float u, v;
     };
     for (const Case& c : std::vector<Case>{
-             {"editor.pixel", "usage: editor.pixel <u> <v>", 0.5f, 0.5f},
-             {"editor.pixel 0.3", "usage: editor.pixel <u> <v>", 0.5f, 0.5f},
+             {"editor.pixel", "usage: editor.pixel <u> <v> | status", 0.5f, 0.5f},
+             {"editor.pixel 0.3", "usage: editor.pixel <u> <v> | status", 0.5f, 0.5f},
              {"editor.pixel 0.25 0.75", "inspecting 0.25 0.75", 0.25f, 0.75f},
              // Clamped to the image; the reply repeats the words as typed.
              {"editor.pixel 1.5 -2", "inspecting 1.5 -2", 1.0f, 0.0f},

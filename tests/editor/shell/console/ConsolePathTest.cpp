@@ -7,7 +7,7 @@
 #include <string>
 
 #include "asset/VirtualFileSystem.h"
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 
 namespace zorv::editor {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 
 namespace zorv::editor {
 namespace {

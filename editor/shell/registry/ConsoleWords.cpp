@@ -1,16 +1,13 @@
-#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/registry/ConsoleWords.h"
 
 #include <optional>
 
+#include "core/ConsoleVerbs.h"
 #include "core/NumberParse.h"
 
 namespace zorv::editor {
 
-std::string JoinConsoleWords(const std::vector<std::string>& words, std::size_t from) {
-    std::string text;
-    for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
-    return text;
-}
+std::string JoinConsoleWords(const std::vector<std::string>& words, std::size_t from) { return core::JoinWords(words, from); }
 
 bool ParseConsoleFloat(const std::string& word, float& out) {
     const std::optional<float> value = core::ParseWhole<float>(word);

@@ -1,12 +1,12 @@
 // The context hands out the services the editor object lends it and runs
-// the editor's own operations through its public face.
+// the editor's own operations through their interface: the application fills
+// in the window layer's context from above.
 
 #include "editor/shell/registry/EditorContext.h"
 
 #include "asset/AssetRegistry.h"
 #include "editor/shell/app/EditorApp.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/viewport/SceneCursor.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -36,7 +36,7 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
 void EditorContext::OpenForTyping(ui::TypingStart start) const { m_app.OpenForTyping(start); }
 const ViewportRect& EditorContext::Viewport() const { return m_sources.viewport.rect; }
-Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_sources.view.camera, m_sources.viewport.rect, cursor); }
+Ray EditorContext::SceneRay(glm::vec2 cursor) const { return m_app.SceneRay(cursor); }
 
 bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity, glm::vec3& minimum,
                                       glm::vec3& maximum) const {
@@ -112,7 +112,7 @@ std::string EditorContext::ScriptValuesPath() const {
 }
 
 bool EditorContext::ShowPanel(std::string_view panel, std::string_view beside) const { return m_app.ShowPanel(panel, beside); }
-bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const { return m_app.OpenAsset(path, saveAfterOpen); }
+bool EditorContext::OpenAsset(const std::string& path, bool saveAfterOpen) const { return m_app.OpenAsset(path, saveAfterOpen, nullptr); }
 bool EditorContext::IsAskingToOpen() const { return m_app.IsAskingToOpen(); }
 
 ConfirmDialog& EditorContext::Confirm() const { return m_sources.confirm; }

@@ -1,4 +1,4 @@
-#include "editor/shell/console/ConsolePath.h"
+#include "editor/shell/registry/ConsolePath.h"
 
 #include <filesystem>
 #include <system_error>
