@@ -127,7 +127,9 @@ bool Window::PumpEvents() {
     std::set<std::pair<int, std::uint64_t>> changed;
     std::deque<HeldEvent> stillHeld;
     for (const HeldEvent& held : m_held->events) {
-        if (!changed.insert(ChangedControl(held.event)).second) {
+        // Only a control's second change waits; what came with it (motion, the window's own events) goes on.
+        const std::pair<int, std::uint64_t> control = ChangedControl(held.event);
+        if (control.first != 0 && !changed.insert(control).second) {
             stillHeld.push_back(held);
             continue;
         }
@@ -150,6 +152,18 @@ bool Window::PumpEvents() {
     }
     LookAhead();
     return !m_closeRequested;
+}
+
+void Window::HandAheadWaitingEvents() {
+    if (!m_lookAheadCallback) return;
+    SDL_PumpEvents();
+    SDL_Event event;
+    // Past the bound the rest stay in SDL's queue, behind these.
+    while (m_held->events.size() < kMaxHeld &&
+           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
+        m_held->events.push_back(HeldEvent{event, false});
+    }
+    LookAhead();
 }
 
 void Window::Dispatch(const SDL_Event& event, bool handedAhead) {

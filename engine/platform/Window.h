@@ -50,6 +50,11 @@ public:
     // before their frame: a UI that runs several passes a frame can show that
     // frame what a click did.
     bool PumpEvents();
+    // The events that came since the last pump, taken into the waiting list in
+    // order and handed to the look-ahead callback: a UI drawn late in its frame
+    // shows what they did, and the next pump hands them on as it would have.
+    // Nothing without a look-ahead callback.
+    void HandAheadWaitingEvents();
     // While the callback runs: the event was handed to the look-ahead callback in an earlier frame.
     bool IsEventHandedAhead() const { return m_eventHandedAhead; }
     // Waiting events that the look-ahead callback had and the event callback has not yet.

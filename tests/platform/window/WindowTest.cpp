@@ -280,6 +280,36 @@ TEST_F(WindowPumpTest, AControlsSecondChangeWaitsAndTheOthersGoOn) {
     EXPECT_EQ(window.EventsHandedAhead(), 0u);
 }
 
+// What comes after the frame's pump, while the frame is drawn, is handed ahead
+// at once and reaches the callback in the next pump, in order, under the same
+// rule: a control's second change waits, the rest goes on.
+TEST_F(WindowPumpTest, EventsAfterThePumpAreHandedAheadAndComeInTheNextPumpInOrder) {
+    Pump();
+    Button(true);
+    Motion();
+    Key(SDL_SCANCODE_SPACE, true);
+    Motion();
+    Button(false);
+    ahead.clear();
+    window.HandAheadWaitingEvents();
+    EXPECT_EQ(ahead, (Names{"left down", "motion", "Space down", "motion", "left up"}));
+    EXPECT_TRUE(seen.empty()) << "handing ahead dispatched something";
+    EXPECT_EQ(window.EventsHandedAhead(), 5u);
+    ahead.clear();
+    window.HandAheadWaitingEvents();
+    EXPECT_TRUE(ahead.empty()) << "an event is handed ahead once";
+    Key(SDL_SCANCODE_SPACE, false);  // came after them: behind them, not handed ahead
+    EXPECT_EQ(Pump(), (std::pair<Names, Names>{{"left down", "motion", "Space down", "motion"}, {"Space up"}}));
+    EXPECT_EQ(seenAgain, (Names{"left down", "motion", "Space down", "motion"}));
+    EXPECT_EQ(Pump().first, (Names{"left up", "Space up"}));
+    EXPECT_EQ(window.EventsHandedAhead(), 0u);
+    // Without a look-ahead callback nothing is taken out of the pump's way.
+    window.SetLookAheadCallback({});
+    Button(true);
+    window.HandAheadWaitingEvents();
+    EXPECT_EQ(Pump().first, (Names{"left down"}));
+}
+
 TEST_F(WindowPumpTest, ABurstOfClicksHoldsBackNoLaterKey) {
     for (int click = 0; click < 3; ++click) {
         Button(true);
