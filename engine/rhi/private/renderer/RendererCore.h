@@ -393,6 +393,8 @@ public:
     void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
     void RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex);
     bool RecordFrameCapture(VkCommandBuffer cmd, VkImage image);
+    // EndFrame's passes after the scene, up to and with the composition.
+    void RecordPassesAfterScene();
 
     // ==== Settings (console commands set them; the passes read them) ====
     RendererSettings settings;

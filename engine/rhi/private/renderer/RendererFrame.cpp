@@ -9,6 +9,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/Profiler.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
@@ -444,9 +445,7 @@ bool RendererCore::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
     return true;
 }
 
-void RendererCore::EndFrame() {
-    if (!frameBegun) return;
-    frameBegun = false;
+void RendererCore::RecordPassesAfterScene() {
     FrameSlot& slot = frames[frameIndex];
     VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     vkCmdEndRendering(cmd);
@@ -521,46 +520,64 @@ void RendererCore::EndFrame() {
     taa->EndFrame();
     upscale->EndFrame();
     motion->EndFrame(unjitteredViewProj);
-    // The UI goes over the composed image, before a capture copies it.
-    uiOverlay->Record(*this);
+}
 
-    const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
-    VkImage image = vkSwapchain->images[imageIndex];
-    // A capture copies the image before it is handed to presentation.
-    bool captured = false;
-    if (captureRequested) {
-        captureRequested = false;
-        captureReady = false;
-        captured = RecordFrameCapture(cmd, image);
+void RendererCore::EndFrame() {
+    if (!frameBegun) return;
+    frameBegun = false;
+    {
+        core::ScopedZone zone("Composite");
+        RecordPassesAfterScene();
     }
-    if (!captured) {
-        RenderGraph graph;
-        const uint32_t r = graph.ImportImage("frame.swapchain", image, VK_IMAGE_ASPECT_COLOR_BIT,
-                                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
-        graph.AddPass("frame.toPresent", {{r, RGAccess::Present}}, nullptr);
-        graph.Execute(cmd);
-    }
-    if (gpuTimingAvailable) {
-        vkCmdWriteTimestamp(cmd, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestampPool, frameIndex * kQueriesPerFrame + 1);
-    }
-    slot.commandBuffer->End();
-    recording = false;
+    {
+        core::ScopedZone uiDraw("UI draw");
+        FrameSlot& slot = frames[frameIndex];
+        VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
+        // The UI goes over the composed image, before a capture copies it.
+        uiOverlay->Record(*this);
 
-    VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
-    VkSemaphore signal = vk->renderFinishedSemaphores[imageIndex < vulkan::kSyncSlotCount ? imageIndex : 0];
-    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
-    submit.waitSemaphoreCount = 1;
-    submit.pWaitSemaphores = &wait;
-    submit.pWaitDstStageMask = &waitStage;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &cmd;
-    submit.signalSemaphoreCount = 1;
-    submit.pSignalSemaphores = &signal;
-    ZORV_VK_CHECK(vkQueueSubmit(vk->graphicsQueue, 1, &submit, static_cast<vulkan::VulkanFence*>(slot.fence.get())->fence));
-    ++framesSubmitted;
+        const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
+        VkImage image = vkSwapchain->images[imageIndex];
+        // A capture copies the image before it is handed to presentation.
+        bool captured = false;
+        if (captureRequested) {
+            captureRequested = false;
+            captureReady = false;
+            captured = RecordFrameCapture(cmd, image);
+        }
+        if (!captured) {
+            RenderGraph graph;
+            const uint32_t r = graph.ImportImage("frame.swapchain", image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
+            graph.AddPass("frame.toPresent", {{r, RGAccess::Present}}, nullptr);
+            graph.Execute(cmd);
+        }
+        if (gpuTimingAvailable) {
+            vkCmdWriteTimestamp(cmd, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestampPool,
+                                frameIndex * kQueriesPerFrame + 1);
+        }
+        slot.commandBuffer->End();
+        recording = false;
 
-    if (!swapchain->Present()) Resize(displayWidth, displayHeight);
+        VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
+        VkSemaphore signal = vk->renderFinishedSemaphores[imageIndex < vulkan::kSyncSlotCount ? imageIndex : 0];
+        const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+        VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+        submit.waitSemaphoreCount = 1;
+        submit.pWaitSemaphores = &wait;
+        submit.pWaitDstStageMask = &waitStage;
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &cmd;
+        submit.signalSemaphoreCount = 1;
+        submit.pSignalSemaphores = &signal;
+        ZORV_VK_CHECK(
+            vkQueueSubmit(vk->graphicsQueue, 1, &submit, static_cast<vulkan::VulkanFence*>(slot.fence.get())->fence));
+        ++framesSubmitted;
+    }
+    {
+        core::ScopedZone present("Present");
+        if (!swapchain->Present()) Resize(displayWidth, displayHeight);
+    }
     frameIndex = (frameIndex + 1) % kFramesInFlight;
 }
 
