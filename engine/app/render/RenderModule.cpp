@@ -243,6 +243,10 @@ void RenderModule::Render(Engine& engine) {
     if (world) m_renderer->DrawScene(m_frameView);
     sceneZone.reset();
     if (m_overlayStep && !layoutFirst) {
+        // Where every frame is waited for before it is shown (a software device), the editor's scene is drawn
+        // first and its UI then takes what came meanwhile: a click is drawn by the frame it came in.
+        if (ui && ui->HasEditor() && engine.IsWindowCreated() && m_renderer->SubmitSceneAhead())
+            engine.GetWindow().HandAheadWaitingEvents();
         core::ScopedZone zone("UI build");
         m_overlayStep(*m_renderer);
     }

@@ -27,6 +27,7 @@
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
+#include "rhi/private/vulkan/vulkan_swapchain.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;
@@ -506,6 +507,66 @@ TEST_F(RendererTest, CapturesAreTakenBeforePresentationAndWrittenAsPng) {
     EXPECT_EQ(h, 36);
     stbi_image_free(decoded);
     std::filesystem::remove(path);
+}
+
+// On a device whose frames are shown through the window the scene's passes
+// can go ahead of the UI: the UI then blends over the composition in a second
+// submission, and the frame is the one a single submission gives, with no hazard
+// between the two. Elsewhere nothing goes ahead.
+TEST_F(RendererTest, AFramesSceneSubmittedAheadOfItsUIGivesTheSamePicture) {
+    renderer->enableSynchronizationValidation = true;
+    ASSERT_TRUE(InitRenderer());
+    const std::vector<uint8_t> coverage(64 * 64, 255);
+    ASSERT_TRUE(renderer->UploadFontAtlas(coverage.data(), 64));
+    // A half-covering translucent band across the middle, over sky and shapes.
+    rhi::UIOverlayList band;
+    const float y0 = kTestHeight * 0.35f, y1 = kTestHeight * 0.65f, x1 = kTestWidth * 0.8f;
+    for (const auto& [x, y] : {std::pair{0.0f, y0}, {x1, y0}, {x1, y1}, {0.0f, y0}, {x1, y1}, {0.0f, y1}}) {
+        rhi::UIOverlayVertex v;
+        v.x = x;
+        v.y = y;
+        v.r = 0.9f;
+        v.g = 0.2f;
+        v.b = 0.1f;
+        v.a = 0.5f;
+        band.vertices.push_back(v);
+    }
+    band.batches.push_back({0, 6, 0, 0, int32_t(kTestWidth), int32_t(kTestHeight), 0});
+    // Frames that depend on no history, so the two runs are comparable.
+    renderer->settings.taaEnabled = false;
+    core::World world;
+    FillShowcase(world);
+    const rhi::FrameView view = TestFrameView(world, kEye, kTarget, float(kTestWidth) / float(kTestHeight));
+    const auto frames = [&](bool ahead) {
+        bool wentAhead = false;
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) renderer->RequestFrameCapture();
+            renderer->BeginFrame();
+            renderer->DrawScene(view);
+            if (ahead) {
+                wentAhead = renderer->SubmitSceneAhead();
+                EXPECT_FALSE(renderer->SubmitSceneAhead()) << "a frame's scene went ahead twice";
+            }
+            renderer->DrawUI(band);
+            renderer->EndFrame();
+        }
+        Image image;
+        EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));
+        return std::pair{image, wentAhead};
+    };
+    const Image together = frames(false).first;
+    const auto [split, wentAhead] = frames(true);
+    ASSERT_EQ(wentAhead, renderer->vkSwapchain->hostPresent) << "shown through the window, and only then";
+    ASSERT_FALSE(together.rgba.empty());
+    EXPECT_EQ(DifferingBytes(together, split), 0u);
+    EXPECT_EQ(together.rgba.size(), split.rgba.size());
+    // The band shows: the frame is not the scene alone.
+    const uint8_t* inside = together.At(kTestWidth / 4, kTestHeight / 2);
+    EXPECT_GT(int(inside[0]) - int(inside[2]), 40) << "the UI band was not drawn";
+    for (const std::string& m : RendererEnvironment::Get().ValidationProblems()) {
+        EXPECT_EQ(m.find("SYNC-HAZARD"), std::string::npos) << m;
+    }
+    EXPECT_FALSE(renderer->SubmitSceneAhead()) << "outside a frame nothing goes ahead";
 }
 
 TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {

@@ -77,8 +77,10 @@ VkRenderingAttachmentInfo ColorAttachment(VkImageView view, VkAttachmentLoadOp l
 bool RendererCore::CreateFrameSlots() {
     for (FrameSlot& slot : frames) {
         slot.commandBuffer = device->CreateCommandBuffer();
+        slot.secondCommandBuffer = device->CreateCommandBuffer();
         slot.fence = device->CreateFence(true);
-        if (!slot.commandBuffer || !slot.fence) return false;
+        slot.sceneFence = device->CreateFence(false);
+        if (!slot.commandBuffer || !slot.secondCommandBuffer || !slot.fence || !slot.sceneFence) return false;
     }
     frameIndex = 0;
     return true;
@@ -522,10 +524,51 @@ void RendererCore::RecordPassesAfterScene() {
     motion->EndFrame(unjitteredViewProj);
 }
 
+bool RendererCore::SubmitSceneAhead() {
+    if (!frameBegun || sceneWentAhead || !vkSwapchain || !vkSwapchain->hostPresent) return false;
+    FrameSlot& slot = frames[frameIndex];
+    {
+        core::ScopedZone zone("Composite");
+        RecordPassesAfterScene();
+    }
+    slot.commandBuffer->End();
+    VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
+    VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
+    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    submit.waitSemaphoreCount = 1;
+    submit.pWaitSemaphores = &wait;
+    submit.pWaitDstStageMask = &waitStage;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &cmd;
+    slot.sceneFence->Reset();
+    ZORV_VK_CHECK(vkQueueSubmit(vk->graphicsQueue, 1, &submit,
+                                static_cast<vulkan::VulkanFence*>(slot.sceneFence.get())->fence));
+    // The rest of the frame (the UI over the composed image, the hand-over to
+    // presentation) goes into the slot's other command buffer.
+    std::swap(slot.commandBuffer, slot.secondCommandBuffer);
+    slot.commandBuffer->Begin();
+    // The UI blends over the composition written by the part submitted before it.
+    VkMemoryBarrier composed{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    composed.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    composed.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(detail::CommandBufferHandle(slot.commandBuffer.get()), VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, 1, &composed, 0, nullptr, 0, nullptr);
+    sceneWentAhead = true;
+    core::ScopedZone zone("Scene drawn");
+    slot.sceneFence->Wait(kFrameTimeoutNs);
+    if (!slot.sceneFence->IsSignaled()) {
+        core::Log<"Rendering">(LogLevel::Warning, "The frame's scene was not drawn within 2 s; its UI follows it");
+    }
+    return true;
+}
+
 void RendererCore::EndFrame() {
     if (!frameBegun) return;
     frameBegun = false;
-    {
+    const bool wentAhead = sceneWentAhead;
+    sceneWentAhead = false;
+    if (!wentAhead) {
         core::ScopedZone zone("Composite");
         RecordPassesAfterScene();
     }
@@ -559,11 +602,12 @@ void RendererCore::EndFrame() {
         slot.commandBuffer->End();
         recording = false;
 
+        // The scene's part, when it went ahead, already waited for the image.
         VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
         VkSemaphore signal = vk->renderFinishedSemaphores[imageIndex < vulkan::kSyncSlotCount ? imageIndex : 0];
         const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
         VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
-        submit.waitSemaphoreCount = 1;
+        submit.waitSemaphoreCount = wentAhead ? 0 : 1;
         submit.pWaitSemaphores = &wait;
         submit.pWaitDstStageMask = &waitStage;
         submit.commandBufferCount = 1;
