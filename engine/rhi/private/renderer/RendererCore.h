@@ -537,6 +537,11 @@ public:
     bool frameBegun = false;
     bool recording = false;  // the frame slot's command buffer is open
     bool sceneWentAhead = false;  // this frame's passes up to the composition are submitted and done
+    // Shown through the window, the frame's image keeps what it held outside the
+    // scene: the composition clears and draws only the scene's rectangle, and the
+    // UI redraws only where it or the scene changed (UIOverlayPass::Record).
+    bool windowPixelsKept = false;
+    bool compositeDrew = false;  // this frame's composition wrote the scene's rectangle
     // A mesh's buffers and bottom level replaced while a frame was being
     // recorded: that frame may have bound them, so they live until it is done.
     std::vector<std::unique_ptr<IRHIBuffer>> retiredMeshBuffers;

@@ -342,11 +342,18 @@ void RendererCore::BeginFrame() {
     }
 
     const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
+    windowPixelsKept = vkSwapchain->hostPresent && swapchain->GetRotation() == 0 && uiOverlay->Ready() &&
+                       hdrTarget.image && composite->pipeline && view.width > 0 && view.height > 0;
+    compositeDrew = false;
+    const bool held = windowPixelsKept && vkSwapchain->HoldsShownFrame(imageIndex);
+    uiOverlay->BeginFrame(imageIndex, held);
     {
         RenderGraph graph;
         std::vector<vulkan::RGUse> uses;
+        // An image whose pixels are kept is taken as it was shown; otherwise what it held is discarded.
         uses.push_back({graph.ImportImage("frame.swapchain", vkSwapchain->images[imageIndex], VK_IMAGE_ASPECT_COLOR_BIT,
-                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::SwapchainAcquired),
+                                          held ? VK_IMAGE_LAYOUT_GENERAL : VK_IMAGE_LAYOUT_UNDEFINED,
+                                          RGAccess::SwapchainAcquired),
                         RGAccess::ColorAttachment});
         if (hdrTarget.image) {
             uses.push_back({graph.ImportImage("frame.hdr", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
