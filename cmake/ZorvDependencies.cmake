@@ -43,6 +43,11 @@ endif()
 if(NOT TARGET PkgConfig::STB)
   pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 endif()
+# zlib (zlib1g-dev, which Assimp's own package needs): a binary FBX's compressed
+# arrays are read a part at a time before the model is handed to Assimp.
+if(NOT TARGET ZLIB::ZLIB)
+  find_package(ZLIB REQUIRED)
+endif()
 # Physics (Bullet 3: BulletDynamics, BulletCollision, BulletSoftBody, LinearMath).
 if(NOT TARGET PkgConfig::BULLET)
   pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)

@@ -97,6 +97,9 @@ public:
     virtual bool Initialize(const GameContext& context) = 0;
     // Once per fixed step, after that step's systems.
     virtual void Update(double step) = 0;
+    // After each step of the input state: each fixed step's, after Update, or
+    // in a frame that holds none, each the frame takes. Menus take that step's keys and clicks here.
+    virtual void InputStep() {}
     // Once per frame, after the fixed steps.
     virtual void DrawHud() {}
     virtual void OnSimulationTime(double totalSeconds) {}

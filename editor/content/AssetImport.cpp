@@ -16,6 +16,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/content/ImportSources.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
@@ -309,8 +310,8 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     const std::string extension = ExtensionOf(fileName);
     const bool model = rhi::IsModelSourceFile(fileName);
     // Copied as a plain file it would sit in the project as a model that places nothing.
-    if (rhi::IsUndrawableModelFile(sourcePath)) {
-        result.message = "The level cannot draw " + ExtensionOf(sourcePath) +
+    if (const std::string format = rhi::UndrawableModelFormat(sourcePath); !format.empty()) {
+        result.message = "The level cannot draw " + format +
                          " models: it reads glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj); export it as one of those";
         return result;
     }
@@ -461,6 +462,9 @@ ImportResult ImportAssetFile(const std::string& sourcePath, const std::string& d
     }
     RecordImportSource(result.destination, sourcePath);
     result.ok = true;
+    // The engine drops what it holds of the files now, once: a model placed in
+    // the level right after is not read again when the folder's watch reports them.
+    for (const std::string& file : result.copiedFiles) NotifyAssetFileSaved(file);
     const std::string missing = result.missingFiles.empty()
                                     ? std::string()
                                     : ", " + std::to_string(result.missingFiles.size()) + " referenced file(s) missing";

@@ -27,6 +27,7 @@
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/scene/PlayInEditorState.h"
 #include "editor/shell/scene/SceneDocuments.h"
+#include "asset/DocumentRead.h"
 #include "platform/FileSystem.h"
 #include "world/Components.h"
 #include "world/DocumentFiles.h"
@@ -221,8 +222,13 @@ bool IsCompanionSharedByOtherModel(const fs::path& sourceFolder, const fs::path&
     return false;
 }
 
+// A file of the project on disk, by its full name (no pak or delta answers for
+// it), under the file layer's rule: one that leads out of the project is not read.
 bool LoadFileText(const fs::path& path, std::string& out) {
-    std::optional<std::string> text = platform::ReadRegularFile(path.string(), kMaxReferenceFileBytes);
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    std::string refusal;
+    std::optional<std::string> text = asset::ReadTextFile((ec ? path : whole).lexically_normal().string(), kMaxReferenceFileBytes, &refusal);
     if (!text) return false;
     out = std::move(*text);
     return true;

@@ -18,7 +18,7 @@
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorRegistry.h"
 #include "editor/shell/registry/EditorToasts.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
@@ -165,10 +165,15 @@ void BlueprintEditor::SyncDirty() {
 std::string BlueprintEditor::ChooseSaveTarget(const std::string& title) {
     std::string folder = m_assetsFolder ? m_assetsFolder() : std::string(".");
     if (folder.empty()) folder = ".";
-    std::string chosen = AskAssetFilePath({true, {{"Blueprint", "*.zorvbp"}}, folder, title, "NewBlueprint.zorvbp"});
-    if (chosen.empty()) return chosen;
-    if (std::filesystem::path(chosen).extension().empty()) chosen += ".zorvbp";
-    return chosen;
+    const auto withExtension = [](std::string chosen) {
+        if (!chosen.empty() && std::filesystem::path(chosen).extension().empty()) chosen += ".zorvbp";
+        return chosen;
+    };
+    // A typed path saves once it is typed, as the dialog's would now.
+    return withExtension(AskForPathNow({true, {{"Blueprint", "*.zorvbp"}}, folder, title, "NewBlueprint.zorvbp"},
+                                       [this, withExtension](const std::string& typed) {
+                                           if (Graph()) (void)SaveToFile(withExtension(typed));
+                                       }));
 }
 
 bool BlueprintEditor::Save(const std::string& path) {

@@ -91,7 +91,9 @@ void RegisterContentTools(EditorRegistry& registry) {
     registry.AddWindow(std::move(importer));
     for (EditorMenuEntry& entry : ContentBrowser::AssetCheckMenuEntries()) registry.AddMenuEntry(std::move(entry));
     registry.AddMenuEntry(MaterialEditorMenuEntry());
-    registry.SetAssetAction("import", [dialog](EditorContext&, const std::string& folder) { return dialog->ShowImportAssetDialog(folder); });
+    registry.SetAssetAction("import", [dialog](EditorContext& context, const std::string& folder) {
+        return dialog->ShowImportAssetDialog(context, folder);
+    });
     registry.SetAssetAction("reimport", [](EditorContext& context, const std::string& path) { return ReimportAndReport(context, path); });
     registry.RegisterPanel(std::make_unique<AssetInspectorPanel>(), {"Collections", {WindowMenuSection::General, "Collections", "Content Browser"}});
     registry.RegisterPanel(std::make_unique<FindInGraphsPanel>(), {"Class Viewer", {WindowMenuSection::General, "Class Viewer", "Console"}});

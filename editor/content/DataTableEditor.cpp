@@ -10,7 +10,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/widgets/FixedBuffer.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
 
@@ -61,7 +61,8 @@ bool DataTableEditor::Edited(bool changed) {
 }
 
 bool DataTableEditor::ExportWithDialog() const {
-    const std::string path = AskAssetFilePath({true, {{"CSV", "*.csv"}, {"All Files", "*.*"}}, ".", "Export CSV", "Table.csv"});
+    const std::string path = AskForPathNow({true, {{"CSV", "*.csv"}, {"All Files", "*.*"}}, ".", "Export CSV", "Table.csv"},
+                                           [this](const std::string& typed) { (void)ExportCsv(typed); });
     return !path.empty() && ExportCsv(path);
 }
 

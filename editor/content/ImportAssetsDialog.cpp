@@ -21,7 +21,9 @@
 #include "editor/shell/registry/EditorToasts.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/widgets/ModalRequest.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/console/ConsoleWords.h"
+#include "editor/shell/widgets/FileDialog.h"
+#include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
 namespace zorv::editor {
@@ -245,11 +247,20 @@ void ImportAssetsDialog::DrawModal(ui::Gui& gui, asset::AssetRegistry& registry)
     if (!keep) open = m_popupShown = false;
 }
 
-std::string ImportAssetsDialog::ShowImportAssetDialog(const std::string& folder) {
-    const std::string file = platform::ShowOpenFileDialog(ImportFileFilters(), folder, "Import Asset");
-    if (file.empty()) return "no file chosen";
-    Open({file}, folder);
-    return "importing " + file + " into " + folder;
+std::string ImportAssetsDialog::ShowImportAssetDialog(EditorContext& context, const std::string& folder) {
+    // The dialog's name field has the keys from the moment it opens, whether the path came now or was typed.
+    const PathAsked asked =
+        AskForPath({false, ImportFileFilters(), folder, "Import Asset", {}}, [this, &context, folder](const std::string& file) {
+            Open({file}, folder);
+            context.OpenForTyping(ui::TypingStart::SelectStem);
+        });
+    switch (asked) {
+        case PathAsked::Chosen: return "importing " + (entries.empty() ? std::string() : entries.front().sourcePath) + " into " + folder;
+        case PathAsked::Typing: return kTypingPathReply;
+        case PathAsked::Cancelled: return "no file chosen";
+        case PathAsked::NoWayIn: break;
+    }
+    return "no file chosen: no file dialog could be shown";
 }
 
 std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
@@ -260,7 +271,7 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
     // Into the browsed folder when it lies under the project's Assets, else into Assets.
     import.action = [this](EditorContext& context) {
         const std::optional<std::string> browsed = context.Browsing().CurrentAssetFolder();
-        (void)ShowImportAssetDialog(browsed ? *browsed : DefaultFolder(context));
+        (void)ShowImportAssetDialog(context, browsed ? *browsed : DefaultFolder(context));
     };
     // The File menu has the same entry, above Export Selection....
     EditorMenuEntry fileImport = import;
@@ -287,8 +298,8 @@ std::vector<EditorMenuEntry> ImportAssetsDialog::MenuEntries() {
 std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
     EditorConsoleCommand import{
         "editor.import",
-        "Opens Import Assets: editor.import <files...> [to <folder>] (no files: the open dialog picks one; the "
-        "folder defaults to the content browser's).",
+        "Opens Import Assets: editor.import <files...> [to <folder>] (each word is a file: a path with spaces goes in "
+        "double quotes; no files: the open dialog picks one; the folder defaults to the content browser's).",
         [this](EditorContext& context, const std::vector<std::string>& args) -> std::string {
             std::vector<std::string> files;
             std::string folder = DefaultFolder(context);
@@ -302,10 +313,18 @@ std::vector<EditorConsoleCommand> ImportAssetsDialog::ConsoleCommands() {
                 files.push_back(args[i]);
             }
             if (files.empty()) {
-                const std::string file = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, ".", "Import Asset");
-                if (file.empty()) return "cancelled";
-                files.push_back(file);
+                const PathAsked asked = AskForPath({false, {{"All Files", "*.*"}}, ".", "Import Asset", {}},
+                                                   [this, folder](const std::string& file) { Open({file}, folder); });
+                if (asked == PathAsked::Typing) return kTypingPathReply;
+                if (asked != PathAsked::Chosen) return "cancelled";
+                return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
             }
+            // Words of one path with blanks, typed without quotes, are that path's pieces, not files.
+            if (const std::string whole = JoinConsoleWords(files);
+                files.size() > 1 && platform::PathExists(whole) &&
+                std::any_of(files.begin(), files.end(), [](const std::string& file) { return !platform::PathExists(file); }))
+                return "not opened: each word is a file; the words make one path with blanks, '" + whole +
+                       "': write it in double quotes: editor.import \"" + whole + "\"";
             Open(files, folder);
             return "Import Assets: " + std::to_string(entries.size()) + " file(s) to " + destinationFolder;
         }};

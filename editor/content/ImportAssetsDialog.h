@@ -34,7 +34,8 @@ public:
 
     // Assets > Import Asset... and the browser's Import: one file from the open
     // dialog into `folder`; what it did, for the caller to report.
-    std::string ShowImportAssetDialog(const std::string& folder);
+    // The file chosen, the dialog opens with its name in the project taking what is typed next.
+    std::string ShowImportAssetDialog(EditorContext& context, const std::string& folder);
     // From any state: the files in order, each named after its last path segment.
     void Open(const std::vector<std::string>& files, const std::string& folder);
     // The Import button: every entry imported and, when copied, registered.

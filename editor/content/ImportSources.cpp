@@ -13,6 +13,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "project/ProjectManager.h"
+#include "asset/DocumentRead.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -41,7 +42,8 @@ SourcesFile ReadSources(json& document, std::string& cause) {
     document = json::object();
     const std::string path = GetImportSourcesPath();
     if (!platform::PathExists(path)) return SourcesFile::Missing;
-    std::optional<json> parsed = core::ReadJsonObjectFile(path, kImportSourcesBounds, &cause);
+    // The project's record, read as its content is: a link out of the project is refused.
+    std::optional<json> parsed = asset::ReadJsonObjectDocument(path, kImportSourcesBounds, &cause);
     if (!parsed) return SourcesFile::Damaged;
     document = std::move(*parsed);
     return SourcesFile::Read;

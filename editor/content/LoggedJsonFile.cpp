@@ -10,7 +10,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "editor/shell/asseteditors/AssetFileSavedHook.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -68,10 +68,10 @@ bool WriteTextFileLogged(const std::string& path, const json& document, const st
 }
 
 std::string ChooseAssetSavePath(const std::string& path, const std::string& documentPath, const std::string& filterName,
-                                const std::string& pattern, const std::string& defaultName) {
+                                const std::string& pattern, const std::string& defaultName, PathUse typedLater) {
     if (!path.empty()) return path;
     if (!documentPath.empty()) return documentPath;
-    return AskAssetFilePath({true, {{filterName, pattern}, {"All Files", "*.*"}}, ".", "Save Asset", defaultName});
+    return AskForPathNow({true, {{filterName, pattern}, {"All Files", "*.*"}}, ".", "Save Asset", defaultName}, std::move(typedLater));
 }
 
 }  // namespace zorv::editor

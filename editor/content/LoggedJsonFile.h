@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "editor/shell/widgets/FileDialog.h"
+
 namespace zorv::editor {
 
 // False after "<tag>: failed to open '<path>' for read" or "<tag>: parse error '<path>': <why>".
@@ -18,8 +20,9 @@ bool ReadTextFileLogged(const std::string& path, nlohmann::json& out, const std:
 // a written file is announced to the asset-written hook.
 bool WriteTextFileLogged(const std::string& path, const nlohmann::json& document, const std::string& tag);
 // `path` when given, else `documentPath`, else the save dialog's answer
-// (filters `filterName` = `pattern` and "All Files"); empty when cancelled.
+// (filters `filterName` = `pattern` and "All Files"); empty when cancelled and
+// while the path is typed where no dialog can open: that path goes to `typedLater`.
 std::string ChooseAssetSavePath(const std::string& path, const std::string& documentPath, const std::string& filterName,
-                                const std::string& pattern, const std::string& defaultName);
+                                const std::string& pattern, const std::string& defaultName, PathUse typedLater);
 
 }  // namespace zorv::editor

@@ -21,7 +21,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/MaterialLibrary.h"
 #include "rhi/assets/MeshData.h"
@@ -45,7 +45,6 @@ constexpr MaterialEditor::PaletteEntry kPalette[] = {
 };
 
 constexpr const char* kPaletteId = "##MatNodePalette";
-constexpr const char* kNoTextureDialog = "No file dialog could be shown: type the image's path in the field above";
 const std::vector<platform::FileDialogFilter> kMaterialFilter = {{"Material", "*.zorvmat"}};
 
 std::string Lower(std::string_view text) {
@@ -123,7 +122,6 @@ void MaterialEditor::ResetView() {
     m_editInProgress = false;
     m_beforeEdit = {};
     m_texturePathNode = 0;
-    m_browseFailedNode = 0;
 }
 
 void MaterialEditor::NewDocument() {
@@ -210,8 +208,12 @@ bool MaterialEditor::CanSave(std::string& why) const {
     return false;
 }
 
-std::string MaterialEditor::PromptMaterialPath(const char* title) const {
-    const std::string chosen = AskAssetFilePath({true, kMaterialFilter, DialogFolder(), title, "NewMaterial.zorvmat"});
+std::string MaterialEditor::PromptMaterialPath(const char* title) {
+    // A typed path saves once it is typed, as the dialog's would now.
+    const std::string chosen = AskForPathNow({true, kMaterialFilter, DialogFolder(), title, "NewMaterial.zorvmat"},
+                                             [this](const std::string& typed) {
+                                                 if (HasGraph()) (void)SaveToFile(WithMaterialExtension(typed));
+                                             });
     return chosen.empty() ? chosen : WithMaterialExtension(chosen);
 }
 
@@ -323,7 +325,7 @@ void MaterialEditor::DrawCanvas(ui::Gui& gui, const ui::Rect& rect) {
 void MaterialEditor::HandleCanvasInput(ui::Gui& gui, const ui::Rect& rect) {
     MaterialGraph& graph = *m_document.Graph();
     // Before the canvas sees the key: its own removal would not be undoable.
-    if (gui.input.keyPressed[ui::GuiKey::Delete] && gui.editTargetId == 0 && m_canvas.selectedNode != 0 &&
+    if (gui.input.keyPressed[ui::GuiKey::Delete] && !gui.KeyboardTaken() && m_canvas.selectedNode != 0 &&
         graph.FindNode(m_canvas.selectedNode)) {
         (void)m_document.RemoveNode(m_canvas.selectedNode, "Delete material node");
         m_canvas.selectedNode = 0;
@@ -489,20 +491,20 @@ void MaterialEditor::DrawProperties(ui::Gui& gui, const ui::Rect& rect) {
                 gui.EndDragDropTarget();
             }
             if (gui.Button("Browse...")) {
-                const std::optional<std::string> chosen =
-                    ShowAssetFileDialog({false, {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}}, "", "Choose Texture", {}});
-                m_browseFailedNode = chosen ? 0 : id;
-                if (chosen && !chosen->empty()) {
-                    data.texture = core::MakeCwdRelativePath(*chosen);
+                // A path typed where no dialog can open lands on the node once it is typed.
+                const std::string chosen =
+                    AskForPathNow({false, {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}}, "", "Choose Texture", {}},
+                                  [this, id](const std::string& typed) {
+                                      if (!HasGraph() || !Graph()->FindNode(id)) return;
+                                      MaterialNodeData later = Graph()->GetNodeData(id);
+                                      later.texture = core::MakeCwdRelativePath(typed);
+                                      if (later.texture.size() >= kTexturePathBytes) later.texture.resize(kTexturePathBytes - 1);
+                                      ApplyValueEdit(id, later);
+                                  });
+                if (!chosen.empty()) {
+                    data.texture = core::MakeCwdRelativePath(chosen);
                     changed = true;
                 }
-            }
-            // Without a desktop dialog the field above is the way in; the note stays until a path arrives.
-            if (changed && !data.texture.empty()) m_browseFailedNode = 0;
-            if (m_browseFailedNode == id) {
-                gui.PushStyleColor(static_cast<uint32_t>(ui::StyleColor::Text), {1.0f, 0.75f, 0.35f, 1.0f});
-                gui.TextWrapped(kNoTextureDialog);
-                gui.PopStyleColor();
             }
             changed |= gui.DragFloat2("Tiling", data.tiling.data(), 0.05f, 0.01f, 1000.0f);
             gui.TextDisabled("Connect Color to BaseColor, Emissive, Normal, ORM or AO.");

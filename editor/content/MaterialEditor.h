@@ -134,7 +134,7 @@ private:
     // graph's comparison with its saved copy.
     void SyncDirty();
     // The save dialog under `title`; the extension added where the chosen name has none.
-    std::string PromptMaterialPath(const char* title) const;
+    std::string PromptMaterialPath(const char* title);
     void DrawHeader(ui::Gui& gui, float width);
     void DrawCanvas(ui::Gui& gui, const ui::Rect& rect);
     // Delete removes the selected node as one undo step; the canvas then moves and links,
@@ -167,7 +167,6 @@ private:
     MaterialGraphState m_beforeEdit;
     std::array<char, kTexturePathBytes> m_texturePath{};  // the path field's text for the selected node
     uint32_t m_texturePathNode = 0;                       // whose path the field holds
-    uint32_t m_browseFailedNode = 0;  // the Texture node whose Browse... found no desktop dialog
 };
 
 }  // namespace zorv::editor

@@ -59,7 +59,8 @@ json MaterialInstanceEditor::Serialize() const { return m_document.ToJson(); }
 
 bool MaterialInstanceEditor::Save(const std::string& path) {
     const std::string target =
-        ChooseAssetSavePath(path, Path(), "Material Instance", "*.matinst;*.json", "MyMaterial.matinst");
+        ChooseAssetSavePath(path, Path(), "Material Instance", "*.matinst;*.json", "MyMaterial.matinst",
+                            [this](const std::string& typed) { (void)SaveToFile(typed); });
     return !target.empty() && SaveToFile(target);
 }
 

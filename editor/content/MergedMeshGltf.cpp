@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Log.h"
+#include "editor/shell/asseteditors/AssetFileSavedHook.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -142,6 +143,9 @@ bool WriteMergedMeshGltf(const std::string& outputPath, const rhi::MeshData& mes
         core::Log<"Editor">(LogLevel::Warning, "Merge Meshes: could not write the model file '{}'", outputPath);
         return Fail(error, "could not write " + outputPath);
     }
+    // Placed in the level at once: the folder's watch, reporting these writes, reads nothing again.
+    NotifyAssetFileSaved(bufferPath);
+    NotifyAssetFileSaved(outputPath);
     return true;
 }
 

@@ -17,7 +17,7 @@
 #include "editor/content/AssetReferenceGraph.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/console/ConsolePath.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -167,9 +167,9 @@ void MigrateAssetsDialog::Draw(ui::Gui& gui) {
             }
             gui.Spacing();
             if (gui.SizedButton("Add Asset...", {130.0f, 24.0f})) {
-                const std::string chosen = platform::ShowOpenFileDialog({{"All Files", "*.*"}}, "Assets/", "Add Asset to Migrate");
                 // The dialog answers with a full path; below the working folder it becomes the asset's own path.
-                if (!chosen.empty()) sources.push_back(core::MakeCwdRelativePath(chosen));
+                (void)AskForPath({false, {{"All Files", "*.*"}}, "Assets/", "Add Asset to Migrate", {}},
+                                 [this](const std::string& chosen) { sources.push_back(core::MakeCwdRelativePath(chosen)); });
             }
             gui.Spacing();
             gui.Separator();
@@ -189,8 +189,10 @@ void MigrateAssetsDialog::Draw(ui::Gui& gui) {
             }
             gui.Spacing();
             if (gui.SizedButton("Browse...", {120.0f, 24.0f})) {
-                const std::string chosen = platform::ShowFolderDialog({}, "Select Destination Project Root");
-                if (!chosen.empty()) destinationRoot = chosen;
+                FileDialogRequest request;
+                request.pickFolder = true;
+                request.title = "Select Destination Project Root";
+                (void)AskForPath(request, [this](const std::string& chosen) { destinationRoot = chosen; });
             }
             gui.SameLine();
             (void)gui.Checkbox("Overwrite existing files", &overwriteExisting);

@@ -16,7 +16,7 @@
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/asseteditors/PreviewEditorLayout.h"
 #include "editor/shell/widgets/SideColumnItems.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "rhi/assets/ModelLoader.h"
 #include "ui/Gui.h"
 #include "ui/TextElide.h"
@@ -141,10 +141,9 @@ void StaticMeshEditor::DrawMenuBar(ui::Gui& gui) {
     gui.Text(ui::ElideMiddle(gui, WindowTitle(), std::strlen("Static Mesh Editor | "), titleRoom));
     gui.SameLineAt(buttonsX);
     if (HeaderButton(gui, "Open...", 0.0f, 24.0f)) {
-        const std::string chosen =
-            AskAssetFilePath({false, {{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model", {}});
         // Asks first over unsaved settings edits.
-        if (!chosen.empty()) (void)RequestOpen(core::MakeCwdRelativePath(chosen));
+        (void)AskForPath({false, {{"Models", "*.gltf;*.glb;*.obj;*.fbx"}, {"All Files", "*.*"}}, ".", "Open Model", {}},
+                         [this](const std::string& chosen) { (void)RequestOpen(core::MakeCwdRelativePath(chosen)); });
     }
     gui.SameLine();
     if (HeaderButton(gui, "Save", 60.0f, 24.0f) && !Path().empty()) (void)Save({});
@@ -201,11 +200,9 @@ void StaticMeshEditor::DrawImportSettings(ui::Gui& gui) {
             std::snprintf(m_materialBuffer, sizeof(m_materialBuffer), "%s", working.material.c_str());
         }
         if (gui.InputText(field, m_materialBuffer, sizeof(m_materialBuffer))) working.material = m_materialBuffer;
-        if (SideButton(gui, "Pick...", false)) {
-            const std::string chosen =
-                AskAssetFilePath({false, {{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material", {}});
-            if (!chosen.empty()) working.material = core::MakeCwdRelativePath(chosen);
-        }
+        if (SideButton(gui, "Pick...", false))
+            (void)AskForPath({false, {{"Materials", "*.zorvmat;*.matinst"}, {"All Files", "*.*"}}, ".", "Material", {}},
+                             [this](const std::string& chosen) { m_document.working.material = core::MakeCwdRelativePath(chosen); });
         if (SideButton(gui, "Clear##mat", true)) working.material.clear();
         SideHint(gui, "Used by every placement that has no Material of its own.");
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -290,6 +291,7 @@ void TextViewer::Draw(ui::Gui& gui) {
     if (HeaderButton(gui, "Save (Ctrl+S)", 110.0f, 24.0f)) (void)Save();
     gui.SameLine();
     if (HeaderButton(gui, "Find (Ctrl+F)", 110.0f, 24.0f)) ToggleFindBar();
+    if (std::exchange(m_findOpening, false)) gui.OpenForTyping(ui::TypingStart::SelectAll);
     gui.SameLine();
     if (HeaderButton(gui, "External Editor", 130.0f, 24.0f)) (void)OpenInExternalEditor();
     gui.SameLine();
@@ -297,14 +299,12 @@ void TextViewer::Draw(ui::Gui& gui) {
     gui.End();
 
     float top = header;
-    bool typingInField = false;
     if (m_findBarShown) {
         gui.Begin("##FindBar", {0.0f, header, w, header}, 1 | 2 | ui::Gui::kWindowKeepsWordsWhole);
         gui.Text("Find:");
         gui.SameLine();
         gui.PushItemWidth(200.0f);
         gui.InputText("##FindInput", m_findText.data(), static_cast<uint32_t>(m_findText.size()), ui::Gui::kInputOpensForTyping);
-        typingInField |= gui.IsItemActive();
         gui.PopItemWidth();
         gui.SameLine();
         if (HeaderButton(gui, "Find Next", 80.0f)) FindNext();
@@ -313,7 +313,6 @@ void TextViewer::Draw(ui::Gui& gui) {
         gui.SameLine();
         gui.PushItemWidth(200.0f);
         gui.InputText("##ReplaceInput", m_replaceText.data(), static_cast<uint32_t>(m_replaceText.size()));
-        typingInField |= gui.IsItemActive();
         gui.PopItemWidth();
         gui.SameLine();
         if (HeaderButton(gui, "Replace", 70.0f)) Replace();
@@ -323,8 +322,9 @@ void TextViewer::Draw(ui::Gui& gui) {
         top = 2.0f * header;
     }
 
-    // What is typed into a find bar field is not typed into the document.
-    HandleInput(gui.input, typingInField);
+    // What is typed into a find bar field (or one opening for typing) is not typed into the document.
+    HandleInput(gui.input, gui.KeyboardTaken());
+    if (std::exchange(m_findOpening, false)) gui.OpenForTyping(ui::TypingStart::SelectAll);
     if (!IsOpen()) return;
 
     gui.Begin("##TextArea", {0.0f, top, w, std::max(h - 24.0f - top, 0.0f)}, 1 | 2);

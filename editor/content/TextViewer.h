@@ -44,14 +44,15 @@ public:
     bool Save();
     void Draw(ui::Gui& gui) override;
     // The frame's keys and typed text, as Draw applies them; `chordsOnly`
-    // (a find bar field is being typed in) takes only Ctrl+S and Ctrl+F.
+    // (a field has the keyboard) takes only Ctrl+S and Ctrl+F.
     void HandleInput(const ui::GuiInput& input, bool chordsOnly = false);
 
     void FindNext();
     void Replace();
     // The number of replacements (logged).
     size_t ReplaceAll();
-    void ToggleFindBar() { m_findBarShown = !m_findBarShown; }
+    // Shown, its find field takes what is typed next (Draw opens it for typing).
+    void ToggleFindBar() { m_findOpening = m_findBarShown = !m_findBarShown; }
     void SetFindText(const std::string& text);
     void SetReplaceText(const std::string& text);
     void SetCursor(uint32_t line, int32_t column);
@@ -100,6 +101,7 @@ private:
     uint32_t m_cursorLine = 0;
     int32_t m_cursorColumn = 0;
     bool m_findBarShown = false;
+    bool m_findOpening = false;  // shown by the event being handled: its field is to take the keyboard
     std::array<char, 256> m_findText{};
     std::array<char, 256> m_replaceText{};
     int32_t m_foundLine = -1;

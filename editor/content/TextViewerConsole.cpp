@@ -28,7 +28,7 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
     auto found = [this] { return m_foundLine < 0 ? "editor.text: not found" : "found on line " + std::to_string(m_foundLine + 1); };
     auto type = [this](const Call& call) {
         ui::GuiInput input;
-        input.text = call.Rest();
+        input.text = call.Typed();
         HandleInput(input);
         return StatusText();
     };
@@ -58,7 +58,7 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
         return StatusText();
     };
     auto find = [this, found](const Call& call) {
-        SetFindText(call.Rest());
+        SetFindText(call.Typed());
         FindNext();
         return found();
     };
@@ -67,12 +67,12 @@ std::vector<EditorConsoleCommand> TextViewer::ConsoleCommands() {
         return found();
     };
     auto replace = [this](const Call& call) {
-        SetReplaceText(call.Rest());
+        SetReplaceText(call.Typed());
         Replace();
         return StatusText();
     };
     auto replaceAll = [this](const Call& call) {
-        SetReplaceText(call.Rest());
+        SetReplaceText(call.Typed());
         return "replaced " + std::to_string(ReplaceAll());
     };
     auto save = [this](const Call&) { return Save() ? "saved " + Path() : "editor.text: not saved: " + m_saveFailure; };

@@ -14,7 +14,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/registry/EditorToasts.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/ImageLoader.h"
 #include "ui/Gui.h"
@@ -239,10 +239,9 @@ void TextureEditor::DrawToolbar(ui::Gui& gui) {
     gui.Text((m_fileName.empty() ? std::string("(no texture)") : m_fileName) + (IsModified() ? " *" : ""));
     gui.SameLineAt(w - 330.0f);
     if (gui.SizedButton("Open...", {70.0f, 24.0f})) {
-        const std::string chosen =
-            AskAssetFilePath({false, {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}, {"All Files", "*.*"}}, ".", "Open Texture", {}});
         // Asks first over unsaved setting edits.
-        if (!chosen.empty()) (void)RequestOpen(core::MakeCwdRelativePath(chosen));
+        (void)AskForPath({false, {{"Images", "*.png;*.jpg;*.jpeg;*.tga;*.bmp;*.hdr"}, {"All Files", "*.*"}}, ".", "Open Texture", {}},
+                         [this](const std::string& chosen) { (void)RequestOpen(core::MakeCwdRelativePath(chosen)); });
     }
     gui.SameLine();
     if (gui.SizedButton("Save", {60.0f, 24.0f}) && !Path().empty()) (void)Save({});

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "asset/GamePackager.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -63,6 +64,23 @@ std::string CheckBuildOutputDeletable(const std::string& folder) {
     if (ec) return "Refusing to delete " + text + ": its contents could not be listed (" + ec.message() + ").";
     if (!packaged) return text + " does not look like packaged output (no run.sh or .pak), so it was left alone.";
     return {};
+}
+
+std::string PackagedSymbolFolderOf(const std::string& folder) {
+    if (folder.empty()) return {};
+    const std::string symbols = asset::PackageSymbolFolder(folder);
+    std::error_code ec;
+    if (fs::is_symlink(symbols, ec) || !fs::is_directory(symbols, ec)) return {};
+    for (fs::directory_iterator it(symbols, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != ".build-id") return {};
+    if (ec) return {};
+    // ".build-id/ab/cdef....debug", nothing else, and no link anywhere.
+    for (fs::recursive_directory_iterator it(fs::path(symbols) / ".build-id", ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (it->is_symlink(e)) return {};
+        if (it->is_directory(e) ? it.depth() != 0 : (it.depth() != 1 || it->path().extension() != ".debug")) return {};
+    }
+    return ec ? std::string() : symbols;
 }
 
 }  // namespace zorv::editor

@@ -9,6 +9,7 @@
 #include "core/Log.h"
 #include "editor/project/BuildProgress.h"
 #include "editor/project/BuildStaging.h"
+#include "editor/project/CleanBuildOutputDialog.h"
 #include "editor/project/PackageOutputFolder.h"
 #include "editor/shell/registry/MessageLog.h"
 #include "editor/project/PackagingRun.h"
@@ -87,10 +88,14 @@ void BuildPipeline::Start(const BuildSettings& newSettings, BuildProgress* newPr
         progress->SetProgress(0.0f);
         progress->AddLogLine("Build started");
     }
-    core::Log<"Editor">(LogLevel::Info, "Build pipeline started: output='{}'", settings.outputDir);
     if (!settings.projectPath.empty() && !settings.engineExecutable.empty()) {
         std::string refusal;
         const std::optional<std::string> folder = ChoosePackageOutputFolder(settings.projectPath, settings.outputDir, refusal);
+        // The folder the game goes to, however the settings left it.
+        core::Log<"Editor">(LogLevel::Info, "Build pipeline started: output='{}'",
+                            AbsoluteFolder(folder.value_or(settings.outputDir.empty()
+                                                               ? PackagerDefaultOutputFolder(settings.projectPath)
+                                                               : settings.outputDir)));
         if (!folder) {
             core::Log<"Editor">(LogLevel::Warning, "Build: {}", refusal);
             Fail(refusal);
@@ -101,6 +106,7 @@ void BuildPipeline::Start(const BuildSettings& newSettings, BuildProgress* newPr
         stage = BuildStage::Package;
         LaunchPackager();
     } else {
+        core::Log<"Editor">(LogLevel::Info, "Build pipeline started: output='{}'", AbsoluteFolder(settings.outputDir));
         std::error_code ec;
         m_outputExisted = fs::exists(settings.outputDir, ec);
         for (const char* sub : {"/Content", "/Bin", "/Symbols"})

@@ -13,6 +13,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorToasts.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "editor/shell/widgets/FixedBuffer.h"
 #include "editor/shell/asseteditors/EditorUiMode.h"
 #include "platform/FileSystem.h"
@@ -42,7 +43,8 @@ void DrawPackagingHelp(ui::Gui& gui) {
                     "--package=<project>`): the project's files go into a signed, LZ4-compressed .pak next to the renamed "
                     "executable, its runtime libraries, run.sh and the license texts.");
     gui.Spacing();
-    gui.TextDisabled("Output: the Build Settings output directory, or dist/<ProjectName> when left at Build/.");
+    gui.TextDisabled("Output: the Build Settings output directory; left at Build/, dist/<ProjectName> in the folder the "
+                     "editor started in, or beside the project when that folder lies inside it.");
     gui.TextDisabled("Texture cooking: --cook-textures on the command line (BC7 + ASTC by default).");
 }
 
@@ -209,11 +211,16 @@ void BuildSettingsWindow::DrawScreen(EditorContext& context, ui::Gui& gui) {
     gui.InputText("##OutputDir", outputDir, sizeof(outputDir));
     gui.SameLine();
     if (gui.SizedButton("Browse##OutDir", {80.0f, 24.0f})) {
-        const std::string chosen = context.FolderDialog("Select Output Directory");
-        if (!chosen.empty()) CopyToFixedBuffer(outputDir, chosen);
+        FileDialogRequest request;
+        request.pickFolder = true;
+        request.folder = ".";
+        request.title = "Select Output Directory";
+        (void)AskForPath(request, [this](const std::string& chosen) { CopyToFixedBuffer(outputDir, chosen); });
     }
+    // Where the packager really puts it: dist/<ProjectName> in the folder the editor
+    // started in, or beside the project when that folder lies inside it.
     if (projectOpen && std::strcmp(outputDir, kDefaultOutput) == 0)
-        gui.TextDisabled("Left at Build/: the game goes to dist/<ProjectName>, never inside the project.");
+        gui.TextDisabled("Left at Build/: the game goes to " + AbsoluteFolder(CleanFolder()) + ", never inside the project.");
     gui.Text("Executable Name:");
     gui.SetNextItemWidth(-1.0f);
     gui.InputTextWithHint("##ProdName", projectOpen ? manager.GetProject().name : std::string("Game"), exeName, sizeof(exeName));
@@ -325,8 +332,9 @@ std::vector<EditorConsoleCommand> BuildSettingsWindow::ConsoleCommands() {
                      if (const std::string why = ConsolePathRefusal(folder); !why.empty()) return "refused: " + why;
                  }
                  m_clean.Request(folder);
-                 return m_clean.Refusal().empty() ? "confirm deleting " + AbsoluteFolder(m_clean.Folder())
-                                                  : m_clean.Refusal();
+                 if (!m_clean.Refusal().empty()) return m_clean.Refusal();
+                 const std::string symbols = m_clean.SymbolFolder();
+                 return "confirm deleting " + AbsoluteFolder(m_clean.Folder()) + (symbols.empty() ? "" : " and " + symbols);
              }}};
 }
 

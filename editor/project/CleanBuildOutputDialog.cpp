@@ -44,6 +44,7 @@ std::string AbsoluteFolder(const std::string& folder) {
 void CleanBuildOutputDialog::Request(std::string folder) {
     m_folder = std::move(folder);
     m_refusal = CheckBuildOutputDeletable(m_folder);
+    m_symbols = m_refusal.empty() ? PackagedSymbolFolderOf(AbsoluteFolder(m_folder)) : std::string();
     m_openRequest = true;
 }
 
@@ -55,15 +56,18 @@ std::string CleanBuildOutputDialog::Delete(EditorContext& context) {
         core::Log<"Editor">(LogLevel::Warning, "Clean Build Output: {}", refusal);
         return refusal;
     }
+    // The game's debug information beside it goes with it: it belongs to that build alone.
+    const std::string symbols = PackagedSymbolFolderOf(absolute);
     std::error_code ec;
     fs::remove_all(absolute, ec);
+    if (!ec && !symbols.empty()) fs::remove_all(symbols, ec);
     if (ec) {
         const std::string status = "Could not delete " + absolute + ": " + ec.message();
         context.Toasts().SetStatusMessage(status);
         core::Log<"Editor">(LogLevel::Warning, "Clean Build Output: {}", status);
         return status;
     }
-    const std::string status = "Deleted " + absolute;
+    const std::string status = "Deleted " + absolute + (symbols.empty() ? "" : " and " + symbols);
     context.Toasts().SetStatusMessage(status);
     context.Toasts().PushToast("Build output deleted", 1, 4.0f);
     core::Log<"Editor">(LogLevel::Info, "Clean Build Output: {}", status);
@@ -105,6 +109,7 @@ void CleanBuildOutputDialog::Draw(EditorContext& context, ui::Gui& gui) {
     } else {
         gui.Text("Delete the packaged build?");
         gui.TextWrapped(AbsoluteFolder(m_folder));
+        if (!m_symbols.empty()) gui.TextWrapped("and its debug information, " + m_symbols);
         gui.TextDisabled("Everything in this folder is removed. Build again to recreate it.");
         gui.Spacing();
         ButtonsAt(gui, 362.0f);

@@ -25,12 +25,15 @@ public:
 
     const std::string& Folder() const { return m_folder; }
     const std::string& Refusal() const { return m_refusal; }
+    // The game's symbol folder that goes with it; empty when it has none.
+    const std::string& SymbolFolder() const { return m_symbols; }
     bool IsOpen() const { return m_open || m_openRequest; }
     void Close() { m_open = m_openRequest = false; }
 
 private:
     std::string m_folder;
     std::string m_refusal;
+    std::string m_symbols;
     bool m_openRequest = false;
     bool m_open = false;
     bool m_shown = false;

@@ -65,8 +65,8 @@ void LiveCodingPanel::Draw(ui::Gui& gui) {
     } else {
         gui.TextColored(kNotLoaded, "No native live-coding provider is configured.");
         gui.TextWrapped("Bind a provider via `EditorApp::Initialize` to enable hot-reload. The shipped DllLiveCodingProvider "
-                        "hot-reloads `ZorvEditorPlugin.dll`; engine-core changes still need a full rebuild (see CLAUDE.md for "
-                        "`build_helper.bat`).");
+                        "loads `libZorvEditorPlugin.so` from the editor's folder; engine-core changes still need the programs "
+                        "rebuilt (`./run.sh` builds them, see README.md).");
     }
     gui.Separator();
     gui.Text("Lua scripting");
@@ -142,7 +142,7 @@ std::string LiveCodingPanel::ScriptList() const {
 }
 
 std::vector<EditorConsoleCommand> LiveCodingPanel::ConsoleCommands() {
-    EditorConsoleCommand reload{"live.coding.reload", "Reload the editor-plugin DLL via the Live Coding provider.",
+    EditorConsoleCommand reload{"live.coding.reload", "Reload the editor plug-in (libZorvEditorPlugin.so) via the Live Coding provider.",
                                 [this](EditorContext&, const std::vector<std::string>&) -> std::string {
                                     if (!m_provider) return "live.coding.reload: provider missing";
                                     const bool ok = m_provider->Reload();

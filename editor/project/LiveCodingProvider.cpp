@@ -30,8 +30,9 @@ bool DllLiveCodingProvider::Reload() {
     // A fresh image each time: a rebuilt plug-in must not be shadowed by the copy before.
     void* module = m_copies.Load(m_path, error, reason);
     if (!module) {
-        m_status = "Load failed (LoadLibraryW error " + std::to_string(error) + ") for '" + m_path + "'";
-        core::Log<"Editor">(LogLevel::Warning, "DllLiveCodingProvider::Reload: LoadLibraryW({}) failed with error {} ({})", m_path,
+        // The loader's own words: dlopen's message names the file and what was wrong with it.
+        m_status = "Load failed (dlopen: " + reason + ") for '" + m_path + "'";
+        core::Log<"Editor">(LogLevel::Warning, "DllLiveCodingProvider::Reload: dlopen({}) failed with error {} ({})", m_path,
                             error, reason);
         return false;
     }

@@ -47,7 +47,7 @@ public:
     DllLiveCodingProvider(const DllLiveCodingProvider&) = delete;
     DllLiveCodingProvider& operator=(const DllLiveCodingProvider&) = delete;
 
-    const char* Name() const override { return "Editor-Plugin DLL"; }
+    const char* Name() const override { return "Editor plug-in (shared library)"; }
     bool IsLoaded() const override { return m_module != nullptr; }
     bool Reload() override;
     std::string_view Status() const override { return m_status; }

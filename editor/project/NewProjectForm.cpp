@@ -36,21 +36,20 @@ int32_t NewProjectForm::SampleStarter(const std::string& name) const {
 
 std::string NewProjectForm::TakeOpenRequest() { return std::exchange(m_openRequest, std::string()); }
 
-void NewProjectForm::Draw(ui::Gui& gui, const std::function<std::string(const std::string&)>& pickFolder, std::string& status) {
+void NewProjectForm::Draw(ui::Gui& gui, const FolderAsk& askFolder, std::string& status) {
     gui.Text("Project name");
     gui.SetNextItemWidth(420.0f);
-    (void)gui.InputText("##ProjectName", m_name.data(), static_cast<uint32_t>(m_name.size()));
+    (void)gui.InputText("##ProjectName", m_name.data(), static_cast<uint32_t>(m_name.size()), ui::Gui::kInputOpensForTyping);
     gui.TextDisabled("Letters, digits, _ and -; starts with a letter.");
     gui.Spacing();
     gui.Text("Location");
     gui.SetNextItemWidth(gui.GetAvailableRegion().x - 130.0f);
     (void)gui.InputText("##ProjectLocation", m_location.data(), static_cast<uint32_t>(m_location.size()));
     gui.SameLine();
-    if (gui.SizedButton("Browse", {110.0f, 24.0f}) && pickFolder) {
-        const std::string folder = pickFolder("Select Project Location");
-        if (!folder.empty()) {
-            SetLocation(NormalizeProjectPath(folder));
-        }
+    if (gui.SizedButton("Browse", {110.0f, 24.0f}) && askFolder) {
+        askFolder("Select Project Location", [this](const std::string& folder) {
+            if (!folder.empty()) SetLocation(NormalizeProjectPath(folder));
+        });
     }
     gui.TextDisabled("Creates " + TargetFolder(NormalizeProjectPath(FixedBufferText(m_location)), FixedBufferText(m_name)) + "/");
     gui.Spacing();

@@ -27,9 +27,11 @@ class NewProjectForm {
 public:
     // The browser's samples, in its order; a starter past the list goes back to blank.
     void SetSamples(std::vector<NewProjectSample> samples);
-    // Draws the page in the current window. `pickFolder` answers Browse (an
-    // empty answer is a cancel); failures are written to `status`.
-    void Draw(ui::Gui& gui, const std::function<std::string(const std::string& title)>& pickFolder, std::string& status);
+    // Draws the page in the current window. Browse asks `askFolder` for a
+    // folder, which hands it to the callback it gets (now or later, or never
+    // for a cancel); failures are written to `status`.
+    using FolderAsk = std::function<void(const std::string& title, std::function<void(const std::string& folder)> use)>;
+    void Draw(ui::Gui& gui, const FolderAsk& askFolder, std::string& status);
     // The project file to open once created; empty when none waits. Clears the request.
     std::string TakeOpenRequest();
 

@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "editor/project/BuildPipeline.h"
 #include "editor/project/BuildProgress.h"
+#include "editor/project/CleanBuildOutputDialog.h"
 #include "editor/shell/registry/MessageLog.h"
 #include "platform/Shell.h"
 
@@ -102,7 +103,7 @@ void BuildPipeline::PollPackager() {
     const int32_t code = job.exitCode;
     stage = code == 0 ? BuildStage::Done : BuildStage::Failed;
     m_launchedPackager = false;
-    const std::string text = code == 0 ? "Packaged to " + (settings.outputDir.empty() ? std::string("dist/") : settings.outputDir)
+    const std::string text = code == 0 ? "Packaged to " + AbsoluteFolder(PackagedGameFolder())
                                        : "Packaging failed (exit " + std::to_string(code) + ")";
     if (progress) {
         progress->SetProgress(1.0f);

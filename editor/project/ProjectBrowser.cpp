@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +21,7 @@
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/settings/EditorPrefsFile.h"
 #include "editor/shell/widgets/FixedBuffer.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/MouseCursor.h"
 #include "platform/Shell.h"
 #include "ui/Gui.h"
@@ -245,11 +246,10 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
                                 static_cast<uint32_t>(m_openPath.size()));
     gui.SameLine();
     if (gui.SizedButton("Browse...", {110.0f, 24.0f})) {
-        const std::string chosen =
-            platform::ShowOpenFileDialog({{"ZorvEngine Project", "*.zorvproj"}, {"All Files", "*.*"}}, ".", "Open Project");
-        if (!chosen.empty()) CopyToFixedBuffer(m_openPath, chosen);
-        // Without a desktop dialog the field is the way in.
-        else if (platform::LastFileDialogFailed()) m_status = "No file dialog could be shown: type the project file's path and press Open";
+        const PathAsked asked = AskForPath({false, {{"ZorvEngine Project", "*.zorvproj"}, {"All Files", "*.*"}}, ".", "Open Project", {}},
+                                           [this](const std::string& chosen) { CopyToFixedBuffer(m_openPath, chosen); });
+        // Without a dialog or the editor's prompt the field is the way in.
+        if (asked == PathAsked::NoWayIn) m_status = "No file dialog could be shown: type the project file's path and press Open";
     }
     gui.SameLine();
     if (gui.SizedButton("Open", {110.0f, 24.0f})) {
@@ -301,7 +301,18 @@ void ProjectBrowser::DrawOpenTab(ui::Gui& gui) {
 }
 
 void ProjectBrowser::DrawNewProjectTab(EditorContext& context, ui::Gui& gui) {
-    m_newProject.Draw(gui, [&context](const std::string& title) { return context.FolderDialog(title); }, m_status);
+    // Shown by a tab, a menu or a sample's Copy: its name field takes what is typed next.
+    if (std::exchange(m_newProjectDrawnFrame, gui.frameCount) != gui.frameCount - 1) gui.OpenForTyping(ui::TypingStart::SelectAll);
+    m_newProject.Draw(
+        gui,
+        [](const std::string& title, std::function<void(const std::string&)> use) {
+            FileDialogRequest request;
+            request.pickFolder = true;
+            request.folder = ".";
+            request.title = title;
+            (void)AskForPath(request, std::move(use));
+        },
+        m_status);
     // Only a new request replaces the pending open: one left by a command stays.
     if (std::string file = m_newProject.TakeOpenRequest(); !file.empty()) SetPending(file);
 }

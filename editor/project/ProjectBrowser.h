@@ -99,6 +99,7 @@ private:
     int m_tab = 0;
     bool m_tabRequest = false;
     bool m_tabRequestThisFrame = false;
+    int32_t m_newProjectDrawnFrame = -2;  // the UI frame that last drew the New Project page
     bool m_showAtStartup = true;
     bool m_autoCheckUpdates = true;
     std::string m_status;

@@ -582,7 +582,11 @@ std::vector<EditorMenuEntry> ProjectSettingsWindow::MenuEntries() {
     file.menu = "File";
     file.slot = "settings";
     file.label = "Project Settings...";
-    file.action = [this](EditorContext&) { Open(); };
+    file.action = [this](EditorContext& context) {
+        Open();
+        // Its search takes what is typed straight after the menu row (without a project it has none).
+        if (ProjectManager::Get().IsOpen()) context.OpenForTyping(ui::TypingStart::SelectAll);
+    };
     EditorMenuEntry edit = file;
     edit.menu = "Edit";
     edit.slot.clear();

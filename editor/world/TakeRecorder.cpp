@@ -14,7 +14,7 @@
 #include "editor/shell/console/ConsolePath.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/world/TakeSequenceExport.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 #include "world/World.h"
@@ -191,8 +191,12 @@ void TakeRecorder::Scrub(core::World& world, int32_t index) {
 }
 
 bool TakeRecorder::SaveTake(const std::string& given) {
-    const std::string path = given.empty() ? platform::ShowSaveFileDialog(TakeFilters(), ".", "Save Take", "Take.take") : given;
-    if (path.empty()) return false;
+    if (given.empty()) {
+        const PathAsked asked = AskForPath({true, TakeFilters(), ".", "Save Take", "Take.take"},
+                                           [this](const std::string& path) { (void)SaveTake(path); });
+        return asked == PathAsked::Chosen;
+    }
+    const std::string& path = given;
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -237,10 +241,12 @@ bool TakeRecorder::LoadTake(const std::string& path) {
 bool TakeRecorder::ExportLevelSequence(core::World& world, const std::string& given) {
     if (frames.empty()) return false;
     const gameplay::LevelSequence sequence = TakeToLevelSequence(world, frames);
-    const std::string path =
-        given.empty() ? platform::ShowSaveFileDialog({{"Level Sequence", "*.zorvseq"}}, ".", "Save Level Sequence", "Take.zorvseq")
-                      : given;
-    if (path.empty()) return false;
+    if (given.empty()) {
+        const PathAsked asked = AskForPath({true, {{"Level Sequence", "*.zorvseq"}}, ".", "Save Level Sequence", "Take.zorvseq"},
+                                           [this, &world](const std::string& path) { (void)ExportLevelSequence(world, path); });
+        return asked == PathAsked::Chosen;
+    }
+    const std::string& path = given;
     if (!platform::WriteFileAtomic(path, sequence.ToJson().dump(2))) {
         core::Log<"Editor">(LogLevel::Error, "Take Recorder: cannot write '{}'", core::LoggedName(path));
         return false;
@@ -271,10 +277,8 @@ void TakeRecorder::Draw(core::World& world, ui::Gui& gui) {
     gui.SameLine();
     if (gui.SizedButton("Save...", {70.0f, 24.0f})) (void)SaveTake("");
     gui.SameLine();
-    if (gui.SizedButton("Load...", {70.0f, 24.0f})) {
-        const std::string path = platform::ShowOpenFileDialog(TakeFilters(), ".", "Open Take");
-        if (!path.empty()) (void)LoadTake(path);
-    }
+    if (gui.SizedButton("Load...", {70.0f, 24.0f}))
+        (void)AskForPath({false, TakeFilters(), ".", "Open Take", {}}, [this](const std::string& path) { (void)LoadTake(path); });
     if (!frames.empty()) {
         gui.SameLine();
         if (gui.SizedButton("\xE2\x86\x92 LevelSequence", {150.0f, 24.0f})) (void)ExportLevelSequence(world, "");

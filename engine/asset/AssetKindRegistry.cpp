@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -51,8 +52,11 @@ bool AssetKindRegistry::Register(std::span<const AssetKindDescription> kinds) {
 }
 
 const AssetKindDescription* AssetKindRegistry::Find(std::string_view extension) const {
+    // A file's kind does not hang on how its name was cased: RED.PNG is an image.
+    std::string lower(extension);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     std::shared_lock lock(m_mutex);
-    const auto found = m_byExtension.find(extension);
+    const auto found = m_byExtension.find(lower);
     return found == m_byExtension.end() ? nullptr : found->second;
 }
 

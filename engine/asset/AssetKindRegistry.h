@@ -26,7 +26,7 @@ public:
     // Each in turn; false when any was refused.
     bool Register(std::span<const AssetKindDescription> kinds);
 
-    // The kind saved under `extension` (lower case, with its dot); null when none is.
+    // The kind saved under `extension` (with its dot, any case); null when none is.
     const AssetKindDescription* Find(std::string_view extension) const;
     // In registration order.
     std::vector<const AssetKindDescription*> Kinds() const;

@@ -9,13 +9,19 @@ namespace zorv::asset {
 FileWatcher::FileWatcher() = default;
 FileWatcher::~FileWatcher() = default;
 
-bool FileWatcher::AddWatch(std::string_view directory, Callback callback, bool recursive) {
-    for (const WatchEntry& e : m_entries)
-        if (e.directory == directory) return false;
+bool FileWatcher::AddWatch(std::string_view directory, Callback callback, bool recursive, std::string* why) {
+    if (IsWatching(directory)) {
+        if (why) *why = "it is watched already";
+        return false;
+    }
     auto handle = std::make_unique<platform::DirectoryWatch>();
-    if (!handle->Open(std::string(directory), recursive)) return false;
+    if (!handle->Open(std::string(directory), recursive, why)) return false;
     m_entries.push_back({std::string(directory), std::move(callback), recursive, std::move(handle)});
     return true;
+}
+
+bool FileWatcher::IsWatching(std::string_view directory) const {
+    return std::any_of(m_entries.begin(), m_entries.end(), [&](const WatchEntry& e) { return e.directory == directory; });
 }
 
 bool FileWatcher::RemoveWatch(std::string_view directory) {

@@ -32,8 +32,10 @@ public:
     FileWatcher& operator=(const FileWatcher&) = delete;
 
     // False when the folder (compared byte for byte) is already watched or
-    // cannot be watched; the callback is dropped then.
-    bool AddWatch(std::string_view directory, Callback callback, bool recursive = true);
+    // cannot be watched (the reason in `why` when given); the callback is
+    // dropped then.
+    bool AddWatch(std::string_view directory, Callback callback, bool recursive = true, std::string* why = nullptr);
+    bool IsWatching(std::string_view directory) const;
     bool RemoveWatch(std::string_view directory);
     // Callbacks run here and must not add or remove watches of this watcher.
     // When the system lost changes of a folder, nothing of that read is delivered.

@@ -13,15 +13,17 @@
 #include "asset/AssetType.h"
 #include "asset/ExecutableIcon.h"
 #include "asset/ImporterRegistry.h"
+#include "asset/PackageLibraries.h"
 #include "asset/PackageNotices.h"
 #include "asset/PakSigning.h"
 #include "asset/PakWriter.h"
 #include "asset/UnusedPackFiles.h"
 #include "core/JsonRead.h"
+#include "core/Log.h"
 #include "platform/AtomicFileWriter.h"
 #include "platform/BundledLibrary.h"
-#include "platform/ChildProcess.h"
 #include "platform/DebugInfoSplit.h"
+#include "platform/ElfDebugIdentity.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::asset {
@@ -36,42 +38,6 @@ constexpr const char* kRecordFileName = ".package-files";
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 std::string Generic(const fs::path& p) { return p.generic_string(); }
-
-// Lines of a child's output; false when it cannot start or exits non-zero.
-bool RunTool(const std::vector<std::string>& arguments, std::vector<std::string>* lines) {
-    std::unique_ptr<platform::ChildProcess> child = platform::ChildProcess::Create();
-    if (!child || !child->Start(arguments)) return false;
-    std::string line;
-    while (child->ReadLine(line))
-        if (lines) lines->push_back(line);
-    const std::uint32_t code = child->Wait();
-    platform::ChildProcess::Destroy(std::move(child));
-    return code == 0;
-}
-
-bool IsSystemLibrary(const std::string& path) {
-    for (const char* prefix : {"/lib/", "/lib64/", "/usr/lib/", "/usr/lib64/"})
-        if (StartsWith(path, prefix)) return true;
-    return false;
-}
-
-// The shared libraries the program loads from outside the system folders
-// (SDL3 from the engine's dependency prefix), as ldd resolves them.
-std::optional<std::vector<fs::path>> PrivateLibraries(const fs::path& program) {
-    std::vector<std::string> lines;
-    std::vector<fs::path> found;
-    if (!RunTool({"ldd", program.string()}, &lines)) return std::nullopt;
-    for (const std::string& line : lines) {
-        const size_t arrow = line.find(" => ");
-        if (arrow == std::string::npos) continue;
-        std::string path = line.substr(arrow + 4);
-        path = path.substr(0, path.find(" ("));
-        if (!path.empty() && path.front() == '/' && !IsSystemLibrary(path)) found.emplace_back(path);
-    }
-    return found;
-}
-
-bool SetOriginRunPath(const fs::path& file) { return RunTool({"patchelf", "--set-rpath", "$ORIGIN", file.string()}, nullptr); }
 
 // The program a player gets carries no debug sections (most of a built
 // program's size); they go to `debugFile` once. A "<program>.debug" beside
@@ -126,10 +92,20 @@ std::string JsonText(const fs::path& projectFile, const char* key) {
     return value != settings->end() && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-int Fail(const char* format, const std::string& value) {
-    std::fprintf(stderr, format, value.c_str());
+// A packaging failure, said through the logger, which escapes and shortens the
+// name: `format` holds one "%s" where `value` goes.
+int Fail(std::string_view format, const std::string& value) {
+    while (!format.empty() && format.back() == '\n') format.remove_suffix(1);
+    const size_t at = format.find("%s");
+    if (at == std::string_view::npos)
+        core::Log<"Asset">(core::LogLevel::Error, "{}", format);
+    else
+        core::Log<"Asset">(core::LogLevel::Error, "{}{}{}", format.substr(0, at), value, format.substr(at + 2));
     return 1;
 }
+
+// The same message where a step answers with success or failure.
+bool Failed(const char* format, const std::string& value) { return Fail(format, value) == 0; }
 
 }  // namespace
 
@@ -257,7 +233,7 @@ int PackageGame(const PackageGameOptions& options) {
         if (!it->is_regular_file(e)) continue;
         // A link out of the project would ship a file of the build machine.
         if (std::string why; it->is_symlink(e) && !platform::StaysInsideFolder(root.string(), it->path().string(), &why)) {
-            std::fprintf(stderr, "--package: skipping the link '%s': %s\n", Generic(rel).c_str(), why.c_str());
+            core::Log<"Asset">(core::LogLevel::Warning, "--package: skipping the link '{}': {}", Generic(rel), why);
             continue;
         }
         if (IsExcludedFromPackage(Generic(rel)) || (!appIcon.empty() && rel.lexically_normal() == appIcon) ||
@@ -275,7 +251,7 @@ int PackageGame(const PackageGameOptions& options) {
     if (walkError) return Fail("--package: walking '%s' failed\n", Generic(root));
     if (cooked == 0) return Fail("--package: no shippable files found under '%s'\n", Generic(projectFolder));
     if (failed != 0) {
-        std::fprintf(stderr, "--package: %u asset(s) failed to cook — aborting\n", failed);
+        core::Log<"Asset">(core::LogLevel::Error, "--package: {} asset(s) failed to cook — aborting", failed);
         return 1;
     }
 
@@ -299,11 +275,34 @@ int PackageGame(const PackageGameOptions& options) {
     if (!WritePakFile(pak, pakPath.string())) return Fail("--package: failed to write pak '%s'\n", pakPath.string());
     const uint64_t pakBytes = fs::file_size(pakPath, ec);
     fs::remove_all(staging, ec);
-    std::printf("Cooked %u asset(s) (%u excluded as sources/build/docs).\n", cooked, excluded);
+    core::Log<"Asset">(core::LogLevel::Info, "Cooked {} asset(s) ({} excluded as sources/build/docs).", cooked, excluded);
 
     // 10-13. The runtime program and its libraries.
     uint32_t runtimeFiles = 0;
     std::set<std::string> shipped;
+    std::vector<std::pair<std::string, LibraryTerms>> libraryTerms;
+    // A library beside the program: found there first, and stripped. Debug
+    // information it carries goes to the symbol folder as the program's does.
+    const auto ShipLibrary = [&](const fs::path& lib, const std::string& file, bool own) {
+        std::error_code e;
+        const std::optional<fs::path> staged = StageCopy(fs::canonical(lib, e), staging, output / file);
+        if (!staged) return Failed("--package: failed to copy the library '%s'\n", Generic(lib));
+        if (!SetOriginRunPath(staged->string()))
+            return Failed("--package: patchelf could not set the library path of '%s'\n", Generic(output / file));
+        if (own || platform::ReadElfDebugIdentity(staged->string()).hasDebugInfo) {
+            fs::path debugFile = staging / (file + ".debug");
+            if (!SplitRuntimeDebugInformation(lib, *staged, debugFile))
+                return Failed("--package: objcopy and strip could not split the debug information of '%s'\n",
+                              Generic(lib));
+            if (options.onDebugInformationSplit)
+                options.onDebugInformationSplit(lib.string(), debugFile.string(), PackageSymbolFolder(output.string()));
+        } else if (!platform::StripSymbols(staged->string())) {
+            return Failed("--package: strip failed on the library '%s'\n", Generic(lib));
+        }
+        if (!platform::ReplaceFile(staged->string(), (output / file).string()))
+            return Failed("--package: failed to copy the library '%s'\n", Generic(lib));
+        return true;
+    };
     if (!options.programPath.empty()) {
         std::string self = platform::GetExecutablePath();
         if (self.empty()) self = fs::absolute(options.programPath, ec).string();
@@ -313,13 +312,13 @@ int PackageGame(const PackageGameOptions& options) {
         else if (fs::is_regular_file(selfDir / "runtime" / "ZorvRuntime", ec)) runtime = selfDir / "runtime" / "ZorvRuntime";
         else if (fs::is_regular_file(selfDir / "ZorvRuntime", ec)) runtime = selfDir / "ZorvRuntime";
         else runtime = self;
-        std::printf("Runtime: %s\n", Generic(runtime).c_str());
+        core::Log<"Asset">(core::LogLevel::Info, "Runtime: {}", Generic(runtime));
         const fs::path exePath = output / exe;
         // The staging folder is gone once the pak is written; binaries are
         // prepared in it again, and a killed run leaves it for the next to remove.
         const std::optional<fs::path> stagedExe = StageCopy(runtime, staging, exePath);
         if (!stagedExe) return Fail("--package: failed to copy '%s'\n", Generic(runtime));
-        if (!SetOriginRunPath(*stagedExe))
+        if (!SetOriginRunPath(stagedExe->string()))
             return Fail("--package: failed to set the library path of '%s'\n", Generic(exePath));
         fs::path debugFile = staging / (exe + ".debug");
         if (!SplitRuntimeDebugInformation(runtime, *stagedExe, debugFile))
@@ -342,61 +341,56 @@ int PackageGame(const PackageGameOptions& options) {
                 return Fail("--package: icon: %s\n", "'" + icon + "' is refused: " + error);
             if (!SetExecutableIcon(exePath.string(), icoPath.string(), error))
                 return Fail("--package: icon: %s\n", error);
-            std::printf("Icon: %s\n", Generic(icoPath).c_str());
+            core::Log<"Asset">(core::LogLevel::Info, "Icon: {}", Generic(icoPath));
             shipped.insert(fs::path(PackagedIconPath(exePath.string())).filename().string());
         }
 
-        // The libraries: those in the runtime's folder and those it loads
-        // from outside the system folders, each found beside it at run time.
+        // The engine's own libraries: those in the runtime's folder and the
+        // bundled ones, which are opened on first use, so ldd never lists them.
         std::vector<fs::path> libraries;
         for (fs::directory_iterator d(runtime.parent_path(), ec), dend; !ec && d != dend; d.increment(ec)) {
             std::error_code e;
             if (d->is_regular_file(e) && IsSharedLibraryPath(d->path().string())) libraries.push_back(d->path());
         }
-        // The bundled libraries are opened on first use, so ldd never lists them.
-        std::set<std::string> ownLibraries;
-        for (const std::string& bundled : platform::BundledLibraryFiles()) {
-            libraries.emplace_back(bundled);
-            ownLibraries.insert(fs::path(bundled).filename().string());
-        }
-        const std::optional<std::vector<fs::path>> loaded = PrivateLibraries(runtime);
-        if (!loaded) return Fail("--package: cannot list the shared libraries of '%s' (ldd failed)\n", Generic(runtime));
-        libraries.insert(libraries.end(), loaded->begin(), loaded->end());
+        for (const std::string& bundled : platform::BundledLibraryFiles()) libraries.emplace_back(bundled);
+        std::vector<std::string> binaries{runtime.string()};
         for (const fs::path& lib : libraries) {
             const std::string file = lib.filename().string();
             if (!shipped.insert(file).second) continue;
-            const std::optional<fs::path> staged = StageCopy(fs::canonical(lib, ec), staging, output / file);
-            if (!staged) return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
-            if (!SetOriginRunPath(*staged))
-                return Fail("--package: patchelf could not set the library path of '%s'\n", Generic(output / file));
-            // Our own libraries ship stripped as the program does, their debug information kept beside the game.
-            if (ownLibraries.count(file)) {
-                fs::path libraryDebugFile = staging / (file + ".debug");
-                if (!SplitRuntimeDebugInformation(lib, *staged, libraryDebugFile))
-                    return Fail("--package: objcopy and strip could not split the debug information of '%s'\n",
-                                Generic(lib));
-                if (options.onDebugInformationSplit)
-                    options.onDebugInformationSplit(lib.string(), libraryDebugFile.string(),
-                                                    PackageSymbolFolder(output.string()));
-            }
-            if (!platform::ReplaceFile(staged->string(), (output / file).string()))
-                return Fail("--package: failed to copy the library '%s'\n", Generic(lib));
+            if (!ShipLibrary(lib, file, true)) return 1;
+            binaries.push_back(lib.string());
+            ++runtimeFiles;
+        }
+        // Everything they load beyond the base system, found beside the program
+        // whatever the player's library path holds, with the terms it came with.
+        std::string lddError;
+        const std::optional<std::vector<RuntimeLibrary>> needed = LibrariesBeyondBaseSystem(binaries, shipped, lddError);
+        if (!needed) return Fail("--package: %s\n", lddError);
+        for (const RuntimeLibrary& lib : *needed) {
+            std::optional<LibraryTerms> terms = FindLibraryTerms(lib.path);
+            if (!terms)
+                return Fail("--package: no licence terms found for '%s' (no Debian package owns it and its own "
+                            "install has no share/licenses folder); it cannot ship without them\n",
+                            lib.path);
+            shipped.insert(lib.name);
+            if (!ShipLibrary(lib.path, lib.name, false)) return 1;
+            libraryTerms.emplace_back(lib.name, std::move(*terms));
             ++runtimeFiles;
         }
         fs::remove_all(staging, ec);
         // Only what an earlier run recorded is ever deleted.
         for (const std::string& old : ReadRecord(output)) {
             if (shipped.count(old) || old == exe) continue;
-            if (fs::remove(output / old, ec)) std::printf("Removed stale %s\n", old.c_str());
+            if (fs::remove(output / old, ec)) core::Log<"Asset">(core::LogLevel::Info, "Removed stale {}", old);
         }
     }
 
     // 14. Notices and the asset packs' credits, written whole in one step.
     const std::string credits = BuildAssetPackCredits(root.string());
+    std::string notices(options.noticesText);
     // Empty notices stay empty, so the build problem is still reported.
-    const std::string notices = options.noticesText.empty() || credits.empty()
-                                    ? std::string(options.noticesText)
-                                    : std::string(options.noticesText) + "\n" + credits;
+    for (const std::string& section : {ShippedLibraryNotices(libraryTerms), credits})
+        if (!notices.empty() && !section.empty()) notices += "\n" + section;
     if (!WritePackageNotices(output.string(), notices, options.licenceText)) return 1;
     // 15. The project's own licence and read-me.
     for (const char* file : {"LICENSE.txt", "README.txt"}) {
@@ -412,8 +406,10 @@ int PackageGame(const PackageGameOptions& options) {
     const std::string projectInPak = prefixSlash + projectFile.filename().string();
     const std::string pakName = name + ".pak";
     // The game's folder from the script's own real path: a link to it elsewhere starts the game too.
-    const std::string sh = "#!/bin/sh\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./" + ShellQuote(exe) + " --game " +
-                           ShellQuote("--project=" + projectInPak) + " " + ShellQuote("--pak=" + pakName) + " \"$@\"\n";
+    // The folder it was started in goes with it: relative paths the player gives mean that one.
+    const std::string sh = "#!/bin/sh\nfrom=$(pwd)\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./" +
+                           ShellQuote(exe) + " --game " + ShellQuote("--project=" + projectInPak) + " " +
+                           ShellQuote("--pak=" + pakName) + " \"--launched-from=$from\" \"$@\"\n";
     const fs::path runSh = output / "run.sh";
     if (!WriteExecutableScript(runSh, sh)) return Fail("--package: failed to write '%s'\n", runSh.string());
 
@@ -423,12 +419,10 @@ int PackageGame(const PackageGameOptions& options) {
         return Fail("--package: failed to write '%s'\n", (output / kRecordFileName).string());
 
     // 18. Summary.
-    std::printf("Packaged '%s': %u files, %llu KB -> %llu KB pak (%llu%%), signature valid.\n", name.c_str(), packed,
-                static_cast<unsigned long long>(stagedBytes / 1024), static_cast<unsigned long long>(pakBytes / 1024),
-                static_cast<unsigned long long>(stagedBytes ? pakBytes * 100 / stagedBytes : 0));
-    std::printf("Output '%s' (%u runtime files copied; %s + %s staged). Launch: %s\n", output.string().c_str(),
-                runtimeFiles, kNoticesFileName, kLicenceFileName, (output / "run.sh").string().c_str());
-    std::fflush(stdout);
+    core::Log<"Asset">(core::LogLevel::Info, "Packaged '{}': {} files, {} KB -> {} KB pak ({}%), signature valid.", name,
+                       packed, stagedBytes / 1024, pakBytes / 1024, stagedBytes ? pakBytes * 100 / stagedBytes : 0);
+    core::Log<"Asset">(core::LogLevel::Info, "Output '{}' ({} runtime files copied; {} + {} staged). Launch: {}",
+                       output.string(), runtimeFiles, kNoticesFileName, kLicenceFileName, (output / "run.sh").string());
     return 0;
 }
 

@@ -24,8 +24,32 @@ std::string ExtensionOf(const std::string& path) {
     return std::string(name.substr(dot));
 }
 
+// A kind is found whatever the case of its extension, so RED.PNG is watched as .png is.
 bool HasExtension(const std::vector<std::string>& extensions, const std::string& extension) {
-    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+    return std::any_of(extensions.begin(), extensions.end(), [&extension](const std::string& known) {
+        return std::equal(known.begin(), known.end(), extension.begin(), extension.end(), [](char a, char b) {
+            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+            return lower(a) == lower(b);
+        });
+    });
+}
+
+// The notes of own writes kept at most, for a program that writes many files no watch reports.
+constexpr std::size_t kMaxOwnWrites = 4096;
+
+std::string AbsoluteNormal(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return (ec ? std::filesystem::path(path) : whole).lexically_normal().generic_string();
+}
+
+// The file's size and last write time; false when it cannot be looked at.
+bool StateOf(const std::string& path, std::uintmax_t& size, std::int64_t& written) {
+    std::error_code sizeError, timeError;
+    size = std::filesystem::file_size(path, sizeError);
+    const auto time = std::filesystem::last_write_time(path, timeError);
+    written = static_cast<std::int64_t>(time.time_since_epoch().count());
+    return !sizeError && !timeError;
 }
 
 }  // namespace
@@ -40,8 +64,16 @@ void HotReloadSystem::WatchDirectory(const std::string& directory, const std::ve
     DirectoryWatchEntry& entry = m_watches[directory];
     entry.extensions = extensions;
     entry.callback = std::move(callback);
-    (void)m_watcher.AddWatch(
-        directory, [this, directory](const FileChangeEvent& event) { OnChange(directory, event); }, true);
+    std::string why;
+    // A second registration keeps the watch the first one made.
+    if (!m_watcher.IsWatching(directory) &&
+        !m_watcher.AddWatch(
+            directory, [this, directory](const FileChangeEvent& event) { OnChange(directory, event); }, true, &why)) {
+        core::Log<"Core">(LogLevel::Warning, "Hot-reload: cannot watch '{}' ({}); nothing there is reloaded",
+                          core::LoggedName(directory), why);
+        m_watches.erase(directory);  // no watch to end later either
+        return;
+    }
     core::Log<"Core">(LogLevel::Info, "Hot-reload: watching '{}' for {} extensions", directory, extensions.size());
 }
 
@@ -72,6 +104,22 @@ void HotReloadSystem::OnChange(const std::string& directory, const FileChangeEve
     m_pending.push_back({event.path, now});
 }
 
+void HotReloadSystem::NoteOwnWrite(const std::string& path) {
+    FileState state;
+    if (!StateOf(path, state.size, state.written)) return;
+    if (m_ownWrites.size() >= kMaxOwnWrites) m_ownWrites.clear();
+    m_ownWrites[AbsoluteNormal(path)] = state;
+}
+
+bool HotReloadSystem::IsOwnWrite(const std::string& path) {
+    const auto it = m_ownWrites.find(AbsoluteNormal(path));
+    if (it == m_ownWrites.end()) return false;
+    const FileState noted = it->second;
+    m_ownWrites.erase(it);
+    FileState now;
+    return StateOf(path, now.size, now.written) && now.size == noted.size && now.written == noted.written;
+}
+
 void HotReloadSystem::Poll() {
     m_watcher.Poll();
     if (m_pending.empty()) return;
@@ -83,6 +131,14 @@ void HotReloadSystem::Poll() {
         return true;
     });
     for (const std::string& path : due) {
+        // A file written under a passing name and renamed (an import's trial copy) has nothing to reload.
+        std::error_code gone;
+        if (!std::filesystem::exists(path, gone)) continue;
+        if (!m_ownWrites.empty() && IsOwnWrite(path)) {
+            core::Log<"Core">(LogLevel::Info, "Hot-reload: '{}' is as this program wrote it; nothing is read again",
+                              core::LoggedName(path));
+            continue;
+        }
         // Paths come from the watcher as registered folder + "/" + name, so a
         // plain prefix test finds their watch.
         for (auto& [directory, watch] : m_watches) {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Log.h"
 #include "asset/PackManifest.h"
 #include "platform/FileSystem.h"
 
@@ -29,12 +30,12 @@ bool WritePackageNotices(std::string_view outputFolder, std::string_view notices
                                                               {kLicenceFileName, licenceText}};
     for (const auto& [name, text] : files) {
         if (text.empty()) {
-            std::fprintf(stderr, "--package: embedded text for '%s' is empty (build problem)\n", name);
+            core::Log<"Asset">(core::LogLevel::Error, "--package: embedded text for '{}' is empty (build problem)", name);
             return false;
         }
         const std::string path = (fs::path(outputFolder) / name).string();
         if (!WriteFileVerified(path, text)) {
-            std::fprintf(stderr, "--package: failed to write '%s'\n", path.c_str());
+            core::Log<"Asset">(core::LogLevel::Error, "--package: failed to write '{}'", path);
             return false;
         }
     }

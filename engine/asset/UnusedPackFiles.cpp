@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "asset/GamePackager.h"
+#include "asset/ModelFileReferences.h"
 #include "asset/PackManifest.h"
 #include "platform/FileSystem.h"
 
@@ -65,12 +66,48 @@ void AddPackReference(PackReferenceScan& scan, const std::string& token) {
     for (const std::string& key : hits) MarkPackFileUsed(scan, key);
 }
 
+// A file a model or material names: beside it or under it as written; a name
+// written as a path of the machine it was made on (an FBX often keeps one) is
+// looked for by its file name beside the model.
+void MarkNamedFile(PackReferenceScan& scan, const std::string& base, const std::string& name) {
+    const std::string file = name.substr(name.rfind('/') + 1);
+    std::vector<std::string> keys;
+    const bool absolute = name.front() == '/' || (name.size() > 1 && name[1] == ':');
+    if (!absolute) keys.push_back((fs::path(base) / name).lexically_normal().generic_string());
+    if (!file.empty()) keys.push_back((fs::path(base) / file).lexically_normal().generic_string());
+    for (const std::string& key : keys)
+        if (scan.all.count(key)) MarkPackFileUsed(scan, key);
+}
+
+// Texts between two `quote` characters on one line.
+void AddQuotedReferences(PackReferenceScan& scan, const std::string& text, const std::string& base, char quote) {
+    const std::string stops = std::string(1, quote) + "\n";
+    size_t open = text.find(quote);
+    while (open != std::string::npos) {
+        const size_t next = text.find_first_of(stops, open + 1);
+        if (next == std::string::npos) break;
+        if (text[next] == '\n') {
+            open = text.find(quote, open + 1);
+            continue;
+        }
+        const std::string candidate = text.substr(open + 1, next - open - 1);
+        open = text.find(quote, next + 1);
+        if (candidate.empty() || candidate.size() > 1024 || candidate.find(':') != std::string::npos ||
+            candidate.front() == '/')
+            continue;
+        AddPackReference(scan, (fs::path(base) / candidate).lexically_normal().generic_string());
+    }
+}
+
 void ScanFileForPackReferences(PackReferenceScan& scan, const fs::path& file, const std::string& base,
                                bool resolveQuoted) {
     const std::string name = file.filename().string();
     if (IsDocumentFile(name)) return;
     std::optional<std::string> bytes = platform::ReadRegularFile(file.string());
-    if (!bytes || !IsTextContent(*bytes)) return;
+    if (!bytes) return;
+    // What a model or material names, in its own format, text or binary.
+    for (const std::string& named : FilesNamedByModel(name, *bytes)) MarkNamedFile(scan, base, named);
+    if (!IsTextContent(*bytes)) return;
     std::string text = std::move(*bytes);
     for (char& c : text)
         if (c == '\\') c = '/';
@@ -82,22 +119,12 @@ void ScanFileForPackReferences(PackReferenceScan& scan, const fs::path& file, co
         const size_t end = text.find_first_of(kDelimiters, d);
         AddPackReference(scan, text.substr(d, end == std::string::npos ? std::string::npos : end - d));
     }
-    if (!resolveQuoted) return;
-    size_t open = text.find('"');
-    while (open != std::string::npos) {
-        const size_t next = text.find_first_of("\"\n", open + 1);
-        if (next == std::string::npos) break;
-        if (text[next] == '\n') {
-            open = text.find('"', open + 1);
-            continue;
-        }
-        const std::string candidate = text.substr(open + 1, next - open - 1);
-        open = text.find('"', next + 1);
-        if (candidate.empty() || candidate.size() > 1024 || candidate.find(':') != std::string::npos ||
-            candidate.front() == '/')
-            continue;
-        AddPackReference(scan, (fs::path(base) / candidate).lexically_normal().generic_string());
-    }
+    // A model or material names its files as its format does (above): the
+    // words quoted in it otherwise (an FBX's "Texture" type names) are no paths.
+    if (!resolveQuoted || IsModelOrMaterialFile(name)) return;
+    AddQuotedReferences(scan, text, base, '"');
+    // Lua writes its strings in either quote.
+    if (file.extension() == ".lua") AddQuotedReferences(scan, text, base, '\'');
 }
 
 }  // namespace

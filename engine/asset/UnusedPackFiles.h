@@ -1,7 +1,9 @@
 #pragma once
 // The asset-pack files nothing in a project refers to: a reachability search
-// over text references, from the shippable project files into the files of
-// its "Packs" folder, so "--package-unused-packs=skip" can leave them out.
+// from the shippable project files into the files of its "Packs" folder, over
+// the paths text files name and the files each model and material format
+// names (ModelFileReferences.h), so "--package-unused-packs=skip" can leave
+// out only what nothing kept uses.
 
 #include <string>
 #include <vector>

@@ -27,12 +27,13 @@ ConsoleSystem& ConsoleSystem::Instance() {
 }
 
 void ConsoleSystem::RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler,
-                                    ConsoleAccess access) {
+                                    ConsoleAccess access, int textAfter) {
     ConsoleCommand& command = m_commands[std::string(name)];
     command.name = std::string(name);
     command.help = std::string(help);
     command.handler = std::move(handler);
     command.access = access;
+    command.textAfter = textAfter;
 }
 
 void ConsoleSystem::UnregisterCommand(std::string_view name) { m_commands.erase(std::string(name)); }
@@ -41,30 +42,53 @@ bool ConsoleSystem::HasCommand(std::string_view name) const {
     return m_commands.find(std::string(name)) != m_commands.end();
 }
 
-void ConsoleSystem::ParseLine(std::string_view line, std::string& name, std::vector<std::string>& args) {
-    name.clear();
-    args.clear();
-    bool first = true;
+ConsoleLine ConsoleSystem::ParseLine(std::string_view line, int textAfter) {
+    ConsoleLine parsed;
     size_t pos = line.find_first_not_of(kWhiteSpace);
+    bool first = true;
     while (pos != std::string_view::npos) {
-        size_t end = line.find_first_of(kWhiteSpace, pos);
-        std::string_view word = line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        if (!first) parsed.argStarts.push_back(pos);
+        if (!first && textAfter >= 0 && parsed.args.size() == static_cast<size_t>(textAfter)) {
+            const size_t last = line.find_last_not_of(kWhiteSpace);
+            parsed.args.emplace_back(line.substr(pos, last + 1 - pos));
+            break;
+        }
+        std::string word;
+        bool quoted = false;
+        for (; pos < line.size(); ++pos) {
+            const char c = line[pos];
+            if (c == '\\' && pos + 1 < line.size() && (line[pos + 1] == '"' || line[pos + 1] == '\\')) {
+                word += line[++pos];
+            } else if (quoted) {
+                if (c == '"') quoted = false;
+                else word += c;
+            } else if (c == '"') {
+                quoted = true;
+            } else if (kWhiteSpace.find(c) != std::string_view::npos) {
+                break;
+            } else {
+                word += c;
+            }
+        }
+        if (quoted) {
+            parsed.unclosedQuote = true;
+            return parsed;
+        }
         if (first) {
-            name.assign(word);
+            parsed.name = std::move(word);
             first = false;
         } else {
-            args.emplace_back(word);
+            parsed.args.push_back(std::move(word));
         }
-        pos = end == std::string_view::npos ? end : line.find_first_not_of(kWhiteSpace, end);
+        pos = pos >= line.size() ? std::string_view::npos : line.find_first_not_of(kWhiteSpace, pos);
     }
+    return parsed;
 }
 
 std::string ConsoleSystem::Execute(std::string_view line) {
     if (line.empty()) return {};
-    std::string name;
-    std::vector<std::string> args;
-    ParseLine(line, name, args);
-    if (name.empty()) return {};
+    const ConsoleLine parsed = ParseLine(line, 0);
+    if (parsed.name.empty()) return {};
     m_history.emplace_back(line);
     while (m_history.size() > kMaxHistory) m_history.pop_front();
     return Dispatch(line);
@@ -72,16 +96,24 @@ std::string ConsoleSystem::Execute(std::string_view line) {
 
 std::string ConsoleSystem::Dispatch(std::string_view line) {
     if (line.empty()) return {};
-    std::string name;
-    std::vector<std::string> args;
-    ParseLine(line, name, args);
+    // The name alone first: it says how the command takes the rest.
+    const std::string name = ParseLine(line, 0).name;
     if (name.empty()) return {};
+    const auto it = m_commands.find(name);
+    const ConsoleLine parsed = ParseLine(line, it != m_commands.end() ? it->second.textAfter : kAllWords);
+    if (parsed.unclosedQuote) return "Not run: a double quote opens and is not closed (a word with blanks goes in \"...\")";
+    const std::vector<std::string>& args = parsed.args;
 
-    if (auto it = m_commands.find(name); it != m_commands.end()) {
+    if (it != m_commands.end()) {
         // A copy, so a handler may unregister or replace its own command.
         ConsoleCommandHandler handler = it->second.handler;
         // A stuck command is what a late shutdown names.
         const platform::ScopedShutdownActivity activity("console command '" + name + "'");
+        m_running.push_back({std::string(line), parsed.argStarts});
+        struct Ran {
+            std::vector<Running>& running;
+            ~Ran() { running.pop_back(); }
+        } ran{m_running};
         return handler ? handler(args) : std::string();
     }
 
@@ -98,9 +130,9 @@ std::string ConsoleSystem::Dispatch(std::string_view line) {
 }
 
 std::string ConsoleSystem::RefusedForContent(std::string_view line) const {
-    std::string name;
-    std::vector<std::string> args;
-    ParseLine(line, name, args);
+    const ConsoleLine parsed = ParseLine(line);
+    const std::string& name = parsed.name;
+    const std::vector<std::string>& args = parsed.args;
     if (name.empty()) return {};
     const CVarRegistry& registry = CVarRegistry::Instance();
     if (auto it = m_commands.find(name); it != m_commands.end()) {
@@ -116,6 +148,14 @@ std::string ConsoleSystem::RefusedForContent(std::string_view line) const {
     // Showing a value changes nothing.
     if (variable && !args.empty() && !variable->AllowsContent()) return name;
     return {};
+}
+
+std::string ConsoleSystem::TypedAfter(size_t words) const {
+    if (m_running.empty() || words >= m_running.back().argStarts.size()) return {};
+    const std::string& line = m_running.back().line;
+    const size_t start = m_running.back().argStarts[words];
+    const size_t last = line.find_last_not_of(kWhiteSpace);
+    return last == std::string::npos || last < start ? std::string() : line.substr(start, last + 1 - start);
 }
 
 ContentLineResult ConsoleSystem::ExecuteContent(std::string_view line, std::string_view carrier) {
@@ -233,15 +273,17 @@ void ConsoleSystem::RegisterBuiltinCommands() {
 
     RegisterCommand("exec", "Execute a Lua script file: exec <path>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: exec <script.lua>");
-        // No script host is built in: saying "Executed" would report a run that never happened.
-        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': no script host in this build", args[0]);
-        return "exec failed: no script host in this build (" + args[0] + " not run)";
+        // The console runs no script files, whatever scripting the program has: saying
+        // "Executed" would report a run that never happened.
+        Log<"Core">(LogLevel::Warning, "exec: cannot run script '{}': the console runs no script files", args[0]);
+        return "exec failed: the console runs no script files (" + args[0] + " not run)";
     });
 
     RegisterCommand("spawn", "Spawn an entity from prefab: spawn <prefab>", [](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("Usage: spawn <prefab_name>");
-        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': no prefab spawner in this build", args[0]);
-        return "spawn failed: no prefab spawner in this build (" + args[0] + " not created)";
+        // Scenes, scripts and the editor make prefabs; this command never does.
+        Log<"Core">(LogLevel::Warning, "spawn: cannot create prefab '{}': the console spawns no prefabs", args[0]);
+        return "spawn failed: the console spawns no prefabs (" + args[0] + " not created)";
     });
 
     Log<"Core">(LogLevel::Info, "Built-in console commands registered ({})", m_commands.size());

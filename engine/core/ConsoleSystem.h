@@ -1,6 +1,10 @@
 #pragma once
 // The developer console: named commands and console-variable lines. A line is
-// words split at white space; the first names a command or a console variable.
+// words split at white space, where a double-quoted part keeps its blanks
+// ("a b.png" is one word, its quotes dropped; \" and \\ are a quote and a
+// backslash); the first word names a command or a console variable.
+// A command that takes code or free text gets, after its leading words, the
+// rest of the line as it was typed, quotes and all.
 // The reply text is the console's only output. Main thread only.
 // Lines that content carries (a project's start-up commands, a script's
 // zorv.exec, a widget's buttons) run through ExecuteContent, which runs only
@@ -32,11 +36,24 @@ struct ContentLineResult {
 // owner registers it for content, so one added later is refused to content.
 enum class ConsoleAccess : uint8_t { UserOnly, Content };
 
+// The words a command reads as words; kAllWords, or this many before the
+// rest of the line arrives as one argument, as typed.
+inline constexpr int kAllWords = -1;
+
 struct ConsoleCommand {
     std::string name;
     std::string help;
     ConsoleCommandHandler handler;
     ConsoleAccess access = ConsoleAccess::UserOnly;
+    int textAfter = kAllWords;
+};
+
+// One console line taken apart.
+struct ConsoleLine {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<size_t> argStarts;  // where each argument starts in the line
+    bool unclosedQuote = false;  // a double quote opened and not closed: the line runs nothing
 };
 
 class ConsoleSystem {
@@ -47,7 +64,7 @@ public:
 
     // A later registration under the same name replaces the earlier one, its access too.
     void RegisterCommand(std::string_view name, std::string_view help, ConsoleCommandHandler handler,
-                         ConsoleAccess access = ConsoleAccess::UserOnly);
+                         ConsoleAccess access = ConsoleAccess::UserOnly, int textAfter = kAllWords);
     void UnregisterCommand(std::string_view name);
     bool HasCommand(std::string_view name) const;
 
@@ -80,9 +97,13 @@ public:
     void SetQuitHandler(std::function<std::string()> handler) { m_quitHandler = std::move(handler); }
 
     const std::deque<std::string>& GetHistory() const { return m_history; }
+    // While a command runs: its line after the first `words` arguments, as
+    // typed (quotes kept), for a word of a command that takes free text.
+    std::string TypedAfter(size_t words) const;
 
-    // Splits a line into its first word and the following words.
-    static void ParseLine(std::string_view line, std::string& name, std::vector<std::string>& args);
+    // Splits a line into its first word and the following words; with
+    // `textAfter` at 0 or more, that many words and then the rest as typed.
+    static ConsoleLine ParseLine(std::string_view line, int textAfter = kAllWords);
 
 private:
     ConsoleSystem() = default;
@@ -92,6 +113,11 @@ private:
     std::unordered_map<std::string, ConsoleCommand> m_commands;
     std::deque<std::string> m_history;
     std::function<std::string()> m_quitHandler;
+    struct Running {
+        std::string line;
+        std::vector<size_t> argStarts;
+    };
+    std::vector<Running> m_running;  // the lines being dispatched, innermost last
     int m_contentDepth = 0;
 };
 

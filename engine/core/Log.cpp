@@ -37,6 +37,9 @@ ListenerState& Listeners() {
 // Read once per message from any thread while the main thread may set it.
 std::atomic<LogHookFn> g_hook{nullptr};
 
+// No line names more than this many things past the first; more read as "[name]".
+constexpr size_t kMaxNamesPerLine = 31;
+
 // The current logger's kept start-up lines; set and cleared on the main thread.
 std::shared_ptr<StartupLines> g_startupLines;
 
@@ -55,6 +58,20 @@ void InstallLogger(std::shared_ptr<spdlog::logger> logger) {
 }
 
 }  // namespace
+
+std::string_view log_detail::Names::Keep(std::string_view text) {
+    if (!NeedsLoggedName(text)) return text;
+    // A line names a few things: the first is kept inline, the rest in one block made once.
+    if (m_count == 0) {
+        ++m_count;
+        return m_first = LoggedName(text);
+    }
+    if (!m_more) m_more = std::make_unique<std::string[]>(kMaxNamesPerLine);
+    if (m_count > kMaxNamesPerLine) return std::string_view("[name]");
+    std::string& kept = m_more[m_count++ - 1];
+    kept = LoggedName(text);
+    return kept;
+}
 
 std::shared_ptr<spdlog::logger>& Logger::Instance() {
     // Never destroyed, so a log call from a destructor that runs at process

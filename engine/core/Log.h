@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <fmt/core.h>
 
@@ -70,11 +71,78 @@ struct LogCategory {
     }
 };
 
+// Text a line carries whole, not a name: a console reply, a listing, an
+// error's text. Only the message's bound (kMaxLogMessageBytes) cuts it.
+struct LogText {
+    std::string_view text;
+    explicit LogText(std::string_view t) : text(t) {}
+};
+
+namespace log_detail {
+
+// The shortened forms of a line's names, kept while the line is formatted.
+class Names {
+public:
+    std::string_view Keep(std::string_view text);
+
+private:
+    std::string m_first;
+    std::unique_ptr<std::string[]> m_more;
+    size_t m_count = 0;
+};
+
+// Every text a line is formatted with is a name (a file, an entity, a key
+// content gave) and is shortened so, unless its caller says it is LogText.
+template <typename T>
+decltype(auto) Argument(const T& value, Names& names) {
+    using Plain = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<Plain, LogText>) {
+        return value.text;
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view> && !std::is_same_v<Plain, char>) {
+        if constexpr (std::is_pointer_v<Plain>) {
+            if (value == nullptr) return std::string_view("(null)");
+        }
+        return names.Keep(std::string_view(value));
+    } else {
+        return static_cast<const T&>(value);
+    }
+}
+
+// The same, every text whole.
+template <typename T>
+decltype(auto) Whole(const T& value) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<T>, LogText>) return value.text;
+    else return static_cast<const T&>(value);
+}
+
+template <typename... Args>
+std::string Format(fmt::string_view format, const Args&... args) {
+    return fmt::vformat(format, fmt::make_format_args(args...));
+}
+
+}  // namespace log_detail
+
+// A format of "{}" alone logs a message its caller built whole (a report, a
+// script's printed text): the logger escapes it and cuts it at the message's
+// bound. Any other format has each of its text arguments shortened as a name.
 template <LogCategory Category, typename... Args>
 inline void Log(LogLevel level, fmt::format_string<Args...> format, Args&&... args) {
     if (!Logger::Instance()) return;
-    std::string message = fmt::format(format, std::forward<Args>(args)...);
+    const fmt::string_view text = format;
+    log_detail::Names names;
+    std::string message = text == fmt::string_view("{}") ? log_detail::Format(text, log_detail::Whole(args)...)
+                                                         : log_detail::Format(text, log_detail::Argument(args, names)...);
     Logger::Dispatch(static_cast<uint8_t>(level), Category.text, message);
 }
 
 }  // namespace zorv::core
+
+// Only its parse is used, to check a format at compile time; the text itself is
+// handed to the format as a string_view.
+template <>
+struct fmt::formatter<zorv::core::LogText> : fmt::formatter<fmt::string_view> {
+    template <typename Context>
+    auto format(const zorv::core::LogText& value, Context& context) const {
+        return fmt::format_to(context.out(), "{}", fmt::string_view(value.text.data(), value.text.size()));
+    }
+};

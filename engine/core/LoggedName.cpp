@@ -33,13 +33,26 @@ size_t CharacterStart(std::string_view text, size_t at) {
 }
 }  // namespace
 
+bool NeedsLoggedName(std::string_view text) {
+    if (text.size() > kMaxLoggedNameBytes) return true;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
 std::string LoggedName(std::string_view name) {
-    if (name.size() <= kMaxLoggedNameBytes) return EscapedLogText(name);
-    constexpr size_t kTail = 48;
-    const size_t headEnd = CharacterStart(name, kMaxLoggedNameBytes - kTail);
-    const size_t tailStart = CharacterStart(name, name.size() - kTail);
-    return EscapedLogText(name.substr(0, headEnd)) + "[... " + std::to_string(tailStart - headEnd) + " bytes ...]" +
-           EscapedLogText(name.substr(tailStart));
+    std::string escaped = EscapedLogText(name);
+    if (escaped.size() <= kMaxLoggedNameBytes) return escaped;
+    // Its start and end, cut between characters, and the count between them:
+    // the whole within the bound, so the logger's own pass leaves it as it is.
+    constexpr size_t kTail = 24;
+    const std::string_view text = escaped;
+    const size_t marker = std::string("[...  bytes ...]").size() + std::to_string(text.size()).size();
+    const size_t headEnd = CharacterStart(text, kMaxLoggedNameBytes - kTail - marker);
+    size_t tailStart = text.size() - kTail;
+    while (tailStart < text.size() && (static_cast<unsigned char>(text[tailStart]) & 0xC0u) == 0x80u) ++tailStart;
+    return std::string(text.substr(0, headEnd)) + "[... " + std::to_string(tailStart - headEnd) + " bytes ...]" +
+           std::string(text.substr(tailStart));
 }
 
 }  // namespace zorv::core

@@ -13,11 +13,16 @@ namespace zorv::core {
 // The logger does this to every message it is given.
 std::string EscapedLogText(std::string_view text);
 
-// A name longer than this is logged as its first and last bytes with the
-// count of those left out between them.
+// A name longer than this, once escaped, is logged as its first and last bytes
+// with the count of those left out between them, all of it within this bound.
 inline constexpr size_t kMaxLoggedNameBytes = 256;
 
 // The name escaped as EscapedLogText does, shortened past kMaxLoggedNameBytes.
+// A name logged so is logged so again unchanged: the logger does this to every
+// name a line is formatted with (core::Log), whether its caller did or not.
 std::string LoggedName(std::string_view name);
+
+// Whether LoggedName would change `text` (a control character, or past the bound).
+bool NeedsLoggedName(std::string_view text);
 
 }  // namespace zorv::core

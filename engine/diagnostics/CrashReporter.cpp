@@ -4,9 +4,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <mutex>
 
+#include "core/BuildInfo.h"
 #include "core/Log.h"
 #include "diagnostics/CrashReportStore.h"
 #include "diagnostics/CrashUploader.h"
@@ -49,11 +52,125 @@ std::atomic<bool> g_symbolLoadStop{false};  // the load ahead of time is no long
 std::atomic<int> g_reporting{0};
 crash::CrashRecord g_record;
 char g_text[1024];
-char g_json[2048];
+char g_json[32 * 1024];  // every text member escaped, which can double it
 char g_path[kPathBytes + 64];
 char g_stem[kPathBytes + 64];
 char g_scratch[kPathBytes + 80];
 char g_meminfo[4096];
+
+// What the report says of the machine and the build, fixed ahead of a crash.
+char g_osVersion[sizeof(crash::CrashRecord::osVersion)] = "";
+char g_engineVersion[sizeof(crash::CrashRecord::engineVersion)] = "";
+char g_gpuName[sizeof(crash::CrashRecord::gpuName)] = "";
+
+// The last log lines, written by the log's listener (its calls come one at a
+// time) and read by the handler without a lock: a line being written at the
+// moment of the crash may come out cut, never past its slot.
+constexpr std::size_t kTailLines = 24;
+constexpr std::size_t kTailLineBytes = 160;
+char g_tail[kTailLines][kTailLineBytes];
+std::atomic<std::uint64_t> g_tailCount{0};
+
+const char* LevelName(std::uint8_t level) {
+    static constexpr const char* kNames[] = {"trace", "debug", "info", "warning", "error", "critical"};
+    return level < 6 ? kNames[level] : "info";
+}
+
+void KeepLogLine(std::uint8_t level, const char* category, const std::string& message, void*) {
+    const std::uint64_t n = g_tailCount.load(std::memory_order_relaxed);
+    crash::FixedText line(g_tail[n % kTailLines], kTailLineBytes);
+    line.AddChar('[').Add(LevelName(level)).Add("] [").Add(category ? category : "").Add("] ");
+    line.Add(message.c_str(), std::min(message.size(), kTailLineBytes));
+    g_tailCount.store(n + 1, std::memory_order_release);
+}
+
+// The modules loaded when the reporter was installed, so a report names the
+// module and offset of each frame even before (or without) the symbol index.
+struct ModuleRange {
+    std::uintptr_t low = 0, high = 0, bias = 0;
+    char name[64] = {};
+};
+constexpr std::size_t kMaxModuleRanges = 512;
+ModuleRange g_moduleRanges[kMaxModuleRanges];
+std::size_t g_moduleRangeCount = 0;
+
+void RecordModuleRanges() {
+    g_moduleRangeCount = 0;
+    for (const crash::LoadedModule& module : crash::LoadedModules()) {
+        if (g_moduleRangeCount >= kMaxModuleRanges) break;
+        ModuleRange& range = g_moduleRanges[g_moduleRangeCount++];
+        range = ModuleRange{module.low, module.high, module.bias, {}};
+        crash::FixedText name(range.name, sizeof(range.name));
+        name.Add(module.name.c_str());
+    }
+}
+
+const ModuleRange* FindModuleRange(std::uintptr_t address) {
+    for (std::size_t i = 0; i < g_moduleRangeCount; ++i)
+        if (address >= g_moduleRanges[i].low && address < g_moduleRanges[i].high) return &g_moduleRanges[i];
+    return nullptr;
+}
+
+void CopyFixed(char* to, std::size_t capacity, const char* from) {
+    crash::FixedText text(to, capacity);
+    text.Add(from);
+}
+
+// "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64 x86_64": the release's
+// own name and the kernel's.
+std::string DescribeOperatingSystem() {
+    std::string os;
+    if (const std::optional<std::string> release = platform::ReadRegularFile("/etc/os-release", 64 * 1024)) {
+        std::istringstream in(*release);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("PRETTY_NAME=")) continue;
+            os = line.substr(12);
+            if (os.size() >= 2 && (os.front() == '"' || os.front() == '\'')) os = os.substr(1, os.size() - 2);
+        }
+    }
+    utsname name {};
+    if (uname(&name) == 0) {
+        os += (os.empty() ? "" : ", ") + std::string(name.sysname) + " " + name.release + " " + name.machine;
+    }
+    return os.empty() ? std::string("Linux") : os;
+}
+
+// One line a frame from the faulting instruction outward (the handler's own
+// frames before it are left out): its address, its module and offset, and the
+// function where the symbols name one.
+void BuildCallstack(crash::CrashRecord& record, std::uintptr_t pc) {
+    void* frames[64];
+    const int captured = backtrace(frames, 64);
+    int first = 0;
+    for (int i = 0; i < captured; ++i) {
+        if (reinterpret_cast<std::uintptr_t>(frames[i]) == pc) {
+            first = i;
+            break;
+        }
+    }
+    const bool symbols = g_symbolsReady.load(std::memory_order_acquire);
+    crash::FixedText out(record.callstack, sizeof(record.callstack));
+    for (int i = first, n = 0; i < captured && n < 32; ++i, ++n) {
+        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
+        out.AddChar('#').AddChar(static_cast<char>('0' + n / 10)).AddChar(static_cast<char>('0' + n % 10));
+        out.Add(" 0x").AddHex(address, 16);
+        const crash::ElfSymbolIndex::Hit hit = symbols ? g_symbols.Lookup(address) : crash::ElfSymbolIndex::Hit{};
+        if (hit.module && hit.module[0]) out.AddChar(' ').Add(hit.module).Add("+0x").AddHex(hit.relative);
+        else if (const ModuleRange* range = FindModuleRange(address); range && range->name[0])
+            out.AddChar(' ').Add(range->name).Add("+0x").AddHex(address - range->bias);
+        if (hit.name) out.AddChar(' ').Add(hit.name, std::min<std::size_t>(hit.nameLength, 160)).Add("+0x").AddHex(hit.symbolOffset);
+        out.AddChar('\n');
+    }
+}
+
+void BuildLogTail(crash::CrashRecord& record) {
+    const std::uint64_t count = g_tailCount.load(std::memory_order_acquire);
+    crash::FixedText out(record.logTail, sizeof(record.logTail));
+    for (std::uint64_t i = count > kTailLines ? count - kTailLines : 0; i < count; ++i) {
+        g_tail[i % kTailLines][kTailLineBytes - 1] = '\0';
+        out.Add(g_tail[i % kTailLines]).AddChar('\n');
+    }
+}
 
 std::uint64_t MeminfoKilobytes(const char* text, const char* key) {
     const std::size_t keyLength = crash::CStrLength(key);
@@ -139,6 +256,11 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
         g_record.totalRAM = MeminfoKilobytes(g_meminfo, "MemTotal:") * 1024;
         g_record.availableRAM = MeminfoKilobytes(g_meminfo, "MemAvailable:") * 1024;
     }
+    CopyFixed(g_record.osVersion, sizeof(g_record.osVersion), g_osVersion);
+    CopyFixed(g_record.engineVersion, sizeof(g_record.engineVersion), g_engineVersion);
+    CopyFixed(g_record.gpuName, sizeof(g_record.gpuName), g_gpuName[0] ? g_gpuName : "none in use (no renderer)");
+    BuildCallstack(g_record, pc);
+    BuildLogTail(g_record);
 
     if (g_crashFolderUsable) (void)mkdir(g_crashDirectoryText, 0700);  // dumps hold stack memory: the owner's alone
     timespec now{};
@@ -192,6 +314,10 @@ bool CrashReporter::Install(SymbolLoading symbols) {
         if (localtime_r(&now, &local)) g_localOffsetSeconds = local.tm_gmtoff;
         g_crashFolderUsable = MakeCrashFolderPrivate(g_crashDirectory);
         (void)platform::EnsureSignalStack();
+        RecordModuleRanges();
+        CopyFixed(g_osVersion, sizeof(g_osVersion), DescribeOperatingSystem().c_str());
+        CopyFixed(g_engineVersion, sizeof(g_engineVersion), BuildInfo::GetFullVersion().c_str());
+        (void)Logger::AddListener(KeepLogLine, nullptr);
 
         struct sigaction action {};
         action.sa_sigaction = OnFatalSignal;
@@ -233,6 +359,11 @@ bool CrashReporter::Install(SymbolLoading symbols) {
     }
     CrashUploader::RegisterConsoleCommands();
     return IsInstalled();
+}
+
+void CrashReporter::SetGpuName(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    CopyFixed(g_gpuName, sizeof(g_gpuName), name.c_str());
 }
 
 bool CrashReporter::IsInstalled() {

@@ -24,6 +24,10 @@ public:
     static void StopLoadingSymbols();
     static bool IsInstalled();
 
+    // The GPU the program draws with, for the reports of later crashes; a
+    // report before any names none in use.
+    static void SetGpuName(const std::string& name);
+
     // Not created here; the handler creates its last level.
     static void SetCrashDirectory(const std::string& folder);
     static std::string GetCrashDirectory();

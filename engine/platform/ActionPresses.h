@@ -1,8 +1,8 @@
 #pragma once
-// The presses of a set of actions since the last look, each press once. A
-// frame's input state says "pressed" to each of its fixed steps and to none
-// when it holds no step; a fixed step that asks this instead sees a press at
-// the first step after its frame, however many steps that frame holds.
+// The presses of a set of actions since the last look, each press once. The
+// input state says "pressed" in the step that took the press, and a frame
+// without a fixed step takes one step all the same; a fixed step that asks
+// this instead sees every press since its last look, its frame's step's too.
 
 #include <cstdint>
 #include <string>

@@ -26,6 +26,8 @@ bool StripToDebugFile(const std::string& program, const std::string& debugFile) 
            RunBinutils({"objcopy", "--add-gnu-debuglink=" + debugFile, program});
 }
 
+bool StripSymbols(const std::string& library) { return RunBinutils({"strip", "--strip-unneeded", library}); }
+
 bool SplitDebugInformation(const std::string& program, const std::string& debugFile) {
     return RunBinutils({"objcopy", "--only-keep-debug", program, debugFile}) && StripToDebugFile(program, debugFile);
 }

@@ -14,5 +14,8 @@ namespace zorv::platform {
 bool SplitDebugInformation(const std::string& program, const std::string& debugFile);
 // Only the stripping and the link, for a program whose debug file exists already.
 bool StripToDebugFile(const std::string& program, const std::string& debugFile);
+// A library without debug information of its own loses its static symbol
+// table (strip --strip-unneeded); what it exports stays.
+bool StripSymbols(const std::string& library);
 
 }  // namespace zorv::platform

@@ -24,13 +24,17 @@ DirectoryWatch::~DirectoryWatch() {
     Close();
 }
 
-bool DirectoryWatch::Open(const std::string& directory, bool recursive) {
+bool DirectoryWatch::Open(const std::string& directory, bool recursive, std::string* why) {
     Close();
     m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0) return false;
+    if (m_fd < 0) {
+        if (why) *why = std::strerror(errno);
+        return false;
+    }
     m_root = directory;
     m_recursive = recursive;
     if (!AddFolder("")) {
+        if (why) *why = std::strerror(errno);
         Close();
         return false;
     }

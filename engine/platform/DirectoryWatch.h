@@ -30,8 +30,9 @@ public:
     DirectoryWatch(const DirectoryWatch&) = delete;
     DirectoryWatch& operator=(const DirectoryWatch&) = delete;
 
-    // False when the folder does not exist or cannot be watched.
-    bool Open(const std::string& directory, bool recursive);
+    // False when the folder does not exist or cannot be watched, with the
+    // system's reason in `why` when given.
+    bool Open(const std::string& directory, bool recursive, std::string* why = nullptr);
     // Never blocks. A rename arrives as Deleted (old name) then Created (new name).
     DirectoryReadResult Read(std::vector<DirectoryChange>& changes);
     void Close();

@@ -1,6 +1,7 @@
 #include "platform/FileDialogs.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <utility>
@@ -12,7 +13,6 @@
 #include <SDL3/SDL_timer.h>
 
 #include "platform/FileSystem.h"
-#include "platform/private/SdlFailure.h"
 #include "platform/private/X11ErrorFilter.h"
 
 namespace zorv::platform {
@@ -46,6 +46,7 @@ std::string ToSdlPattern(const std::string& pattern) {
 struct DialogResult {
     std::mutex mutex;
     std::string path;
+    std::string failure;  // under the mutex
     std::atomic<bool> failed{false};
     std::atomic<bool> done{false};
 };
@@ -53,12 +54,26 @@ struct DialogResult {
 // Dialogs run on the main thread only.
 FileDialogAnswer g_answer;
 bool g_lastFailed = false;
+std::string g_lastFailure;
+
+std::string SdlError() {
+    const char* why = SDL_GetError();
+    return (why && *why) ? std::string(why) : std::string("unknown error");
+}
+
+// The caller learns why from LastFileDialogFailure; the line on stderr stays for programs without a log.
+void Failed(const char* operation, std::string why) {
+    g_lastFailed = true;
+    g_lastFailure = std::move(why);
+    std::fprintf(stderr, "[PAL] %s: %s\n", operation, g_lastFailure.c_str());
+}
 
 // The callback may come on another thread (the portal or zenity helpers).
 void SDLCALL OnDialogClosed(void* userdata, const char* const* filelist, int /*filter*/) {
     auto* result = static_cast<DialogResult*>(userdata);
     if (!filelist) {
-        detail::ReportSdlFailure("SDL_ShowFileDialogWithProperties");
+        std::lock_guard lock(result->mutex);
+        result->failure = SdlError();
         result->failed.store(true);
     } else if (filelist[0]) {
         std::lock_guard lock(result->mutex);
@@ -70,9 +85,13 @@ void SDLCALL OnDialogClosed(void* userdata, const char* const* filelist, int /*f
 std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilter>& filters,
                       const std::string& location, const std::string& title) {
     g_lastFailed = false;
+    g_lastFailure.clear();
     if (g_answer) {
         const std::optional<std::string> answer = g_answer(title);
-        g_lastFailed = !answer;
+        if (!answer) {
+            g_lastFailed = true;
+            g_lastFailure = "no file dialog answers here";
+        }
         return answer ? NormalizePath(*answer) : std::string();
     }
     if (const char* answer = std::getenv("ZORV_FILE_DIALOG_ANSWER")) return NormalizePath(answer);
@@ -80,8 +99,7 @@ std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilte
     // and fails cleanly where there is no display.
     detail::InstallX11ErrorFilter();
     if (!SDL_InitSubSystem(SDL_INIT_VIDEO)) {
-        detail::ReportSdlFailure("SDL_InitSubSystem(video) for a file dialog");
-        g_lastFailed = true;
+        Failed("SDL_InitSubSystem(video) for a file dialog", "no display: " + SdlError());
         return {};
     }
     // Names and patterns stay alive, in list order, until the callback fired.
@@ -95,8 +113,7 @@ std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilte
 
     SDL_PropertiesID props = SDL_CreateProperties();
     if (!props) {
-        detail::ReportSdlFailure("SDL_CreateProperties for a file dialog");
-        g_lastFailed = true;
+        Failed("SDL_CreateProperties for a file dialog", SdlError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return {};
     }
@@ -118,8 +135,8 @@ std::string RunDialog(SDL_FileDialogType type, const std::vector<FileDialogFilte
     }
     SDL_DestroyProperties(props);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    g_lastFailed = result.failed.load();
     std::lock_guard lock(result.mutex);
+    if (result.failed.load()) Failed("SDL_ShowFileDialogWithProperties", result.failure);
     return result.path.empty() ? std::string() : NormalizePath(result.path);
 }
 
@@ -132,6 +149,7 @@ std::string ExistingFolder(const std::string& folder) {
 
 void SetFileDialogAnswer(FileDialogAnswer answer) { g_answer = std::move(answer); }
 bool LastFileDialogFailed() { return g_lastFailed; }
+const std::string& LastFileDialogFailure() { return g_lastFailure; }
 
 std::string ShowOpenFileDialog(const std::vector<FileDialogFilter>& filters, const std::string& initialFolder,
                                const std::string& title) {

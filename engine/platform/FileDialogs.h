@@ -24,6 +24,9 @@ void SetFileDialogAnswer(FileDialogAnswer answer);
 // True when the last dialog could not be shown at all (no display, no desktop
 // portal or helper) rather than cancelled: the caller then takes a typed path.
 bool LastFileDialogFailed();
+// Why the last dialog could not be shown, as the windowing library said it
+// ("File dialog driver unsupported"); empty after a dialog that was shown.
+const std::string& LastFileDialogFailure();
 
 std::string ShowOpenFileDialog(const std::vector<FileDialogFilter>& filters, const std::string& initialFolder,
                                const std::string& title);

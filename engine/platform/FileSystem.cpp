@@ -502,6 +502,25 @@ std::vector<ReplacedLink> ReplaceLinksAt(std::string_view path, bool includeSelf
     return replaced;
 }
 
+std::vector<FolderEntry> ListFolder(std::string_view folder, std::size_t maxEntries, bool* more) {
+    if (more) *more = false;
+    std::vector<FolderEntry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(folder.empty() ? std::string_view(".") : folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (entries.size() == maxEntries) {
+            if (more) *more = true;
+            break;
+        }
+        std::error_code kind;
+        entries.push_back({it->path().filename().string(), it->is_directory(kind)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return a.isDirectory != b.isDirectory ? a.isDirectory : a.name < b.name;
+    });
+    return entries;
+}
+
 std::string NormalizePath(std::string_view path) {
     std::string out(path);
     for (char& c : out)

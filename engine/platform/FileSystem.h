@@ -149,6 +149,14 @@ struct ReplacedLink {
 std::vector<ReplacedLink> ReplaceLinksAt(std::string_view path, bool includeSelf, std::size_t maxEntries = 100000,
                                          std::string* why = nullptr);
 
+struct FolderEntry {
+    std::string name;
+    bool isDirectory = false;  // a folder, or a link to one
+};
+// What `folder` holds, folders first and each group by name; at most
+// `maxEntries` of them, `more` set when it held more. Empty when it cannot be read.
+std::vector<FolderEntry> ListFolder(std::string_view folder, std::size_t maxEntries, bool* more = nullptr);
+
 // Backslashes become "/", trailing "/" removed while longer than one char.
 std::string NormalizePath(std::string_view path);
 // `path` relative to the current folder when it lies inside it; otherwise

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/InputPrefix.h"
 #include "platform/Time.h"
 #include "platform/private/SdlTouchFeed.h"
 
@@ -64,18 +65,20 @@ double SdlEventTime(Uint64 timestampNs) {
     return now - static_cast<double>(ticks - timestampNs) * 1.0e-9;
 }
 
-// The UI's record of a keyboard, mouse or text event; none for auto-repeats,
-// empty text, touch's copies of the mouse and every other kind.
+// The stream's record of a keyboard, mouse, gamepad-button or text event;
+// none for empty text, touch's copies of the mouse and every other kind. The
+// stamps of order, modifiers and pointer are the stream's to add.
 std::optional<InputEvent> ReadEvent(const SDL_Event& event) {
     InputEvent read;
     switch (event.type) {
     case SDL_EVENT_KEY_DOWN:
     case SDL_EVENT_KEY_UP: {
         const std::optional<KeyCode> key = KeyCodeFromSDLScancode(event.key.scancode);
-        if (event.key.repeat || !key) return std::nullopt;
+        if (!key) return std::nullopt;
         read.kind = InputEvent::Kind::Key;
         read.key = *key;
         read.down = event.type == SDL_EVENT_KEY_DOWN;
+        read.repeat = event.key.repeat;
         read.time = SdlEventTime(event.key.timestamp);
         return read;
     }
@@ -109,6 +112,16 @@ std::optional<InputEvent> ReadEvent(const SDL_Event& event) {
         read.wheel = event.wheel.y;
         read.time = SdlEventTime(event.wheel.timestamp);
         return read;
+    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+    case SDL_EVENT_GAMEPAD_BUTTON_UP: {
+        const std::optional<GamepadButton> button = GamepadButtonFromSDLButton(event.gbutton.button);
+        if (!button) return std::nullopt;
+        read.kind = InputEvent::Kind::GamepadButton;
+        read.gamepadButton = *button;
+        read.down = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
+        read.time = SdlEventTime(event.gbutton.timestamp);
+        return read;
+    }
     default:
         return std::nullopt;
     }
@@ -124,6 +137,11 @@ Input& Input::Instance() {
 }
 
 void Input::BeginFrame() {
+    m_droppedFiles.clear();
+    BeginStep();
+}
+
+void Input::BeginStep() {
     m_previousKeys = m_keys;
     m_previousMouseButtons = m_mouseButtons;
     m_previousGamepadButtons = m_gamepadButtons;
@@ -131,7 +149,6 @@ void Input::BeginFrame() {
     m_mouseDeltaY = 0.0f;
     m_wheelDelta = 0.0f;
     m_textInput.clear();
-    m_droppedFiles.clear();
     m_backspaceCount = 0;
     if (m_tapClickPending) {
         m_tapClickPending = false;
@@ -139,28 +156,12 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::QueueEventAhead(const SDL_Event& event) {
-    if (std::optional<InputEvent> read = ReadEvent(event)) QueueEvent(std::move(*read));
-}
-
-void Input::HandleEvent(const SDL_Event& event, bool queuedAhead) {
-    m_queueing = !queuedAhead;
+void Input::HandleEvent(const SDL_Event& event) {
+    if (std::optional<InputEvent> read = ReadEvent(event)) {
+        Arrive(std::move(*read));
+        return;
+    }
     switch (event.type) {
-    case SDL_EVENT_KEY_DOWN:
-        if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) {
-            SetKeyDownAt(*key, true, SdlEventTime(event.key.timestamp));
-            if (*key == KeyCode::Backspace) ++m_backspaceCount;
-        }
-        break;
-    case SDL_EVENT_KEY_UP:
-        if (auto key = KeyCodeFromSDLScancode(event.key.scancode)) SetKeyDownAt(*key, false, SdlEventTime(event.key.timestamp));
-        break;
-    case SDL_EVENT_TEXT_INPUT:
-        if (event.text.text && *event.text.text) {
-            m_textInput += event.text.text;
-            QueueEventAhead(event);
-        }
-        break;
     case SDL_EVENT_DROP_FILE:
         if (event.drop.data && m_droppedFiles.size() < kMaxDroppedFiles) {
             const std::string_view path(event.drop.data, strnlen(event.drop.data, kMaxDroppedPathBytes + 1));
@@ -174,35 +175,115 @@ void Input::HandleEvent(const SDL_Event& event, bool queuedAhead) {
     case SDL_EVENT_FINGER_CANCELED:
         QueueSdlFingerEvent(event);
         break;
-    case SDL_EVENT_MOUSE_MOTION:
-        // Touch reaches the mouse through HandleTouch; SDL's copy would move it twice.
-        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-        MoveMouseAt(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel, SdlEventTime(event.motion.timestamp));
-        break;
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-        if (event.button.which == SDL_TOUCH_MOUSEID) break;
-        SetMouseButtonAt(MouseButtonFromSDLButton(event.button.button), event.type == SDL_EVENT_MOUSE_BUTTON_DOWN,
-                         event.button.x, event.button.y, true, SdlEventTime(event.button.timestamp));
-        break;
-    case SDL_EVENT_MOUSE_WHEEL: {
-        m_wheelDelta += event.wheel.y;
-        QueueEventAhead(event);
-        break;
-    }
     case SDL_EVENT_GAMEPAD_AXIS_MOTION:
         if (event.gaxis.axis < kGamepadAxisCount)
             m_gamepadAxes[event.gaxis.axis] = static_cast<float>(event.gaxis.value) / 32767.0f;
         break;
-    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-    case SDL_EVENT_GAMEPAD_BUTTON_UP:
-        if (auto button = GamepadButtonFromSDLButton(event.gbutton.button))
-            m_gamepadButtons[static_cast<std::size_t>(*button)] = event.type == SDL_EVENT_GAMEPAD_BUTTON_DOWN;
-        break;
     default:
         break;
     }
-    m_queueing = true;
+}
+
+void Input::Arrive(InputEvent event) {
+    // A change to what the stream already says (a second key-down) is a repeat: it changes nothing.
+    bool same = false;
+    switch (event.kind) {
+    case InputEvent::Kind::MouseMove:
+        m_arrivalX = event.x;
+        m_arrivalY = event.y;
+        break;
+    case InputEvent::Kind::MouseButton:
+        if (static_cast<std::size_t>(event.button) < m_arrivalButtons.size()) {
+            same = m_arrivalButtons[static_cast<std::size_t>(event.button)] == event.down;
+            m_arrivalButtons[static_cast<std::size_t>(event.button)] = event.down;
+        }
+        // A press puts the pointer where it was pressed; a release keeps its own place.
+        if (event.down) {
+            m_arrivalX = event.x;
+            m_arrivalY = event.y;
+        }
+        break;
+    case InputEvent::Kind::Key: {
+        const auto k = static_cast<std::size_t>(event.key);
+        if (!event.repeat && m_arrivalKeys[k] == event.down) event.repeat = event.down;
+        same = event.repeat || m_arrivalKeys[k] == event.down;
+        if (!event.repeat) m_arrivalKeys[k] = event.down;
+    }
+        [[fallthrough]];
+    default:
+        event.x = m_arrivalX;
+        event.y = m_arrivalY;
+        break;
+    }
+    // The UI reads no auto-repeat: the stream's copy serves the Backspace count.
+    if (same)
+        event.serial = ++m_serial, event.modifiers = ArrivalModifiers();
+    else
+        QueueEvent(event);
+    m_pending.push_back(std::move(event));
+    // Nobody steps the state (no frame loop): the oldest are taken as they stand.
+    while (m_pending.size() > kMaxPendingEvents) {
+        Apply(m_pending.front());
+        m_pending.pop_front();
+    }
+}
+
+std::uint8_t Input::ArrivalModifiers() const {
+    std::uint8_t modifiers = 0;
+    if (EitherDown(m_arrivalKeys, KeyCode::LeftShift, KeyCode::RightShift)) modifiers |= InputModifier::Shift;
+    if (EitherDown(m_arrivalKeys, KeyCode::LeftCtrl, KeyCode::RightCtrl)) modifiers |= InputModifier::Ctrl;
+    if (EitherDown(m_arrivalKeys, KeyCode::LeftAlt, KeyCode::RightAlt)) modifiers |= InputModifier::Alt;
+    return modifiers;
+}
+
+bool Input::Changes(const InputEvent& event) const {
+    switch (event.kind) {
+    case InputEvent::Kind::Key:
+        return !event.repeat && At(m_keys, static_cast<std::size_t>(event.key)) != event.down;
+    case InputEvent::Kind::MouseButton:
+        return At(m_mouseButtons, static_cast<std::size_t>(event.button)) != event.down;
+    case InputEvent::Kind::GamepadButton:
+        return At(m_gamepadButtons, static_cast<std::size_t>(event.gamepadButton)) != event.down;
+    default:
+        return true;
+    }
+}
+
+void Input::Apply(const InputEvent& event) {
+    switch (event.kind) {
+    case InputEvent::Kind::Key:
+        if (event.down && event.key == KeyCode::Backspace) ++m_backspaceCount;
+        if (!event.repeat) SetKey(event.key, event.down);
+        break;
+    case InputEvent::Kind::MouseButton:
+        SetButton(event.button, event.down, event.x, event.y, true);
+        break;
+    case InputEvent::Kind::MouseMove:
+        m_mouseX = event.x;
+        m_mouseY = event.y;
+        m_mouseDeltaX += event.dx;
+        m_mouseDeltaY += event.dy;
+        break;
+    case InputEvent::Kind::Wheel:
+        m_wheelDelta += event.wheel;
+        break;
+    case InputEvent::Kind::Text:
+        m_textInput += event.text;
+        break;
+    case InputEvent::Kind::GamepadButton: {
+        const auto index = static_cast<std::size_t>(event.gamepadButton);
+        if (index < m_gamepadButtons.size()) m_gamepadButtons[index] = event.down;
+        break;
+    }
+    }
+}
+
+void Input::TakeStep() {
+    InputPrefix prefix;
+    while (!m_pending.empty() && prefix.Take(m_pending.front(), Changes(m_pending.front()))) {
+        Apply(m_pending.front());
+        m_pending.pop_front();
+    }
 }
 
 void Input::HandleTouch(std::int32_t finger, std::uint8_t phase, float x, float y, double timeMs) {
@@ -244,7 +325,15 @@ void Input::HandleTouch(std::int32_t finger, std::uint8_t phase, float x, float 
 }
 
 void Input::EndFrame() {
+    TakeStep();
     m_frameGestures = m_gestures.TakeGestureEvents();
+    EvaluateActions();
+    EvaluateAxes();
+}
+
+void Input::NextStep() {
+    BeginStep();
+    TakeStep();
     EvaluateActions();
     EvaluateAxes();
 }
@@ -402,6 +491,22 @@ float Input::GetWheelDelta() const { return m_blocked ? 0.0f : m_wheelDelta; }
 
 bool Input::IsKeyDownUnblocked(KeyCode key) const { return At(m_keys, static_cast<std::size_t>(key)); }
 
+bool Input::WasKeyDown(KeyCode key) const { return !m_blocked && At(m_previousKeys, static_cast<std::size_t>(key)); }
+
+bool Input::WasMouseButtonDown(MouseButton button) const {
+    return !m_blocked && At(m_previousMouseButtons, static_cast<std::size_t>(button));
+}
+
+bool Input::WasGamepadButtonDown(GamepadButton button) const {
+    return !m_blocked && At(m_previousGamepadButtons, static_cast<std::size_t>(button));
+}
+
+void Input::GetMouseButtonPressPosition(MouseButton button, float& x, float& y) const {
+    const auto index = static_cast<std::size_t>(button);
+    x = index < m_pressX.size() ? m_pressX[index] : m_mouseX;
+    y = index < m_pressY.size() ? m_pressY[index] : m_mouseY;
+}
+
 bool Input::IsMouseButtonDownUnblocked(MouseButton button) const {
     return At(m_mouseButtons, static_cast<std::size_t>(button));
 }
@@ -422,11 +527,30 @@ std::vector<InputEvent> Input::TakeEvents() {
     return taken;
 }
 
-void Input::QueueEvent(InputEvent event) {
-    if (!m_queueing) return;
+void Input::QueueEvent(InputEvent& event) {
+    event.serial = ++m_serial;
+    event.modifiers = ArrivalModifiers();
     // Nobody took them (no UI runs): the oldest go, so the queue stays bounded.
     if (m_events.size() >= kMaxQueuedEvents) m_events.erase(m_events.begin(), m_events.begin() + kMaxQueuedEvents / 4);
-    m_events.push_back(std::move(event));
+    m_events.push_back(event);
+}
+
+void Input::SetKey(KeyCode key, bool down) {
+    const auto index = static_cast<std::size_t>(key);
+    if (index >= 1 && index < m_keys.size()) m_keys[index] = down;
+}
+
+void Input::SetButton(MouseButton button, bool down, float x, float y, bool setPosition) {
+    const auto index = static_cast<std::size_t>(button);
+    if (index >= m_mouseButtons.size()) return;
+    m_mouseButtons[index] = down;
+    if (!down) return;
+    if (setPosition) {
+        m_mouseX = x;
+        m_mouseY = y;
+    }
+    m_pressX[index] = m_mouseX;
+    m_pressY[index] = m_mouseY;
 }
 
 void Input::SetKeyDown(KeyCode key, bool down) { SetKeyDownAt(key, down, GetTimeSeconds()); }
@@ -434,15 +558,18 @@ void Input::SetKeyDown(KeyCode key, bool down) { SetKeyDownAt(key, down, GetTime
 void Input::SetKeyDownAt(KeyCode key, bool down, double time) {
     const auto index = static_cast<std::size_t>(key);
     if (index < 1 || index >= m_keys.size()) return;
-    // Auto-repeats change nothing, so only real transitions are queued.
-    if (m_keys[index] == down) return;
-    m_keys[index] = down;
+    SetKey(key, down);
+    // Writes that change nothing the stream says are no events.
+    if (m_arrivalKeys[index] == down) return;
+    m_arrivalKeys[index] = down;
     InputEvent event;
     event.kind = InputEvent::Kind::Key;
     event.key = key;
     event.down = down;
+    event.x = m_arrivalX;
+    event.y = m_arrivalY;
     event.time = time;
-    QueueEvent(std::move(event));
+    QueueEvent(event);
 }
 
 void Input::SetMouseButton(MouseButton button, bool down, float x, float y, bool setPosition) {
@@ -452,11 +579,12 @@ void Input::SetMouseButton(MouseButton button, bool down, float x, float y, bool
 void Input::SetMouseButtonAt(MouseButton button, bool down, float x, float y, bool setPosition, double time) {
     const auto index = static_cast<std::size_t>(button);
     if (index >= m_mouseButtons.size()) return;
-    const bool changed = m_mouseButtons[index] != down;
-    m_mouseButtons[index] = down;
+    const bool changed = m_arrivalButtons[index] != down;
+    SetButton(button, down, x, y, setPosition);
+    m_arrivalButtons[index] = down;
     if (down && setPosition) {
-        m_mouseX = x;
-        m_mouseY = y;
+        m_arrivalX = x;
+        m_arrivalY = y;
     }
     if (!changed) return;
     InputEvent event;
@@ -466,14 +594,14 @@ void Input::SetMouseButtonAt(MouseButton button, bool down, float x, float y, bo
     event.x = setPosition ? x : m_mouseX;
     event.y = setPosition ? y : m_mouseY;
     event.time = time;
-    QueueEvent(std::move(event));
+    QueueEvent(event);
 }
 
 void Input::MoveMouse(float x, float y, float dx, float dy) { MoveMouseAt(x, y, dx, dy, GetTimeSeconds()); }
 
 void Input::MoveMouseAt(float x, float y, float dx, float dy, double time) {
-    m_mouseX = x;
-    m_mouseY = y;
+    m_mouseX = m_arrivalX = x;
+    m_mouseY = m_arrivalY = y;
     m_mouseDeltaX += dx;
     m_mouseDeltaY += dy;
     InputEvent event;
@@ -483,7 +611,7 @@ void Input::MoveMouseAt(float x, float y, float dx, float dy, double time) {
     event.dx = dx;
     event.dy = dy;
     event.time = time;
-    QueueEvent(std::move(event));
+    QueueEvent(event);
 }
 
 void Input::AddWheel(float amount) {
@@ -491,8 +619,10 @@ void Input::AddWheel(float amount) {
     InputEvent event;
     event.kind = InputEvent::Kind::Wheel;
     event.wheel = amount;
+    event.x = m_arrivalX;
+    event.y = m_arrivalY;
     event.time = GetTimeSeconds();
-    QueueEvent(std::move(event));
+    QueueEvent(event);
 }
 
 void Input::SetGamepadButton(GamepadButton button, bool down) {

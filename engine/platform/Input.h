@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,15 +57,24 @@ public:
 
     static Input& Instance();
 
-    // Frame: BeginFrame, then the window's events through HandleEvent, then
-    // EndFrame, which evaluates every action and axis for the frame.
+    // The window's input events arrive through HandleEvent into one ordered
+    // stream; the state takes it in steps. A frame is BeginFrame, the window's
+    // events, then EndFrame, which takes the frame's first step: the stream's
+    // events in order up to the first one a step cannot take (InputPrefix: a
+    // second change of one key or button, ...), then evaluates every action
+    // and axis. Each further fixed step of the frame takes the next step with
+    // NextStep. So a press and its release inside one slow frame reach every
+    // reader of the state as a press in one step and a release in the next,
+    // and nothing overtakes what came before it.
     void BeginFrame();
-    // `queuedAhead`: QueueEventAhead had it already, so it changes the state only.
-    void HandleEvent(const SDL_Event& event, bool queuedAhead = false);
+    // Keyboard, mouse, gamepad-button and text events join the stream (and
+    // the queue TakeEvents hands over); files dropped, touches and gamepad
+    // axes change the state at once.
+    void HandleEvent(const SDL_Event& event);
     void EndFrame();
-    // A keyboard, mouse or text event the window holds for a later frame, queued
-    // for the UI now; the state reads it when its frame comes.
-    void QueueEventAhead(const SDL_Event& event);
+    void NextStep();
+    // Events in the stream that the state has not taken yet: the loop should run another step soon.
+    bool HasPendingEvents() const { return !m_pending.empty(); }
 
     // Context stack; the last pushed is the top.
     void AddMappingContext(std::shared_ptr<InputMappingContext> context);
@@ -97,13 +107,22 @@ public:
     void GetMouseDelta(float& dx, float& dy) const;
     float GetWheelDelta() const;
 
+    // As the state was in the previous step: a screen that opens takes as its
+    // own the presses of the steps after its opening, not what was held then.
+    bool WasKeyDown(KeyCode key) const;
+    bool WasMouseButtonDown(MouseButton button) const;
+    bool WasGamepadButtonDown(GamepadButton button) const;
+    // Where the button last went down, window pixels: a click is judged
+    // where it happened, not where the pointer is when a reader looks.
+    void GetMouseButtonPressPosition(MouseButton button, float& x, float& y) const;
+
     bool IsKeyDownUnblocked(KeyCode key) const;
     bool IsMouseButtonDownUnblocked(MouseButton button) const;
     void GetMouseDeltaUnblocked(float& dx, float& dy) const;
     float GetWheelDeltaUnblocked() const { return m_wheelDelta; }
     void GetMousePosition(float& x, float& y) const;
 
-    // UTF-8 text typed this frame and the Backspace key-downs (repeats included).
+    // UTF-8 text typed in this step and the Backspace key-downs (repeats included).
     const std::string& GetTextInput() const { return m_textInput; }
     // Files dropped on the window this frame, at window pixels; at most
     // kMaxDroppedFiles, each path at most kMaxDroppedPathBytes (longer ones are ignored).
@@ -116,15 +135,16 @@ public:
     const std::vector<DroppedFile>& GetDroppedFiles() const { return m_droppedFiles; }
     int GetBackspaceCount() const { return m_backspaceCount; }
 
-    // Every key, mouse and text change since the last take, in arrival order,
-    // whichever frame it came in: the UI replays them so a press and release
-    // inside one frame still both reach it. Kept across frames until taken; past
+    // Every event of the stream since the last take, as it arrived (ahead of
+    // the state's steps), and every change the writers below made: the UI
+    // takes them in its own steps. Kept across frames until taken; past
     // kMaxQueuedEvents the oldest are dropped.
     static constexpr std::size_t kMaxQueuedEvents = 4096;
     std::vector<InputEvent> TakeEvents();
     std::size_t QueuedEventCount() const { return m_events.size(); }
 
-    // Writers for the touch layer and the application; out-of-range codes are ignored.
+    // Writers for the touch layer and the application: they change the state
+    // at once, outside the stream; out-of-range codes are ignored.
     void SetKeyDown(KeyCode key, bool down);
     void SetMouseButton(MouseButton button, bool down, float x, float y, bool setPosition);
     void MoveMouse(float x, float y, float dx, float dy);
@@ -135,7 +155,7 @@ public:
     // Touch state shared with the touch layer.
     bool GetTouchEmulatesMouse() const { return m_touchEmulatesMouse; }
     void SetTouchEmulatesMouse(bool on) { m_touchEmulatesMouse = on; }
-    // A touch tap presses the left button for one frame; the next BeginFrame releases it.
+    // A touch tap presses the left button for one step; the next step releases it.
     bool IsTapClickPending() const { return m_tapClickPending; }
     void SetTapClickPending(bool pending) { m_tapClickPending = pending; }
 
@@ -169,11 +189,22 @@ private:
     float BindingAxisValue(const InputBinding& binding) const;
     void EvaluateActions();
     void EvaluateAxes();
-    void QueueEvent(InputEvent event);
+    void BeginStep();
+    void TakeStep();
+    // An event of the stream: stamped, queued for the UI and left for the state's steps.
+    void Arrive(InputEvent event);
+    // Whether the event would change the state (see InputPrefix::Take).
+    bool Changes(const InputEvent& event) const;
+    void Apply(const InputEvent& event);
+    // Stamps the event's order and modifiers and queues it for TakeEvents.
+    void QueueEvent(InputEvent& event);
+    std::uint8_t ArrivalModifiers() const;
     // The writers, with the time the change happened.
     void SetKeyDownAt(KeyCode key, bool down, double time);
     void SetMouseButtonAt(MouseButton button, bool down, float x, float y, bool setPosition, double time);
     void MoveMouseAt(float x, float y, float dx, float dy, double time);
+    void SetKey(KeyCode key, bool down);
+    void SetButton(MouseButton button, bool down, float x, float y, bool setPosition);
 
     std::vector<std::shared_ptr<InputMappingContext>> m_contexts;
     bool m_blocked = false;
@@ -191,8 +222,19 @@ private:
     float m_wheelDelta = 0.0f;
     std::string m_textInput;
     std::vector<DroppedFile> m_droppedFiles;
+    std::array<float, kMouseButtonCount> m_pressX{};
+    std::array<float, kMouseButtonCount> m_pressY{};
     std::vector<InputEvent> m_events;
-    bool m_queueing = true;  // off while an event queued ahead reaches the state
+    // The stream's events the state has not taken, in order; past kMaxPendingEvents
+    // the oldest are taken at once, without a step of their own.
+    static constexpr std::size_t kMaxPendingEvents = 4096;
+    std::deque<InputEvent> m_pending;
+    std::uint64_t m_serial = 0;
+    // Keys held and the pointer as of the last arrival, for the next event's stamp.
+    std::array<bool, kKeyCodeCount> m_arrivalKeys{};
+    std::array<bool, kMouseButtonCount> m_arrivalButtons{};
+    float m_arrivalX = 0.0f;
+    float m_arrivalY = 0.0f;
     int m_backspaceCount = 0;
     bool m_touchEmulatesMouse = true;
     bool m_tapClickPending = false;

@@ -7,10 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
-#include <set>
-#include <utility>
-#include <vector>
 
 namespace zorv::platform {
 namespace {
@@ -20,41 +16,9 @@ void ShutDownSDL() {
     SDL_Quit();
 }
 
-constexpr int kGamepadControl = 3;
-
-// The key, mouse button or gamepad button an event presses or releases, as
-// (kind, code); kind 0 for any other event (auto-repeats change nothing).
-std::pair<int, std::uint64_t> ChangedControl(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_EVENT_KEY_DOWN:
-    case SDL_EVENT_KEY_UP:
-        return event.key.repeat ? std::pair<int, std::uint64_t>{0, 0} : std::pair<int, std::uint64_t>{1, event.key.scancode};
-    case SDL_EVENT_MOUSE_BUTTON_DOWN:
-    case SDL_EVENT_MOUSE_BUTTON_UP:
-        return {2, event.button.button};
-    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-    case SDL_EVENT_GAMEPAD_BUTTON_UP:
-        return {kGamepadControl, (static_cast<std::uint64_t>(event.gbutton.which) << 8) | event.gbutton.button};
-    default:
-        return {0, 0};
-    }
-}
-
-// Past this many waiting changes the pump leaves the rest in SDL's queue.
-constexpr size_t kMaxHeld = 256;
-
 } // namespace
 
-struct Window::HeldEvent {
-    SDL_Event event;
-    bool handedAhead = false;
-};
-
-struct Window::HeldEvents {
-    std::deque<HeldEvent> events;
-};
-
-Window::Window() : m_held(std::make_unique<HeldEvents>()) {}
+Window::Window() = default;
 
 Window::~Window() {
     Destroy();
@@ -113,8 +77,6 @@ void Window::Destroy() {
     if (!m_handle) return;
     SDL_DestroyWindow(m_handle);
     m_handle = nullptr;
-    m_held->events.clear();
-    m_handedAhead = 0;
     m_vulkanCapable = false;
     m_relativeMouse = false;
     m_fullscreen = false;
@@ -123,66 +85,25 @@ void Window::Destroy() {
 
 bool Window::PumpEvents() {
     m_eventsLastPumped = 0;
-    // Held changes only carry plain values (keys, buttons), so they outlive SDL's queue.
-    std::set<std::pair<int, std::uint64_t>> changed;
-    std::deque<HeldEvent> stillHeld;
-    for (const HeldEvent& held : m_held->events) {
-        // Only a control's second change waits; what came with it (motion, the window's own events) goes on.
-        const std::pair<int, std::uint64_t> control = ChangedControl(held.event);
-        if (control.first != 0 && !changed.insert(control).second) {
-            stillHeld.push_back(held);
-            continue;
-        }
-        Dispatch(held.event, held.handedAhead);
-    }
-    m_held->events.swap(stillHeld);
-
     SDL_Event event;
-    SDL_PumpEvents();
-    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
-        const std::pair<int, std::uint64_t> control = ChangedControl(event);
-        // A control with a change waiting (or made this frame) keeps its order behind it.
-        const bool hold = control.first != 0 && !changed.insert(control).second;
-        if (hold && m_held->events.size() >= kMaxHeld) break;
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) != 1) break;
-        if (hold)
-            m_held->events.push_back(HeldEvent{event, false});
-        else
-            Dispatch(event, false);
+    while (SDL_PollEvent(&event)) {
+        ++m_eventsLastPumped;
+        if (m_eventCallback) m_eventCallback(event);
+        HandleWindowEvent(event);
     }
-    LookAhead();
     return !m_closeRequested;
 }
 
-void Window::HandAheadWaitingEvents() {
-    if (!m_lookAheadCallback) return;
-    SDL_PumpEvents();
+void Window::PumpInputEvents() {
     SDL_Event event;
-    // Past the bound the rest stay in SDL's queue, behind these.
-    while (m_held->events.size() < kMaxHeld &&
-           SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
-        m_held->events.push_back(HeldEvent{event, false});
-    }
-    LookAhead();
-}
-
-void Window::Dispatch(const SDL_Event& event, bool handedAhead) {
-    ++m_eventsLastPumped;
-    m_eventHandedAhead = handedAhead;
-    if (handedAhead && m_handedAhead > 0) --m_handedAhead;
-    if (m_eventCallback) m_eventCallback(event);
-    m_eventHandedAhead = false;
-    HandleWindowEvent(event);
-}
-
-void Window::LookAhead() {
-    if (!m_lookAheadCallback) return;
-    for (HeldEvent& held : m_held->events) {
-        // Gamepad buttons are no UI's: they wait unread.
-        if (held.handedAhead || ChangedControl(held.event).first == kGamepadControl) continue;
-        held.handedAhead = true;
-        ++m_handedAhead;
-        m_lookAheadCallback(held.event);
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
+        // Keyboard and text (0x300..) and mouse (0x400..) events; the joystick's start at 0x600.
+        if (event.type < SDL_EVENT_KEY_DOWN || event.type >= SDL_EVENT_JOYSTICK_AXIS_MOTION) break;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) != 1) break;
+        ++m_eventsLastPumped;
+        if (m_eventCallback) m_eventCallback(event);
+        HandleWindowEvent(event);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 struct SDL_Window;
@@ -38,27 +37,16 @@ public:
     bool Create(const WindowDesc& desc);
     void Destroy();
 
-    // Hands SDL's queued events to the callback, each before the window state
-    // reacts to it; false once closing has been requested. A key or button that
-    // an event of this frame changed already keeps its next change, and every
-    // later one, for the next frame, in order; the other events go on. So a press
-    // and its release inside one slow frame reach everything that reads the
-    // frame's input (game actions, the game's screens, the UI) as a press in one
-    // frame and a release in the next, and a burst of clicks holds back no other
-    // key or the mouse's motion. The look-ahead callback, where one is set, is
-    // then handed the waiting keyboard and mouse events in order, each once,
-    // before their frame: a UI that runs several passes a frame can show that
-    // frame what a click did.
+    // Hands every event in SDL's queue to the callback, in order, each before
+    // the window state reacts to it; false once closing has been requested.
+    // The input state takes the keyboard's and mouse's events from there as
+    // one ordered stream, in steps of its own (platform/Input.h).
     bool PumpEvents();
-    // The events that came since the last pump, taken into the waiting list in
-    // order and handed to the look-ahead callback: a UI drawn late in its frame
-    // shows what they did, and the next pump hands them on as it would have.
-    // Nothing without a look-ahead callback.
-    void HandAheadWaitingEvents();
-    // While the callback runs: the event was handed to the look-ahead callback in an earlier frame.
-    bool IsEventHandedAhead() const { return m_eventHandedAhead; }
-    // Waiting events that the look-ahead callback had and the event callback has not yet.
-    uint32_t EventsHandedAhead() const { return m_handedAhead; }
+    // The keyboard's and mouse's events at the head of SDL's queue, handed on as
+    // PumpEvents hands them, up to the first event of another kind (which waits
+    // for the next PumpEvents, so nothing changes order): a UI built late in its
+    // frame takes what came while the frame's scene was drawn.
+    void PumpInputEvents();
     // How many events the last PumpEvents took; an editor drawing on demand redraws after any.
     uint32_t EventsLastPumped() const { return m_eventsLastPumped; }
     // Keeps the window responsive during long blocking work on SDL's main
@@ -66,7 +54,6 @@ public:
     static void PumpEventsThrottled();
 
     void SetEventCallback(EventCallback callback) { m_eventCallback = std::move(callback); }
-    void SetLookAheadCallback(EventCallback callback) { m_lookAheadCallback = std::move(callback); }
 
     void SetFullscreen(bool on);
     void SetRelativeMouseMode(bool on);
@@ -99,20 +86,11 @@ public:
     bool IsFullscreen() const { return m_fullscreen; }
 
 private:
-    struct HeldEvent;
-    struct HeldEvents;
-
-    void Dispatch(const SDL_Event& event, bool handedAhead);
     void HandleWindowEvent(const SDL_Event& event);
-    void LookAhead();
     void RefreshPixelSize();
 
     SDL_Window* m_handle = nullptr;
     EventCallback m_eventCallback;
-    EventCallback m_lookAheadCallback;
-    std::unique_ptr<HeldEvents> m_held;
-    uint32_t m_handedAhead = 0;
-    bool m_eventHandedAhead = false;
     std::int32_t m_pixelWidth = 0;
     std::int32_t m_pixelHeight = 0;
     bool m_minimized = false;

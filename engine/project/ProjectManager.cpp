@@ -419,6 +419,7 @@ void ProjectManager::RemapScenePaths(const std::function<std::string(const std::
 }
 
 void ProjectManager::LoadRecentProjects() {
+    if (!m_keepsRecentProjects) return;
     const std::string path = RecentProjectsFile();
     m_recentProjectsHeldBack = false;
     std::string refusal;
@@ -478,8 +479,8 @@ void ProjectManager::RemoveRecentProject(const std::string& path) {
 }
 
 void ProjectManager::SaveRecentProjects() {
+    if (m_recentProjectsHeldBack || !m_keepsRecentProjects) return;
     const std::string path = RecentProjectsFile();
-    if (m_recentProjectsHeldBack) return;
     (void)platform::WriteFileAtomic(path, json(m_recentProjects).dump(2, ' ', false, json::error_handler_t::replace));
 }
 

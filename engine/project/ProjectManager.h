@@ -108,6 +108,11 @@ public:
     // through `map` (an asset moved); the file gets them at the next save.
     void RemapScenePaths(const std::function<std::string(const std::string&)>& map);
 
+    // Whether this program keeps the editor's list of recent projects. A
+    // packaged game does not: it reads nothing of the list and writes nothing
+    // to it, so a game never names its pak's paths there.
+    void KeepRecentProjects(bool keep) { m_keepsRecentProjects = keep; }
+
     // Drops every entry equal to `path` and saves the list.
     void RemoveRecentProject(const std::string& path);
     // A list file that does not read whole (not JSON, not a list of paths) leaves
@@ -151,6 +156,7 @@ private:
     std::vector<std::string> m_recentProjects;
     // The list's file did not read and could not be moved aside: it is not saved over.
     bool m_recentProjectsHeldBack = false;
+    bool m_keepsRecentProjects = true;
 };
 
 // 1 to 64 bytes: an ASCII letter, then ASCII letters, digits, '_' or '-'.

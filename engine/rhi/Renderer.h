@@ -65,6 +65,11 @@ public:
     void Shutdown();
     void Resize(uint32_t width, uint32_t height);
     bool IsInitialized() const;
+    // The GPU the frames are drawn on, as its driver names it; empty before Initialize.
+    std::string DeviceName() const;
+    // Whether the scene is drawn with the lite shader now: asked for, and the
+    // device has the bindless texturing it needs.
+    bool IsSceneShaderLite() const;
     uint32_t DisplayWidth() const;
     uint32_t DisplayHeight() const;
     // Where the scene is shown, in window pixels: from the next BeginFrame it is

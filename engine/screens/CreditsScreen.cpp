@@ -129,8 +129,9 @@ void CreditsScreen::Draw(ui::UIDrawContext& ctx) {
 
 bool CreditsScreen::HandleInput(const platform::Input& input) {
     const bool skip = input.IsKeyDown(KeyCode::Escape) || input.IsMouseButtonDown(platform::MouseButton::Left);
-    // The click or key that opened the credits does not skip them.
-    const bool skipPressed = m_inputPrimed && skip && !m_prevSkip;
+    const bool skipBefore = input.WasKeyDown(KeyCode::Escape) || input.WasMouseButtonDown(platform::MouseButton::Left);
+    // The click or key that opened the credits does not skip them; one after the opening does.
+    const bool skipPressed = Pressed(m_inputPrimed, skip, m_prevSkip, skipBefore);
     m_prevSkip = skip;
     m_inputPrimed = true;
     if (skipPressed) {

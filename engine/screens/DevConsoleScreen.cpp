@@ -134,11 +134,14 @@ bool DevConsoleScreen::HandleInput(const platform::Input& input) {
     const bool down = input.IsKeyDown(KeyCode::Down);
     const bool backspace = input.IsKeyDown(KeyCode::Backspace);
     const bool primed = m_inputPrimed;
-    const bool enterPressed = primed && enter && !m_prevEnter;
-    const bool tabPressed = primed && tab && !m_prevTab;
-    const bool upPressed = primed && up && !m_prevUp;
-    const bool downPressed = primed && down && !m_prevDown;
-    const bool backspacePressed = primed && backspace && !m_prevBackspace;
+    const auto pressed = [&](KeyCode key, bool now, bool atLastLook) {
+        return Pressed(primed, now, atLastLook, input.WasKeyDown(key));
+    };
+    const bool enterPressed = pressed(KeyCode::Enter, enter, m_prevEnter);
+    const bool tabPressed = pressed(KeyCode::Tab, tab, m_prevTab);
+    const bool upPressed = pressed(KeyCode::Up, up, m_prevUp);
+    const bool downPressed = pressed(KeyCode::Down, down, m_prevDown);
+    const bool backspacePressed = pressed(KeyCode::Backspace, backspace, m_prevBackspace);
     m_prevEnter = enter, m_prevTab = tab, m_prevUp = up, m_prevDown = down, m_prevBackspace = backspace;
     m_inputPrimed = true;
 

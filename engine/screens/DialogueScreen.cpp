@@ -125,8 +125,9 @@ bool DialogueScreen::HandleInput(const platform::Input& input) {
     const bool escape = input.IsKeyDown(platform::KeyCode::Escape);
     const bool down = input.IsMouseButtonDown(platform::MouseButton::Left);
     // A held button would skip the reveal and then run through the lines, one per frame.
-    const bool mousePressed = m_inputPrimed && down && !m_mouseWasDown;
-    const bool escapePressed = m_inputPrimed && escape && !m_escapeWasDown;
+    const bool mousePressed =
+        Pressed(m_inputPrimed, down, m_mouseWasDown, input.WasMouseButtonDown(platform::MouseButton::Left));
+    const bool escapePressed = Pressed(m_inputPrimed, escape, m_escapeWasDown, input.WasKeyDown(platform::KeyCode::Escape));
     m_inputPrimed = true;
     m_mouseWasDown = down;
     m_escapeWasDown = escape;
@@ -141,7 +142,7 @@ bool DialogueScreen::HandleInput(const platform::Input& input) {
             return true;
         }
         float x = 0.0f, y = 0.0f;
-        CanvasPointer(input, x, y);
+        CanvasPress(input, x, y);
         if (ui::Widget* hit = tree.HitTest(x, y)) {
             if (ui::ButtonWidget* button = hit->AsButton()) button->Click();
             return true;

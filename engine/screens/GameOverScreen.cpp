@@ -87,12 +87,14 @@ void GameOverScreen::Draw(ui::UIDrawContext& ctx) {
 bool GameOverScreen::HandleInput(const platform::Input& input) {
     // A click is the press, not every frame the button is held: one respawn per click.
     const bool pointer = input.IsMouseButtonDown(platform::MouseButton::Left);
-    const bool pressed = m_inputPrimed && pointer && !m_prevPointer;
+    const bool pressed =
+        Pressed(m_inputPrimed, pointer, m_prevPointer, input.WasMouseButtonDown(platform::MouseButton::Left));
     m_prevPointer = pointer;
     m_inputPrimed = true;
     if (!pressed) return true;
+    // Where the button went down, wherever the pointer went since.
     float x = 0.0f, y = 0.0f;
-    input.GetMousePosition(x, y);
+    input.GetMouseButtonPressPosition(platform::MouseButton::Left, x, y);
     if (pointerToDesign) pointerToDesign(x, y);
     // The tree was laid out by the last draw; lay it out here too, so a click
     // before the first draw hits the same places.

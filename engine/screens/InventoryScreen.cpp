@@ -249,13 +249,14 @@ int32_t InventoryScreen::SlotAt(float x, float y) const {
 
 bool InventoryScreen::HandleInput(const platform::Input& input) {
     const bool keys = input.IsKeyDown(platform::KeyCode::Escape) || input.IsKeyDown(platform::KeyCode::I);
+    const bool keysBefore = input.WasKeyDown(platform::KeyCode::Escape) || input.WasKeyDown(platform::KeyCode::I);
     // I opens the screen in a game; the same press must not close it again.
-    const bool keysPressed = m_inputPrimed && keys && !m_keysWereDown;
+    const bool keysPressed = Pressed(m_inputPrimed, keys, m_keysWereDown, keysBefore);
     m_keysWereDown = keys;
     if (!m_inputPrimed) {
+        // The click that opened the screen is no press of its own; one after the opening is.
         m_inputPrimed = true;
-        mouseWasDown = input.IsMouseButtonDown(platform::MouseButton::Left);
-        return true;
+        mouseWasDown = input.WasMouseButtonDown(platform::MouseButton::Left);
     }
     if (keysPressed) {
         if (dragSlot >= 0) {
@@ -272,6 +273,8 @@ bool InventoryScreen::HandleInput(const platform::Input& input) {
     const bool down = input.IsMouseButtonDown(platform::MouseButton::Left);
     const bool pressed = down && !mouseWasDown;
     const bool released = !down && mouseWasDown;
+    // A press is judged where it happened.
+    if (pressed) CanvasPress(input, x, y);
     if (pressed) {
         if (ui::Widget* hit = tree.HitTest(x, y)) {
             for (ui::ButtonWidget* button : {m_closeButton, m_useButton, m_dropButton}) {

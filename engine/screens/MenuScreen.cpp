@@ -122,29 +122,32 @@ int32_t MenuScreen::HitRow(float x, float y) const {
 
 void MenuScreen::HandleMenuInput(const platform::Input& input, float scaleX, float scaleY, float offsetX,
                                  float offsetY, bool backPressed) {
-    const bool up = input.IsKeyDown(KeyCode::Up) || input.IsKeyDown(KeyCode::W) ||
-                    input.IsGamepadButtonDown(GamepadButton::DPadUp) ||
-                    input.GetGamepadAxis(GamepadAxis::LeftY) < -0.5f;
-    const bool down = input.IsKeyDown(KeyCode::Down) || input.IsKeyDown(KeyCode::S) ||
-                      input.IsGamepadButtonDown(GamepadButton::DPadDown) ||
-                      input.GetGamepadAxis(GamepadAxis::LeftY) > 0.5f;
-    const bool left = input.IsKeyDown(KeyCode::Left) || input.IsKeyDown(KeyCode::A) ||
-                      input.IsGamepadButtonDown(GamepadButton::DPadLeft) ||
-                      input.GetGamepadAxis(GamepadAxis::LeftX) < -0.5f;
-    const bool right = input.IsKeyDown(KeyCode::Right) || input.IsKeyDown(KeyCode::D) ||
-                       input.IsGamepadButtonDown(GamepadButton::DPadRight) ||
-                       input.GetGamepadAxis(GamepadAxis::LeftX) > 0.5f;
-    const bool confirm = input.IsKeyDown(KeyCode::Enter) || input.IsKeyDown(KeyCode::Space) ||
-                         input.IsGamepadButtonDown(GamepadButton::A);
-    const bool padBack = input.IsGamepadButtonDown(GamepadButton::B);
-    const bool pointer = input.IsMouseButtonDown(platform::MouseButton::Left);
+    // The controls as they are in this step (now) or were in the step before.
+    const auto read = [&input](bool now) {
+        const auto key = [&](KeyCode k) { return now ? input.IsKeyDown(k) : input.WasKeyDown(k); };
+        const auto pad = [&](GamepadButton b) { return now ? input.IsGamepadButtonDown(b) : input.WasGamepadButtonDown(b); };
+        const float stickX = input.GetGamepadAxis(GamepadAxis::LeftX), stickY = input.GetGamepadAxis(GamepadAxis::LeftY);
+        struct Controls {
+            bool up, down, left, right, confirm, padBack, pointer;
+        };
+        return Controls{key(KeyCode::Up) || key(KeyCode::W) || pad(GamepadButton::DPadUp) || stickY < -0.5f,
+                        key(KeyCode::Down) || key(KeyCode::S) || pad(GamepadButton::DPadDown) || stickY > 0.5f,
+                        key(KeyCode::Left) || key(KeyCode::A) || pad(GamepadButton::DPadLeft) || stickX < -0.5f,
+                        key(KeyCode::Right) || key(KeyCode::D) || pad(GamepadButton::DPadRight) || stickX > 0.5f,
+                        key(KeyCode::Enter) || key(KeyCode::Space) || pad(GamepadButton::A),
+                        pad(GamepadButton::B),
+                        now ? input.IsMouseButtonDown(platform::MouseButton::Left)
+                            : input.WasMouseButtonDown(platform::MouseButton::Left)};
+    };
+    const auto [up, down, left, right, confirm, padBack, pointer] = read(true);
 
     if (!m_inputPrimed) {
-        // What is already held when the menu appears (the key that opened it) is not a press.
-        m_prevUp = up, m_prevDown = down, m_prevLeft = left, m_prevRight = right;
-        m_prevConfirm = confirm, m_prevPadBack = padBack, m_prevPointer = pointer;
+        // What was held in the step that opened the menu (the key that opened
+        // it) is no press; what went down since came after the opening, and is.
+        const auto before = read(false);
+        m_prevUp = before.up, m_prevDown = before.down, m_prevLeft = before.left, m_prevRight = before.right;
+        m_prevConfirm = before.confirm, m_prevPadBack = before.padBack, m_prevPointer = before.pointer;
         m_inputPrimed = true;
-        return;
     }
     const bool padBackPressed = padBack && !m_prevPadBack;
     m_prevPadBack = padBack;
@@ -170,12 +173,18 @@ void MenuScreen::HandleMenuInput(const platform::Input& input, float scaleX, flo
     m_lastPointerX = x;
     m_lastPointerY = y;
     m_pointerKnown = true;
-    const int32_t hit = HitRow((x - offsetX) * scaleX, (y - offsetY) * scaleY);
+    const auto rowAt = [&](float px, float py) { return HitRow((px - offsetX) * scaleX, (py - offsetY) * scaleY); };
+    const int32_t hit = rowAt(x, y);
     if (moved && hit >= 0) selectedIndex = hit;
     if (selectedIndex != old) Run(onMove);
 
-    const bool clicked = pointer && !m_prevPointer && hit >= 0;
-    if (clicked) selectedIndex = hit;
+    // A click chooses the row it was pressed on, wherever the pointer went since.
+    const bool pressed = pointer && !m_prevPointer;
+    float pressX = x, pressY = y;
+    if (pressed) input.GetMouseButtonPressPosition(platform::MouseButton::Left, pressX, pressY);
+    const int32_t pressedRow = pressed ? rowAt(pressX, pressY) : -1;
+    const bool clicked = pressedRow >= 0;
+    if (clicked) selectedIndex = pressedRow;
 
     const auto adjustTarget = [this](int32_t step) {
         if (selectedIndex < 0 || selectedIndex >= static_cast<int32_t>(items.size())) return false;

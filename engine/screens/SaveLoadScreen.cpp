@@ -173,8 +173,9 @@ bool SaveLoadScreen::HandleInput(const platform::Input& input) {
     const bool escape = input.IsKeyDown(platform::KeyCode::Escape);
     const bool down = input.IsMouseButtonDown(platform::MouseButton::Left);
     // The press that opened the screen is not one of its own.
-    const bool escapePressed = m_inputPrimed && escape && !m_escapeWasDown;
-    const bool mousePressed = m_inputPrimed && down && !m_mouseWasDown;
+    const bool escapePressed = Pressed(m_inputPrimed, escape, m_escapeWasDown, input.WasKeyDown(platform::KeyCode::Escape));
+    const bool mousePressed =
+        Pressed(m_inputPrimed, down, m_mouseWasDown, input.WasMouseButtonDown(platform::MouseButton::Left));
     m_inputPrimed = true;
     m_escapeWasDown = escape;
     m_mouseWasDown = down;
@@ -184,7 +185,7 @@ bool SaveLoadScreen::HandleInput(const platform::Input& input) {
     }
     if (!mousePressed) return true;
     float x = 0.0f, y = 0.0f;
-    CanvasPointer(input, x, y);
+    CanvasPress(input, x, y);
     ui::Widget* hit = tree.HitTest(x, y);
     if (!hit) return true;
     for (ui::ButtonWidget* button : {m_backButton, m_actionButton, m_deleteButton}) {

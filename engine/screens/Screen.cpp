@@ -26,6 +26,13 @@ void Screen::CanvasPointer(const platform::Input& input, float& x, float& y) con
     y = (py - pointerMapping.offsetY) * pointerMapping.scaleY;
 }
 
+void Screen::CanvasPress(const platform::Input& input, float& x, float& y) const {
+    float px = 0.0f, py = 0.0f;
+    input.GetMouseButtonPressPosition(platform::MouseButton::Left, px, py);
+    x = (px - pointerMapping.offsetX) * pointerMapping.scaleX;
+    y = (py - pointerMapping.offsetY) * pointerMapping.scaleY;
+}
+
 void Screen::ReplaceRoot(std::unique_ptr<ui::Widget> root) {
     if (tree.root) m_released.push_back(std::move(tree.root));
     tree.root = std::move(root);

@@ -51,6 +51,16 @@ public:
 protected:
     // The input's pointer in design units.
     void CanvasPointer(const platform::Input& input, float& x, float& y) const;
+    // Where the left button last went down, in design units: a click is
+    // judged where it was pressed, not where the pointer went since.
+    void CanvasPress(const platform::Input& input, float& x, float& y) const;
+    // Whether a control held `now` is a press for this screen: not held at its
+    // last look, or, at its first look after opening (`primed` false), not held
+    // in the input's step before. So the key or click that opened the screen is
+    // no press of its own, while one that came after the opening is.
+    static bool Pressed(bool primed, bool now, bool atLastLook, bool inStepBefore) {
+        return now && !(primed ? atLastLook : inStepBefore);
+    }
     // Replace or clear the root through these: a button's click may pop this
     // screen, and the nodes it is running in must outlive the click.
     void ReplaceRoot(std::unique_ptr<ui::Widget> root);

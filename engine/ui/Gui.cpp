@@ -56,6 +56,8 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     lastItemId = 0;
     lastItemRect = {};
     lastItemHovered = lastItemClicked = 0;
+    lastTextFieldId = 0;
+    lastTextFieldBuffer = nullptr;
     nextItemWidth = 0.0f;
     tooltipRequested = 0;
     tooltipText.clear();
@@ -103,6 +105,12 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
 }
 
 void Gui::EndFrame() {
+    // A field opened for typing that was never drawn lets the keyboard go, so the held keys go on.
+    if (typingOpening && frameCount - typingOpenedFrame >= kTypingOpenFrames) {
+        typingOpening = 0;
+        Log<"Editor">(LogLevel::Warning, "Gui: a field opened for typing was not drawn within {} frames; the keys go on",
+                      kTypingOpenFrames);
+    }
     // Escape clears a keyboard focus first; only without one does it close a popup.
     ApplyPopupClosing(input.keyPressed[GuiKey::Escape] && focusedId == 0);
     if (input.keyPressed[GuiKey::Escape] && focusedId != 0) {

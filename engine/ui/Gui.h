@@ -152,6 +152,14 @@ enum class Easing : uint8_t { Linear, QuadIn, QuadOut, QuadInOut, CubicIn, Cubic
 // t clamped to [0, 1]; selectors past BounceOut act as Linear.
 float Ease(float t, Easing easing);
 
+// How a field that opens for typing starts out as it takes the keyboard.
+enum class TypingStart : uint8_t {
+    KeepText,    // as it was, the caret at its end
+    SelectAll,   // all of it selected, so typing replaces it (a rename box, a find bar)
+    SelectStem,  // the name before its extension selected, so typing keeps ".txt" (a file's rename)
+    Empty,       // emptied: a search that starts afresh (a palette)
+};
+
 struct Shortcut {
     std::string name;
     uint8_t key = 0;
@@ -223,8 +231,21 @@ public:
     bool IsActiveId(uint32_t id) const { return id == activeId; }
     bool IsFocusedId(uint32_t id) const { return id == focusedId; }
     bool IsHoveredId(uint32_t id) const { return id == hoveredId; }
+    // The last item takes the keyboard, and with it a field that opened for typing and waits to be drawn.
     void FocusLastItem();
-    void TakeKeyboardIfOpening(uint32_t id, int flags, bool usable, int32_t length);
+    // The one way a field opens for typing, called by what opens it (a key, a click, a menu row) as it
+    // handles that event: from that event on the keyboard is the field's, before it is first drawn.
+    // The next field drawn that opens for typing takes it (one flagged kInputOpensForTyping, the first
+    // field of a popup as it opens, or the item FocusLastItem names) and starts as `start` says. Until
+    // then the input queue holds every later key and text back (TypingWaitsForField) and KeyboardTaken
+    // keeps them from the level and the documents drawn before it. A field not drawn within
+    // kTypingOpenFrames frames lets the keyboard go.
+    void OpenForTyping(TypingStart start = TypingStart::KeepText);
+    static constexpr int32_t kTypingOpenFrames = 4;
+    bool TypingWaitsForField() const { return typingOpening != 0; }
+    // Typing goes to an item of the UI (a field, or one opening for typing), not to the level or a document.
+    bool KeyboardTaken() const { return editTargetId != 0 || typingOpening != 0; }
+    void TakeKeyboardIfOpening(uint32_t id, int flags, char* buffer, int32_t& length);
     void BeginDisabled() { ++disabledDepth; }
     int EndDisabled();
     void DrawFocusRing(const Rect& rect);
@@ -313,11 +334,12 @@ public:
 
     // ---- Text and number fields ----
     // flags: 1 Enter returns true and drops the focus, 2 read-only, 8 no undo history,
-    // 16 opens for typing: takes the keyboard in the frame it appears (a rename box).
-    // The first text field of a popup takes the keyboard as the popup opens, without a flag.
+    // 16 opens for typing: takes the keyboard in the frame it appears (a rename box), and the keyboard
+    // of an OpenForTyping that waits for it. The first text field of a popup does both as the popup
+    // opens, without a flag.
     static constexpr int kInputOpensForTyping = 16;
     bool InputText(std::string_view label, char* buffer, uint32_t capacity, int flags = 0);
-    bool InputTextWithHint(std::string_view label, std::string_view hint, char* buffer, uint32_t capacity);
+    bool InputTextWithHint(std::string_view label, std::string_view hint, char* buffer, uint32_t capacity, int flags = 0);
     bool InputTextMultiline(std::string_view label, char* buffer, uint32_t capacity, Vec2 size = {});
     bool InputFloat(std::string_view label, float* value, float step = 0.0f, float fastStep = 0.0f);
     bool InputInt(std::string_view label, int32_t* value, int32_t step = 1, int32_t fastStep = 100);
@@ -449,6 +471,13 @@ public:
     std::unordered_set<uint32_t> seenIds;
     // Text fields drawn this frame and the one before: a field that opens for typing takes the keyboard as it appears.
     std::unordered_set<uint32_t> textFieldsDrawn, textFieldsDrawnBefore;
+    // A field opened for typing that has yet to be drawn: how it starts, and the frame it was opened in.
+    uint8_t typingOpening = 0;
+    TypingStart typingStart = TypingStart::KeepText;
+    int32_t typingOpenedFrame = 0;
+    // The text field drawn last this frame, for FocusLastItem to start it as it was opened.
+    uint32_t lastTextFieldId = 0;
+    char* lastTextFieldBuffer = nullptr;
     std::vector<uint32_t> focusableIds;
     uint8_t tabNext = 0, tabPrevious = 0;
     std::vector<std::pair<uint32_t, uint32_t>> overlayRanges;
@@ -594,6 +623,8 @@ private:
     void ApplyPopupClosing(bool escapeForPopups);
     void LayoutTableColumns(TableState& t);
     void EndFrameDragDrop();
+    // Focus and edit target to the text field `id`, started as the field that opened for typing asked.
+    void GiveTypingTo(uint32_t id, char* buffer, int32_t& length, TypingStart start);
     bool DragRow(std::string_view label, float* v, int n, float speed, float min, float max);
     void RowLabel(const Rect& row, std::string_view label, bool dimmed);
 };

@@ -139,7 +139,8 @@ bool Gui::DragScalar(uint32_t id, const Rect& rect, double* v, double speed, dou
     Color bg = style[hovered ? StyleColor::FrameBgHovered : StyleColor::FrameBg];
     if (activeId == id) bg = style[StyleColor::FrameBgActive];
     drawList.FillRoundedRect(rect, bg, style.frameRounding);
-    if (activeId == id && v) {
+    // A drag moves by the motion made while held: the frame of the press holds only motion before it.
+    if (activeId == id && v && !input.mousePressed[0]) {
         const double delta = speed * static_cast<double>(input.mouseDeltaX);
         *v += delta;
         if (bounded) *v = std::clamp(*v, std::min(min, max), std::max(min, max));

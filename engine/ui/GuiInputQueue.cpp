@@ -3,28 +3,34 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/InputPrefix.h"
 #include "ui/Gui.h"
 
 namespace zorv::ui {
-namespace {
 
 using platform::InputEvent;
 using platform::KeyCode;
 
-bool IsModifier(KeyCode key) { return key >= KeyCode::LeftShift && key <= KeyCode::RightAlt; }
-
-// Keys whose press types a character; the others (Backspace, Enter, arrows,
-// Tab ...) edit what was typed, so their order against the text matters.
-bool TypesText(KeyCode key) {
-    return (key >= KeyCode::A && key <= KeyCode::Num9) || key == KeyCode::Space ||
-           (key >= KeyCode::Comma && key <= KeyCode::NumPad9) || (key >= KeyCode::NumPadPlus && key <= KeyCode::NumPadDecimal);
-}
-
-}  // namespace
-
 void GuiInputQueue::Push(std::vector<InputEvent> events) {
     for (InputEvent& event : events) m_pending.push_back(std::move(event));
     if (m_pending.size() > kMaxPending) m_pending.erase(m_pending.begin(), m_pending.end() - kMaxPending);
+}
+
+bool GuiInputQueue::Changes(const InputEvent& e) const {
+    switch (e.kind) {
+        case InputEvent::Kind::MouseButton: {
+            const auto b = static_cast<size_t>(e.button);
+            return b < m_buttons.size() && m_buttons[b] != e.down;  // side buttons: the UI reads none
+        }
+        case InputEvent::Kind::Key: {
+            const auto k = static_cast<size_t>(e.key);
+            return !e.repeat && k != 0 && k < m_keys.size() && m_keys[k] != e.down;
+        }
+        case InputEvent::Kind::GamepadButton:
+            return false;  // no widget reads a gamepad
+        default:
+            return true;
+    }
 }
 
 void GuiInputQueue::BuildFrame(GuiInput& out) {
@@ -33,71 +39,52 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
     for (int b = 0; b < 3; ++b) out.mousePressed[b] = out.mouseReleased[b] = 0, out.mouseEventTime[b] = 0.0;
     std::fill(std::begin(out.keyPressed), std::end(out.keyPressed), uint8_t{0});
 
-    std::array<bool, 3> buttonChanged{};
-    std::array<bool, platform::kKeyCodeCount> keyChanged{};
-    bool anyButtonChanged = false, anyKeyChanged = false, editingKeyPressed = false, textTaken = false;
+    platform::InputPrefix prefix;
+    // A click or a command key (Enter, F2, a Ctrl chord) may open a field for typing: the keys and text
+    // after it are the field's, so they wait for a pass that can draw it.
+    bool mayOpenField = false;
     while (!m_pending.empty()) {
         const InputEvent& e = m_pending.front();
-        bool take = true;
+        const bool keyboard = e.kind == InputEvent::Kind::Key || e.kind == InputEvent::Kind::Text;
+        if (keyboard && (m_keyboardHeld || mayOpenField)) break;
+        const bool changes = Changes(e);
+        if (!prefix.Take(e, changes)) break;
         switch (e.kind) {
             case InputEvent::Kind::MouseMove:
-                // Where a button changed is where it changed: a later move waits.
-                if (anyButtonChanged) {
-                    take = false;
-                    break;
-                }
                 m_x = e.x;
                 m_y = e.y;
                 out.mouseDeltaX += e.dx;
                 out.mouseDeltaY += e.dy;
                 break;
             case InputEvent::Kind::MouseButton: {
+                if (!changes) break;
                 const auto b = static_cast<size_t>(e.button);
-                if (b >= 3) break;  // side buttons: the UI reads none
-                if (m_buttons[b] == e.down) break;
-                const bool moved = e.x != m_x || e.y != m_y;
-                if (buttonChanged[b] || textTaken || (moved && anyButtonChanged)) {
-                    take = false;
-                    break;
-                }
                 m_x = e.x;
                 m_y = e.y;
                 m_buttons[b] = e.down;
                 (e.down ? out.mousePressed : out.mouseReleased)[b] = 1;
                 out.mouseEventTime[b] = e.time;
-                buttonChanged[b] = anyButtonChanged = true;
+                mayOpenField = true;
                 break;
             }
             case InputEvent::Kind::Wheel:
                 out.mouseWheel += e.wheel;
                 break;
             case InputEvent::Kind::Key: {
+                if (!changes) break;
                 const auto k = static_cast<size_t>(e.key);
-                if (k == 0 || k >= m_keys.size() || m_keys[k] == e.down) break;
-                const bool editing = e.down && !IsModifier(e.key) && !TypesText(e.key);
-                // A modifier changing after a key or click of this frame would
-                // change what that key or click meant: it waits.
-                if (keyChanged[k] || (IsModifier(e.key) && (anyKeyChanged || anyButtonChanged)) || (editing && textTaken)) {
-                    take = false;
-                    break;
-                }
                 m_keys[k] = e.down;
                 if (e.down) out.keyPressed[k] = 1;
-                keyChanged[k] = true;
-                if (!IsModifier(e.key)) anyKeyChanged = true;
-                editingKeyPressed = editingKeyPressed || editing;
+                if (e.down && !platform::IsModifierKey(e.key) && (!platform::KeyTypesText(e.key) || e.Ctrl() || e.Alt()))
+                    mayOpenField = true;
                 break;
             }
             case InputEvent::Kind::Text:
-                if (editingKeyPressed || anyButtonChanged) {
-                    take = false;
-                    break;
-                }
                 out.text += e.text;
-                textTaken = true;
+                break;
+            case InputEvent::Kind::GamepadButton:
                 break;
         }
-        if (!take) break;
         m_pending.pop_front();
     }
 

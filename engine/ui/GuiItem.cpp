@@ -1,5 +1,6 @@
 // Shared item protocol: ids, layout cursor, hover/press, focus, disabled blocks, colour stack.
 #include <algorithm>
+#include <cstring>
 
 #include "ui/Gui.h"
 
@@ -244,6 +245,12 @@ bool Gui::IsItemDoubleClicked(int button) const {
 
 void Gui::FocusLastItem() {
     if (lastItemId == 0) return;
+    if (typingOpening && lastItemId == lastTextFieldId && lastTextFieldBuffer != nullptr) {
+        int32_t length = static_cast<int32_t>(std::strlen(lastTextFieldBuffer));
+        GiveTypingTo(lastItemId, lastTextFieldBuffer, length, typingStart);
+        typingOpening = 0;
+        return;
+    }
     focusedId = lastItemId;
     editTargetId = lastItemId;
 }

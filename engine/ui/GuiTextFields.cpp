@@ -62,19 +62,51 @@ int Gui::SetClipboardText(const std::string& text) const {
     return platform::SetClipboardText(text) ? 1 : 0;
 }
 
+void Gui::OpenForTyping(TypingStart start) {
+    typingOpening = 1;
+    typingStart = start;
+    typingOpenedFrame = frameCount;
+}
+
+void Gui::GiveTypingTo(uint32_t id, char* buf, int32_t& length, TypingStart start) {
+    focusedId = editTargetId = id;
+    selectionStart = selectionEnd = -1;
+    caret = length;
+    if (buf == nullptr) return;
+    switch (start) {
+        case TypingStart::KeepText: break;
+        case TypingStart::SelectAll:
+            selectionStart = 0;
+            selectionEnd = length;
+            break;
+        case TypingStart::SelectStem: {
+            // ".gitignore" is all stem: a name's leading dot starts no extension.
+            const char* dot = std::strrchr(buf, '.');
+            const int32_t stem = dot && dot != buf ? static_cast<int32_t>(dot - buf) : length;
+            selectionStart = 0;
+            selectionEnd = caret = stem;
+            break;
+        }
+        case TypingStart::Empty:
+            buf[0] = '\0';
+            length = caret = 0;
+            break;
+    }
+}
+
 // A field that opens for typing has the keys from its first frame, so letters typed right after the
 // palette, picker, rename box or dialog appears go into it rather than to what lies behind.
-void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, bool usable, int32_t length) {
+void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, char* buf, int32_t& length) {
     const bool appearing = textFieldsDrawn.insert(id).second && !textFieldsDrawnBefore.count(id);
-    bool opens = (flags & kInputOpensForTyping) && appearing;
-    if (!popupStack.empty() && popupStack.back().opening && !popupStack.back().typingTaken) {
-        popupStack.back().typingTaken = 1;
-        opens = true;
-    }
-    if (!opens || !usable || (flags & 2) || disabledDepth > 0) return;
-    focusedId = editTargetId = id;
-    caret = length;
-    selectionStart = selectionEnd = -1;
+    const bool popupOpening = !popupStack.empty() && popupStack.back().opening && !popupStack.back().typingTaken;
+    if (popupOpening) popupStack.back().typingTaken = 1;
+    const bool opensForTyping = popupOpening || (flags & kInputOpensForTyping) != 0;
+    // One opened for typing takes it as it was opened; one appearing by itself as it stands.
+    const bool claims = opensForTyping && typingOpening;
+    if (!claims && !(opensForTyping && (appearing || popupOpening))) return;
+    if (buf == nullptr || (flags & 2) || disabledDepth > 0) return;
+    GiveTypingTo(id, buf, length, claims ? typingStart : TypingStart::KeepText);
+    typingOpening = 0;
 }
 
 bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int flags) {
@@ -99,7 +131,9 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
     const bool pressed = ItemPress(id, field);
     focusableIds.push_back(id);
     int32_t length = usable ? static_cast<int32_t>(std::strlen(buf)) : 0;
-    TakeKeyboardIfOpening(id, flags, usable, length);
+    TakeKeyboardIfOpening(id, flags, usable ? buf : nullptr, length);
+    lastTextFieldId = id;
+    lastTextFieldBuffer = usable ? buf : nullptr;
     auto widthOf = [&](int32_t from, int32_t to) {
         return hasFont ? font->MeasureText(std::string_view(buf + from, static_cast<size_t>(to - from)), fs).x : 0.0f;
     };
@@ -304,9 +338,9 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
     return (flags & 1) ? enter && editable : changed;
 }
 
-bool Gui::InputTextWithHint(std::string_view label, std::string_view hint, char* buf, uint32_t capacity) {
+bool Gui::InputTextWithHint(std::string_view label, std::string_view hint, char* buf, uint32_t capacity, int flags) {
     const bool wasEmpty = buf == nullptr || capacity == 0 || buf[0] == '\0';
-    const bool result = InputText(label, buf, capacity, 0);
+    const bool result = InputText(label, buf, capacity, flags);
     const std::string_view shown = VisibleLabel(label);
     if (wasEmpty && focusedId != lastItemId && font && font->loaded && !hint.empty()) {
         const Rect r = lastItemRect;

@@ -87,7 +87,7 @@ bool DemoGame::IsDialogueActive() const { return m_dialogueRunner.tree != nullpt
 void DemoGame::Update(double step) {
     core::World* world = m_context.world;
     if (!world) return;
-    // Each press acts once, at the first step after its frame, however many steps that frame held.
+    // Each press acts once, at the first fixed step after the input step that took it.
     m_presses.Take(platform::Input::Instance(), HudInPlay());
 
     m_elapsed += step;
@@ -263,15 +263,18 @@ void DemoGame::NoteFireballHit(EntityID enemy) { m_pendingHits.push_back(enemy);
 
 void DemoGame::NotePlayerDamaged() { m_pendingDamageFlash = true; }
 
-void DemoGame::DrawHud() {
-    // Once per frame, after its fixed steps. A frame without a step still sees
-    // its choice keys; one that opened or closed a menu gives its presses to the menu.
+void DemoGame::InputStep() {
+    // After each input step: a frame without a fixed step still sees its
+    // choice keys; a step that opened or closed a menu gives its presses to the menu.
     const bool inPlay = HudInPlay();
     if (inPlay && m_hudWasInPlay)
         m_presses.NoteKeys(platform::Input::Instance());
     else
         m_presses.Drop(platform::Input::Instance());
     m_hudWasInPlay = inPlay;
+}
+
+void DemoGame::DrawHud() {
     core::World* world = m_context.world;
     if (!m_context.screens || !world) {
         m_pendingHits.clear();

@@ -46,6 +46,7 @@ public:
     ~DemoGame() override;
     bool Initialize(const GameContext& context) override;
     void Update(double step) override;
+    void InputStep() override;
     void DrawHud() override;
     void OnSimulationTime(double totalSeconds) override;
     // The navigation mesh's wireframe, while the context's switch asks for it.

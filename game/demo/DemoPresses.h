@@ -1,8 +1,8 @@
 #pragma once
 // What the player pressed since the demo's last fixed step, each press once.
-// A frame's input state says "pressed" to each of its steps and to none when
-// it holds no step; the demo takes its presses from the input's per-action
-// counts and its own per-frame look at the choice keys instead.
+// The input state says "pressed" in the step that took a press, and a frame
+// without a fixed step takes one too; the demo takes its presses from the
+// input's per-action counts and its own look at the choice keys each step.
 
 #include <array>
 #include <cstdint>
@@ -16,8 +16,8 @@ public:
     enum class Press : uint32_t { Fire, Interact, QuickSave, QuickLoad, Choice1, Choice2, Choice3 };
     static constexpr uint32_t kChoiceCount = 3;  // Num1 .. Num3
 
-    // Once a frame and at each step: a choice key that went down since the
-    // last look is kept for the next take. Looks inside one frame see one state.
+    // After each input step and at each fixed step: a choice key that went down
+    // since the last look is kept for the next take. Looks inside one step see one state.
     void NoteKeys(const platform::Input& input);
     // At each fixed step: what was pressed since the last take. Out of play
     // (a menu or the game-over card over the HUD) the presses were the menu's

@@ -28,11 +28,14 @@ ui::Color ToColor(const HudColour& c) { return {c.r, c.g, c.b, c.a}; }
 
 }  // namespace
 
-void PellmoorSlice::DrawHud() {
+void PellmoorSlice::InputStep() {
     const bool playing = m_gamePhase == GamePhase::Playing;
     RouteMenuInput();
-    // A frame without a step that opened or closed a menu: its presses were the menu's.
+    // A step that opened or closed a menu: its presses were the menu's.
     if (!playing || m_gamePhase != GamePhase::Playing) TakePresses();
+}
+
+void PellmoorSlice::DrawHud() {
     // Under the pause menu or the gun shop the HUD stays on screen: it keeps showing the cash and
     // rank the game holds now, not what they were when the menu opened.
     if (m_gamePhase == GamePhase::Title || !m_context.world || !m_context.screens) return;

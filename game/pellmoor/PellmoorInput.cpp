@@ -64,8 +64,8 @@ void PellmoorSlice::InstallInputBindings() {
     m_inputContextAdded = true;
 }
 
-// A frame's state says "pressed" to each of its fixed steps, and to none when
-// it holds no step: the counts make a press act once, at the first step after it.
+// A press is "pressed" in the input step that took it, which a frame without a
+// fixed step takes too: the counts make a press act once, at the first fixed step after it.
 void PellmoorSlice::TakePresses() { m_pressed = m_pressTaker.Take(platform::Input::Instance()); }
 
 void PellmoorSlice::RemoveInputBindings() {

@@ -375,6 +375,7 @@ public:
     static const std::vector<std::string>& HowToPlayLines();
     static const std::vector<std::string>& CreditsLines();
 
+    void InputStep() override;
     void DrawHud() override;
     // Hands the frame's input to the open menu; Escape or Start while playing pauses.
     void RouteMenuInput();

@@ -33,7 +33,7 @@ TEST(AssetKindRegistryTest, KindsAreFoundByEachExtensionInRegistrationOrder) {
     EXPECT_EQ(registry.Find(".thing"), &kThingKind);
     EXPECT_EQ(registry.Find(".thg"), &kThingKind);
     EXPECT_EQ(registry.Find(".other"), &kOtherKind);
-    EXPECT_EQ(registry.Find(".THING"), nullptr);
+    EXPECT_EQ(registry.Find(".THING"), &kThingKind) << "a kind is found in any case";
     EXPECT_EQ(registry.Find(""), nullptr);
     EXPECT_EQ(registry.Find(".missing"), nullptr);
 }

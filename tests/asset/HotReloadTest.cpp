@@ -49,7 +49,9 @@ TEST(FileWatcherTest, ReportsCreateModifyRenameDeleteBelowTheFolder) {
     ASSERT_TRUE(watcher.AddWatch(root, [&](const FileChangeEvent& e) { rec.events.push_back(e); }));
     EXPECT_FALSE(watcher.AddWatch(root, [](const FileChangeEvent&) {})) << "a folder is watched once";
     EXPECT_TRUE(watcher.AddWatch(root + "/", nullptr)) << "another spelling is another watch";
-    EXPECT_FALSE(watcher.AddWatch(dir / "missing", [](const FileChangeEvent&) {}));
+    std::string why;
+    EXPECT_FALSE(watcher.AddWatch(dir / "missing", [](const FileChangeEvent&) {}, true, &why));
+    EXPECT_EQ(why, "No such file or directory");
 
     test::WriteBytes(root + "/a.txt", "one");
     test::WriteBytes(root + "/sub/b.txt", "two");
@@ -166,11 +168,11 @@ TEST_F(HotReloadTest, OnlyListedExtensionsReload) {
     test::WriteBytes(root + "/a.tmp", "x");
     fs::rename(root + "/a.tmp", root + "/a.frag");
     fs::create_directories(root + "/old.comp");
-    fs::remove(root + "/shader.VERT");
-    ASSERT_TRUE(PollUntilReloads(2));
+    // An extension in capitals is the one listed.
+    ASSERT_TRUE(PollUntilReloads(3));
     Drain();
     std::sort(reloaded.begin(), reloaded.end());
-    EXPECT_EQ(reloaded, (std::vector<std::string>{root + "/a.frag", root + "/old.comp"}));
+    EXPECT_EQ(reloaded, (std::vector<std::string>{root + "/a.frag", root + "/old.comp", root + "/shader.VERT"}));
 }
 
 TEST_F(HotReloadTest, ReRegisteringReplacesExtensionsAndCallback) {
@@ -233,10 +235,12 @@ TEST_F(HotReloadTest, ShaderWatchCallsTheReloadHook) {
     EXPECT_TRUE(log.Has("Hot-reload: no longer watching '" + shaders + "'"));
 }
 
-// The folder below the working folder is watched even where it is absent.
+// The folder below the working folder is tried; where it is absent the watch says it cannot start.
 TEST_F(HotReloadTest, WithoutShaderSourcesTheWatchFallsBackToTheWorkingFolder) {
     WatchShaderSources({}, [](const std::string&) {});
-    EXPECT_TRUE(log.Has("Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions"));
+    EXPECT_TRUE(log.Has("Hot-reload: cannot watch 'engine/rhi/private/vulkan/shaders' (No such file or directory); "
+                        "nothing there is reloaded"));
+    EXPECT_FALSE(log.Has("Hot-reload: watching 'engine/rhi/private/vulkan/shaders'"));
     EXPECT_TRUE(log.Has("Hot-reload system initialized"));
     UnwatchShaderSources();
 }

@@ -2,7 +2,8 @@
 // and the JSON file helpers on them) live in the platform layer and the file
 // layer. Every other one is listed here with what it reads and why that is no
 // content, so a reader added later that reads a path content gave without the
-// file layer fails this test instead of going round the project's rule.
+// file layer fails this test instead of going round the project's rule. The
+// readers of a project's own files are named apart: none of them may be listed.
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ const AllowedReads kAllowed[] = {
     {"engine/core/InstallId.cpp", 1, "the install id in the user folder"},
     {"engine/core/Profiler.cpp", 1, "a trace file the user names on the console of the profiler tool"},
     {"engine/core/Sha256.cpp", 1, "hashing files the packager and updater name"},
-    {"engine/diagnostics/CrashReporter.cpp", 1, "the engine's own last log after a crash"},
+    {"engine/diagnostics/CrashReporter.cpp", 2, "the engine's own last log after a crash, and the system's release name"},
     {"engine/diagnostics/CrashUploader.cpp", 1, "crash reports the engine wrote"},
     {"engine/diagnostics/SymbolStaging.cpp", 1, "the program's own debug files"},
     {"engine/diagnostics/TelemetryConsent.cpp", 1, "the user's consent record"},
@@ -58,8 +59,6 @@ const AllowedReads kAllowed[] = {
     {"editor/project/UpdatePreferences.cpp", 2, "the update service's preferences (a reader named like the helper)"},
     {"editor/project/UpdatePreferences.h", 1, "its declaration"},
     {"editor/project/UpdateService.cpp", 1, "the install marker beside the program"},
-    {"editor/content/ImportSources.cpp", 1, "the user's record of import sources"},
-    {"editor/panels/content/CollectionsPanel.cpp", 1, "the user's collections"},
     // Projects and packs the user opens, installs or packages: chosen by the
     // user, and what they hold is judged before it is used.
     {"engine/project/ProjectManager.cpp", 2, "the project file the user opens and the recent projects"},
@@ -73,14 +72,11 @@ const AllowedReads kAllowed[] = {
     {"engine/asset/PackValidator.cpp", 1, "the pack being validated by the commandlet"},
     {"engine/asset/PackageNotices.cpp", 1, "the manifests of the packs a package takes"},
     {"engine/asset/UnusedPackFiles.cpp", 1, "the packager's scan of the project it packages"},
+    {"engine/asset/PackageLibraries.cpp", 2, "the licence terms of the libraries the packager ships, as the machine installed them"},
     {"engine/asset/DeltaPakTrust.cpp", 3, "a delta pak and its signature, checked before it is mounted"},
     {"engine/asset/ExecutableIcon.cpp", 1, "the packaged program's icon"},
-    {"editor/panels/content/DlcManifestPanel.cpp", 1, "the packaging settings' DLC lists"},
     {"editor/panels/content/ContentPackInfo.cpp", 1, "the manifest of a pack offered for install"},
-    {"editor/panels/content/BrowserReferenceSearch.cpp", 1, "the editor's search of the open project's own files"},
-    {"editor/content/AssetMover.cpp", 1, "the editor's rewrite of references when the user moves an asset"},
     {"editor/content/AssetImport.cpp", 3, "source files the user imports from anywhere"},
-    {"editor/shell/scene/SceneDocuments.cpp", 1, "the sidecar of the scene the user saves, kept before it is replaced"},
     {"editor/world/TakeRecorder.cpp", 1, "a take the user recorded"},
     {"editor/panels/console/VerseEditorPanel.cpp", 1, "a source the user opens, held to the console's path rule"},
     {"editor/tools/ui/EditorUtilityWidgetPanel.cpp", 1,
@@ -93,6 +89,19 @@ const AllowedReads kAllowed[] = {
     {"engine/ui/Font.cpp", 1, "the engine's fonts"},
     {"engine/app/demo/RenderTest.cpp", 1, "the render test's configuration given on the command line"},
     {"engine/world/DocumentFiles.cpp", 1, "the fallback of a hook the application points at the file layer"},
+};
+
+// Readers of the files a project holds beside its content (the editor's records
+// in it, the files an edit rewrites or searches, a DLC's lists): a project from
+// a download may link any of them out of itself, so each reads through the file
+// layer, never raw, whatever the list above says.
+const char* const kProjectFileReaders[] = {
+    "editor/panels/content/CollectionsPanel.cpp",        // Editor/collections.json
+    "editor/content/ImportSources.cpp",                  // Saved/ImportSources.json
+    "editor/content/AssetMover.cpp",                     // the files that name a moved asset
+    "editor/panels/content/BrowserReferenceSearch.cpp",  // the files searched for references
+    "editor/panels/content/DlcManifestPanel.cpp",        // the files a DLC's delta is made of
+    "editor/shell/scene/SceneDocuments.cpp",             // a saved scene's sidecar
 };
 
 // The calls that read a file without the file layer.
@@ -130,6 +139,11 @@ TEST(RawFileReads, OnlyThePlatformAndFileLayersAndTheListedFilesReadFiles) {
             ADD_FAILURE() << file << " reads " << n << " file(s) without the file layer (asset::VirtualFileSystem)";
         else
             EXPECT_LE(n, it->second) << file << ": a raw read was added; read content through the file layer";
+    }
+    for (const char* reader : kProjectFileReaders) {
+        EXPECT_TRUE(fs::is_regular_file(root / reader)) << reader << " is gone: its project files' reader moved";
+        EXPECT_EQ(found.count(reader), 0u) << reader << " reads the project's files raw; read them through the file layer";
+        EXPECT_EQ(allowed.count(reader), 0u) << reader << " reads the project's files: it is no user's file to list";
     }
     // A listed file that no longer reads leaves the list, so the list stays what is true.
     for (const auto& [file, n] : allowed)

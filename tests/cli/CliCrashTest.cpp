@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "tests/cli/CliSupport.h"
+#include "tests/cli/CrashReportFields.h"
 
 namespace {
 
@@ -83,17 +84,14 @@ TEST(CliCrash, CrashLeavesReportsThatTheNextStartAnnouncesAndDrainUploads) {
     const std::vector<std::string> report = SplitLines(ReadWholeFile(files.log));
     ASSERT_EQ(report.size(), 6u);
     EXPECT_EQ(report[0], "=== ZORVENGINE CRASH REPORT ===");
-    EXPECT_EQ(report[1], "Exception: AccessViolation");
+    EXPECT_EQ(report[1], "Signal:    SIGSEGV (address not mapped)");
     EXPECT_TRUE(std::regex_match(report[2], std::regex("Address:   0x[0-9a-f]+")));
     EXPECT_EQ(report[3], "Thread:    " + std::to_string(child));  // the main thread's id is the pid
     EXPECT_TRUE(std::regex_match(report[4], std::regex("RAM:       [0-9]+ MB available / [0-9]+ MB total")));
     EXPECT_EQ(report[5], std::string(35, '='));
     const std::string json = ReadWholeFile(files.json);
-    EXPECT_EQ(json.find("{\"exceptionType\":\"AccessViolation\",\"message\":\"Unhandled exception: AccessViolation\","
-                        "\"callstack\":\"\",\"logTail\":\"\",\"exceptionAddress\":\"0x"),
-              0u)
-        << json;
-    EXPECT_NE(json.find("\"osVersion\":\"\",\"gpuName\":\"\",\"engineVersion\":\"\",\"totalRAM\":"), std::string::npos);
+    ExpectCrashReportFilled(json, {"ZorvEngine", "none in use (no renderer)",
+                                   {"[info] [App] Entering main loop (headless)\n"}});
     EXPECT_EQ(ReadWholeFile(files.dump).substr(0, 4), "MDMP");
 
     if (fs::exists("/usr/bin/lldb")) {
@@ -118,7 +116,7 @@ TEST(CliCrash, CrashLeavesReportsThatTheNextStartAnnouncesAndDrainUploads) {
                                 {"[Core] Crash reporter installed (signal handlers)",
                                  "[Core] 1 pending crash report(s) in " + crashes.string() +
                                      " — run crash.drain to upload",
-                                 "[Core] Last crash (" + files.log.string() + "): Exception: AccessViolation"},
+                                 "[Core] Last crash (" + files.log.string() + "): Signal:    SIGSEGV (address not mapped)"},
                                 &missing))
         << missing;
 

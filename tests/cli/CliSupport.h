@@ -464,6 +464,16 @@ inline bool ContainsAny(const std::vector<std::string>& lines, const std::string
     return false;
 }
 
+// Polls the engine's log until a line holds `text` or the deadline passes.
+inline bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ContainsAny(ws.LogMessages(ws.EngineLog()), text)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // An editor run without "--project" shows the project browser unless it reopens
 // the last project. For runs that drive the workspace: a project without content
 // in the workspace folder itself (so relative paths resolve as before), named the

@@ -48,7 +48,12 @@ TEST_F(ConsoleSystemTest, RepliesOfBuiltinsAndVariableLines) {
         {"contest.number", "contest.number = 5"},
         {"contest.number abc", "Failed to set contest.number"},
         {"contest.number 9 10", "contest.number = 9"},
-        {"contest.text \"quoted words\"", "contest.text = \"quoted"},
+        // One rule for every word: a double-quoted part keeps its blanks, the quotes dropped.
+        {"contest.text \"quoted  words\"", "contest.text = quoted  words"},
+        {"echo \"a b\"c \"\" d", "a bc  d "},
+        {"echo \"say \\\"hi\\\" \\\\ x\" it's", "say \"hi\" \\ x it's "},
+        {"echo un\\\"quoted", "un\"quoted "},
+        {"echo \"never closed", "Not run: a double quote opens and is not closed (a word with blanks goes in \"...\")"},
         {"set contest.locked 2", "CVar is read-only: contest.locked"},
         {"contest.locked 2", "CVar is read-only: contest.locked"},
         {"contest.locked", "contest.locked = 1"},
@@ -140,15 +145,15 @@ TEST_F(ConsoleSystemTest, ContentLinesRunThroughTheListAndAreKnownAsContentWhile
     for (const char* name : {"contest.ask", "contest.nested", "contest.closed"}) console.UnregisterCommand(name);
 }
 
-// Both do nothing in this build, so both say they failed.
+// The console runs no script file and spawns no prefab, whatever the program can do otherwise: both say they failed.
 TEST_F(ConsoleSystemTest, ExecAndSpawnReportThatNothingHappened) {
     CapturedLog log;
-    EXPECT_EQ(console.Dispatch("exec a.lua extra"), "exec failed: no script host in this build (a.lua not run)");
-    EXPECT_EQ(console.Dispatch("spawn crate"), "spawn failed: no prefab spawner in this build (crate not created)");
+    EXPECT_EQ(console.Dispatch("exec a.lua extra"), "exec failed: the console runs no script files (a.lua not run)");
+    EXPECT_EQ(console.Dispatch("spawn crate"), "spawn failed: the console spawns no prefabs (crate not created)");
     std::vector<std::string> lines;
     for (const auto& line : log.Lines()) lines.push_back(line.category + " " + line.message);
-    EXPECT_THAT(lines, ::testing::ElementsAre("Core exec: cannot run script 'a.lua': no script host in this build",
-                                              "Core spawn: cannot create prefab 'crate': no prefab spawner in this build"));
+    EXPECT_THAT(lines, ::testing::ElementsAre("Core exec: cannot run script 'a.lua': the console runs no script files",
+                                              "Core spawn: cannot create prefab 'crate': the console spawns no prefabs"));
 }
 
 TEST_F(ConsoleSystemTest, QuitLogsAndRaisesTheInstalledQuitRequest) {

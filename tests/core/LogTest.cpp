@@ -16,6 +16,7 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
 
+#include "core/LoggedName.h"
 #include "tests/core/TempFolder.h"
 
 using zorv::core::Log;
@@ -196,6 +197,41 @@ TEST_F(LogTest, LongMessagesAreCutForEveryReceiverSayingHowMuch) {
         EXPECT_TRUE(same(received.hook[0].second, "[Verse] " + c.expected));
         EXPECT_TRUE(same(received.spdlog[0], "error|[Verse] " + c.expected));
     }
+}
+
+// Every text a line is formatted with is a name, shortened by the logger to
+// its start and end whatever type carries it and whether its caller shortened
+// it; text its caller marks as such, and a message logged whole, stay whole.
+TEST_F(LogTest, EveryNameInALineIsShortenedByTheLoggerAndTextStaysWhole) {
+    using zorv::core::kMaxLoggedNameBytes;
+    using zorv::core::LoggedName;
+    using zorv::core::LogText;
+    const std::string name = "Sounds/" + std::string(10000, 'c') + ".zorvcue";
+    const std::string shortened = "Sound cue " + LoggedName(name) + ": not found";
+    ASSERT_LE(LoggedName(name).size(), kMaxLoggedNameBytes);
+    const auto logged = [this](auto log) {
+        received = Received{};
+        log();
+        return received.listener.empty() ? std::string() : received.listener.back().message;
+    };
+    EXPECT_EQ(logged([&] { Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", name, "not found"); }), shortened);
+    EXPECT_EQ(logged([&] { Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", std::string_view(name), "not found"); }),
+              shortened);
+    EXPECT_EQ(logged([&] { Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", name.c_str(), "not found"); }), shortened);
+    // Shortened by its caller first: the same line.
+    EXPECT_EQ(logged([&] { Log<"Audio">(LogLevel::Warning, "Sound cue {}: {}", LoggedName(name), "not found"); }),
+              shortened);
+    // A name with a newline among thousands of bytes: escaped, then shortened, on one line.
+    const std::string forged = std::string(5000, 'a') + "\n[2027-01-01] forged";
+    const std::string line = logged([&] { Log<"AI">(LogLevel::Warning, "custom task '{}' is not registered", forged); });
+    EXPECT_TRUE(line.ends_with("\\n[2027-01-01] forged' is not registered")) << line;
+    EXPECT_LT(line.size(), kMaxLoggedNameBytes + 40);
+    // Text its caller marks, numbers, and a message built whole are left as they are.
+    const std::string reply(10000, 'x');
+    EXPECT_EQ(logged([&] { Log<"App">(LogLevel::Info, "--exec: {} -> {}", LogText("say"), LogText(reply)); }),
+              "--exec: say -> " + reply);
+    EXPECT_EQ(logged([&] { Log<"App">(LogLevel::Info, "{}", reply); }), reply);
+    EXPECT_EQ(logged([&] { Log<"App">(LogLevel::Info, "{} of {}", 3, 4.5); }), "3 of 4.5");
 }
 
 TEST_F(LogTest, ListenerIdsAreSequentialNeverReusedAndZeroForEmptyCallback) {

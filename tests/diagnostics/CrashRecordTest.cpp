@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 
 #include "diagnostics/private/CrashRecord.h"
@@ -12,44 +13,59 @@ namespace {
 using namespace zorv::core::crash;
 
 std::string Json(const CrashRecord& record) {
-    char buffer[2048];
+    char buffer[4096];
     FixedText out(buffer, sizeof(buffer));
     BuildCrashJson(out, record);
     return out.CStr();
 }
 
-TEST(CrashRecord, ExceptionNamesOfTheFatalSignals) {
+TEST(CrashRecord, EachFatalSignalIsNamedAsItselfWithTheCauseTheKernelGives) {
     struct Case {
         int signal, code;
         bool overflow;
         const char* type;
+        const char* cause;
     };
     const Case cases[] = {
-        {SIGSEGV, SEGV_MAPERR, false, "AccessViolation"}, {SIGBUS, BUS_ADRERR, false, "AccessViolation"},
-        {SIGSEGV, SEGV_MAPERR, true, "StackOverflow"},    {SIGFPE, FPE_INTDIV, false, "DivideByZero"},
-        {SIGFPE, FPE_FLTINV, false, "Unknown (0xc0000090)"}, {SIGILL, ILL_ILLOPN, false, "Unknown (0xc000001d)"},
-        {SIGABRT, 0, false, "Unknown (0x40000015)"},   {SIGTRAP, 0, false, "Unknown (0x80000003)"},
+        {SIGSEGV, SEGV_MAPERR, false, "SIGSEGV", "address not mapped"},
+        {SIGSEGV, SEGV_ACCERR, false, "SIGSEGV", "access not permitted"},
+        {SIGSEGV, SEGV_MAPERR, true, "SIGSEGV", "stack overflow"},
+        {SIGSEGV, SI_USER, false, "SIGSEGV", "sent by another process"},
+        {SIGBUS, BUS_ADRERR, false, "SIGBUS", "bus error"},
+        {SIGFPE, FPE_INTDIV, false, "SIGFPE", "integer divide by zero"},
+        {SIGFPE, FPE_FLTINV, false, "SIGFPE", "floating-point exception"},
+        {SIGILL, ILL_ILLOPN, false, "SIGILL", "illegal instruction"},
+        {SIGABRT, SI_TKILL, false, "SIGABRT", "abort"},
+        {SIGTRAP, SI_TKILL, false, "SIGTRAP", "raised by the program: a fatal error"},
+        {SIGTRAP, TRAP_BRKPT, false, "SIGTRAP", "breakpoint"},
     };
     for (const Case& c : cases) {
         CrashRecord record;
         SetExceptionType(record, c.signal, c.code, c.overflow);
         EXPECT_STREQ(record.exceptionType, c.type) << c.signal;
-        EXPECT_EQ(std::string(record.message), std::string("Unhandled exception: ") + c.type);
+        EXPECT_EQ(std::string(record.message), std::string("Unhandled signal: ") + c.type + " (" + c.cause + ")");
     }
 }
 
-TEST(CrashRecord, JsonHasTheTwelveMembersInOrderWithUnsetTextsEmpty) {
+TEST(CrashRecord, JsonHasTheTwelveMembersInOrder) {
     CrashRecord record;
     SetExceptionType(record, SIGSEGV, SEGV_MAPERR, false);
+    std::snprintf(record.callstack, sizeof(record.callstack), "#00 0x0000000000401000 Game+0x1000\n");
+    std::snprintf(record.logTail, sizeof(record.logTail), "[info] [App] \"quoted\"\n");
+    std::snprintf(record.osVersion, sizeof(record.osVersion), "Debian GNU/Linux 12 (bookworm)");
+    std::snprintf(record.gpuName, sizeof(record.gpuName), "llvmpipe");
+    std::snprintf(record.engineVersion, sizeof(record.engineVersion), "ZorvEngine 1.0.0");
     record.exceptionAddress = 0x1234abcd;
     record.threadID = 77;
     record.totalRAM = 8ull << 30;
     record.availableRAM = 3ull << 30;
     record.stackFingerprint = 18446744073709551615ull;
     EXPECT_EQ(Json(record),
-              "{\"exceptionType\":\"AccessViolation\",\"message\":\"Unhandled exception: AccessViolation\","
-              "\"callstack\":\"\",\"logTail\":\"\",\"exceptionAddress\":\"0x000000001234abcd\",\"threadID\":77,"
-              "\"osVersion\":\"\",\"gpuName\":\"\",\"engineVersion\":\"\",\"totalRAM\":8589934592,"
+              "{\"exceptionType\":\"SIGSEGV\",\"message\":\"Unhandled signal: SIGSEGV (address not mapped)\","
+              "\"callstack\":\"#00 0x0000000000401000 Game+0x1000\\n\",\"logTail\":\"[info] [App] \\\"quoted\\\"\\n\","
+              "\"exceptionAddress\":\"0x000000001234abcd\",\"threadID\":77,"
+              "\"osVersion\":\"Debian GNU/Linux 12 (bookworm)\",\"gpuName\":\"llvmpipe\","
+              "\"engineVersion\":\"ZorvEngine 1.0.0\",\"totalRAM\":8589934592,"
               "\"availableRAM\":3221225472,\"stackFingerprint\":18446744073709551615}");
 }
 
@@ -77,7 +93,7 @@ TEST(CrashRecord, TextReportIsSixLines) {
     FixedText out(buffer, sizeof(buffer));
     BuildCrashText(out, record);
     EXPECT_EQ(std::string(out.CStr()),
-              "=== ZORVENGINE CRASH REPORT ===\nException: AccessViolation\nAddress:   0xdeadbeef\n"
+              "=== ZORVENGINE CRASH REPORT ===\nSignal:    SIGSEGV (address not mapped)\nAddress:   0xdeadbeef\n"
               "Thread:    4242\nRAM:       1000 MB available / 16384 MB total\n" +
                   std::string(35, '=') + "\n");
 }

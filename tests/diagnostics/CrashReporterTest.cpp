@@ -153,11 +153,11 @@ TEST(CrashReporter, FatalSignalsInAnyThreadLeaveTheThreeFiles) {
         const char* type;
     };
     const Case cases[] = {
-        {"main overflow", OverflowMainThread, SIGSEGV, "StackOverflow"},
-        {"worker overflow", OverflowWorkerThread, SIGSEGV, "StackOverflow"},
-        {"worker divide", DivideOnWorkerThread, SIGFPE, "DivideByZero"},
-        {"abort", [] { std::abort(); }, SIGABRT, "Unknown (0x40000015)"},
-        {"fatal log line", [] { std::raise(SIGTRAP); }, SIGTRAP, "Unknown (0x80000003)"},
+        {"main overflow", OverflowMainThread, SIGSEGV, "SIGSEGV (stack overflow)"},
+        {"worker overflow", OverflowWorkerThread, SIGSEGV, "SIGSEGV (stack overflow)"},
+        {"worker divide", DivideOnWorkerThread, SIGFPE, "SIGFPE (integer divide by zero)"},
+        {"abort", [] { std::abort(); }, SIGABRT, "SIGABRT (abort)"},
+        {"fatal log line", [] { std::raise(SIGTRAP); }, SIGTRAP, "SIGTRAP (raised by the program: a fatal error)"},
     };
     for (const Case& c : cases) {
         zorv::test::CrashReportFolder folder;
@@ -186,9 +186,12 @@ TEST(CrashReporter, FatalSignalsInAnyThreadLeaveTheThreeFiles) {
         }
         EXPECT_EQ(std::filesystem::status(folder.root).permissions(), std::filesystem::perms::owner_all) << c.name;
         ASSERT_EQ(byExtension.size(), 3u) << c.name;
-        EXPECT_NE(byExtension[".log"].find(std::string("Exception: ") + c.type + "\n"), std::string::npos) << c.name;
-        EXPECT_NE(byExtension[".json"].find(std::string("\"exceptionType\":\"") + c.type + "\""), std::string::npos)
-            << c.name;
+        const std::string signal = std::string(c.type).substr(0, std::string(c.type).find(' '));
+        EXPECT_NE(byExtension[".log"].find(std::string("Signal:    ") + c.type + "\n"), std::string::npos) << c.name;
+        EXPECT_NE(byExtension[".json"].find("{\"exceptionType\":\"" + signal + "\",\"message\":\"Unhandled signal: " +
+                                            c.type + "\""),
+                  std::string::npos)
+            << c.name << byExtension[".json"];
         EXPECT_EQ(byExtension[".dmp"].substr(0, 4), "MDMP") << c.name;
     }
 }

@@ -5,16 +5,16 @@
 
 #include <utility>
 
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 
 namespace zorv::test {
 
 struct DesktopAssetDialogs {
-    DesktopAssetDialogs() : replaced(editor::SetAssetFileDialog(editor::DesktopAssetFileDialog)) {}
-    ~DesktopAssetDialogs() { (void)editor::SetAssetFileDialog(std::move(replaced)); }
+    DesktopAssetDialogs() : replaced(editor::SetFileDialog(editor::DesktopFileDialog)) {}
+    ~DesktopAssetDialogs() { (void)editor::SetFileDialog(std::move(replaced)); }
     DesktopAssetDialogs(const DesktopAssetDialogs&) = delete;
     DesktopAssetDialogs& operator=(const DesktopAssetDialogs&) = delete;
-    editor::AssetFileDialog replaced;
+    editor::FileDialog replaced;
 };
 
 }  // namespace zorv::test

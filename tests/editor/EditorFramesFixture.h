@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -77,19 +78,19 @@ protected:
     void StartEditor() {
         app = std::make_unique<EditorApp>();
         EditorHost host;
-        host.saveFileDialog = [this](const std::string& title, const std::string&) {
-            dialogTitles.push_back(title);
-            return dialogAnswer;
+        host.fileDialog = [this](const FileDialogRequest& request) -> std::optional<std::string> {
+            // The scene's dialogs and the shell's folder pickers answer from the test's fields;
+            // the rest as the program's would, unless the test gives its own.
+            static const std::set<std::string> kShellTitles = {"Save Scene", "Save Scene As", "Open File", "Move to Folder",
+                                                               "Select Output Directory", "Select Project Location"};
+            if (kShellTitles.contains(request.title)) {
+                dialogTitles.push_back(request.title);
+                return request.pickFolder ? folderAnswer : request.save ? dialogAnswer : openAnswer;
+            }
+            if (assetDialog) return assetDialog(request);
+            return DesktopFileDialog(request);
         };
-        host.openFileDialog = [this](const std::string& title) {
-            dialogTitles.push_back(title);
-            return openAnswer;
-        };
-        host.folderDialog = [this](const std::string& title) {
-            dialogTitles.push_back(title);
-            return folderAnswer;
-        };
-        host.pluginPath = (root / "ZorvEditorPlugin.dll").string();
+        host.pluginPath = (root / "libZorvEditorPlugin.so").string();
         host.fillNewScene = [](core::World& w) {
             const EntityID e = w.CreateEntity();
             w.AddComponent(e, Transform{});
@@ -98,8 +99,6 @@ protected:
         host.savedDirectory = (root / "Saved").string();
         host.scriptValuesPath = [this] { return scriptValuesPath; };
         host.executablePath = executable;
-        // The program's dialogs, which a test answers through the platform's, unless it gives its own.
-        host.assetFileDialog = assetDialog ? assetDialog : AssetFileDialog(DesktopAssetFileDialog);
         host.engine = engineServices;
         if (vfxSource) host.engine.effects = std::make_shared<zorv::test::FakeEffects>(vfxSource);
         host.registerTools = [this](EditorRegistry& registry) {
@@ -206,7 +205,7 @@ protected:
     // What the running engine offers the windows; empty: nothing, as headless.
     EditorEngineServices engineServices;
     // The host's dialogs for the asset editors; empty: the desktop's.
-    AssetFileDialog assetDialog;
+    FileDialog assetDialog;
     // Tools a test adds after the editor's own, as a subsystem outside the shell would.
     std::function<void(EditorRegistry&)> extraTools;
     // Tools a test registers before the editor's own, taking the place of the editor's window of that name.

@@ -20,7 +20,7 @@ struct EngineServicesHost {
     template <class Window>
     void Start(Window& window, editor::EditorEngineServices services) {
         editor::EditorHost host;
-        host.assetFileDialog = editor::DesktopAssetFileDialog;
+        host.fileDialog = editor::DesktopFileDialog;
         host.engine = std::move(services);
         app = std::make_unique<editor::EditorApp>();
         ASSERT_TRUE(app->Initialize(&world, std::move(host)));

@@ -113,13 +113,19 @@ TEST_F(InputFixture, ActionCycleForEveryBindingKind) {
     }
 }
 
-TEST_F(InputFixture, PressAndReleaseWithinOneFrameIsNeverSeen) {
+// A press and its release inside one frame: the frame's step stops at the
+// release, which waits for the next step, so the press is seen.
+TEST_F(InputFixture, PressAndReleaseWithinOneFrameArePressedThenReleased) {
     input.AddMappingContext(Context("Game", false, {{"Jump", {KeyBinding(KeyCode::Space)}}}));
     Frame([&] {
         input.HandleEvent(KeyEvent(SDL_SCANCODE_SPACE, true));
         input.HandleEvent(KeyEvent(SDL_SCANCODE_SPACE, false));
     });
-    EXPECT_EQ(input.GetActionState("Jump"), ActionState::Up);
+    EXPECT_EQ(input.GetActionState("Jump"), ActionState::Pressed);
+    EXPECT_TRUE(input.HasPendingEvents());
+    Frame();
+    EXPECT_EQ(input.GetActionState("Jump"), ActionState::Released);
+    EXPECT_FALSE(input.HasPendingEvents());
     Frame();
     EXPECT_EQ(input.GetActionState("Jump"), ActionState::Up);
 }
@@ -361,12 +367,17 @@ TEST_F(InputFixture, BlockedAnswersZeroButToolsStillSee) {
     EXPECT_EQ(input.GetAxis("Move"), 1.0f);
 }
 
+// The stream's events reach the state at its steps: here the first step ends
+// at Backspace's release, its second change, and the text typed after it and
+// A's release come in the next.
 TEST_F(InputFixture, HandleEventKeyboardAndText) {
     input.BeginFrame();
     input.HandleEvent(KeyEvent(SDL_SCANCODE_A, true));
     input.HandleEvent(KeyEvent(SDL_SCANCODE_LGUI, true)); // not translated
     input.HandleEvent(KeyEvent(SDL_SCANCODE_BACKSPACE, true));
-    input.HandleEvent(KeyEvent(SDL_SCANCODE_BACKSPACE, true)); // key repeat
+    SDL_Event repeat = KeyEvent(SDL_SCANCODE_BACKSPACE, true);
+    repeat.key.repeat = true;
+    input.HandleEvent(repeat);
     input.HandleEvent(KeyEvent(SDL_SCANCODE_BACKSPACE, false));
     SDL_Event text{};
     text.type = SDL_EVENT_TEXT_INPUT;
@@ -376,16 +387,22 @@ TEST_F(InputFixture, HandleEventKeyboardAndText) {
     input.HandleEvent(text);
     text.text.text = "!";
     input.HandleEvent(text);
+    input.HandleEvent(KeyEvent(SDL_SCANCODE_A, false));
+    EXPECT_FALSE(input.IsKeyDown(KeyCode::A)) << "nothing reaches the state before its step";
+    input.EndFrame();
 
     EXPECT_TRUE(input.IsKeyDown(KeyCode::A));
-    EXPECT_FALSE(input.IsKeyDown(KeyCode::Backspace));
-    EXPECT_EQ(input.GetBackspaceCount(), 2);
-    EXPECT_EQ(input.GetTextInput(), "h\xC3\xA9!");
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::Backspace));
+    EXPECT_EQ(input.GetBackspaceCount(), 2) << "the press and its repeat";
+    EXPECT_TRUE(input.GetTextInput().empty());
 
-    input.HandleEvent(KeyEvent(SDL_SCANCODE_A, false));
+    input.NextStep();
     EXPECT_FALSE(input.IsKeyDown(KeyCode::A));
-    input.BeginFrame();
+    EXPECT_FALSE(input.IsKeyDown(KeyCode::Backspace));
     EXPECT_EQ(input.GetBackspaceCount(), 0);
+    EXPECT_EQ(input.GetTextInput(), "h\xC3\xA9!");
+    EXPECT_FALSE(input.HasPendingEvents());
+    input.BeginFrame();
     EXPECT_TRUE(input.GetTextInput().empty());
 }
 
@@ -419,11 +436,28 @@ TEST_F(InputFixture, HandleEventMouse) {
     wheel.wheel.y = 1.5f;
     input.HandleEvent(wheel);
     input.HandleEvent(wheel);
+    // Button up leaves the position alone.
+    button.type = SDL_EVENT_MOUSE_BUTTON_UP;
+    button.button.button = SDL_BUTTON_RIGHT;
+    button.button.x = 500;
+    button.button.y = 500;
+    input.HandleEvent(button);
 
+    // The motion alone: a press after it is a step of its own, so what a held
+    // button drags by is the motion made while it is held.
+    input.EndFrame();
     float dx, dy, x, y;
     input.GetMouseDelta(dx, dy);
     EXPECT_EQ(dx, 7.0f);
     EXPECT_EQ(dy, -3.0f);
+    input.GetMousePosition(x, y);
+    EXPECT_EQ(x, 104.0f);
+    EXPECT_EQ(y, 49.0f);
+    EXPECT_FALSE(input.IsMouseButtonDown(MouseButton::Right));
+
+    input.NextStep();
+    input.GetMouseDelta(dx, dy);
+    EXPECT_EQ(dx, 0.0f);
     input.GetMousePosition(x, y);
     EXPECT_EQ(x, 7.0f);
     EXPECT_EQ(y, 8.0f);
@@ -431,12 +465,7 @@ TEST_F(InputFixture, HandleEventMouse) {
     EXPECT_TRUE(input.IsMouseButtonDown(MouseButton::Left));
     EXPECT_EQ(input.GetWheelDelta(), 3.0f);
 
-    // Button up leaves the position alone.
-    button.type = SDL_EVENT_MOUSE_BUTTON_UP;
-    button.button.button = SDL_BUTTON_RIGHT;
-    button.button.x = 500;
-    button.button.y = 500;
-    input.HandleEvent(button);
+    input.NextStep();  // the right button's second change
     EXPECT_FALSE(input.IsMouseButtonDown(MouseButton::Right));
     input.GetMousePosition(x, y);
     EXPECT_EQ(x, 7.0f);
@@ -470,6 +499,7 @@ TEST_F(InputFixture, HandleEventGamepad) {
     input.HandleEvent(button);
     button.gbutton.button = SDL_GAMEPAD_BUTTON_MISC1; // 15: ignored
     input.HandleEvent(button);
+    input.NextStep();
     EXPECT_TRUE(input.IsGamepadButtonDown(GamepadButton::Start));
     EXPECT_TRUE(input.IsGamepadButtonDown(GamepadButton::LeftBumper));
     EXPECT_FALSE(input.IsGamepadButtonDown(GamepadButton::Back));
@@ -478,6 +508,7 @@ TEST_F(InputFixture, HandleEventGamepad) {
     button.type = SDL_EVENT_GAMEPAD_BUTTON_UP;
     button.gbutton.button = SDL_GAMEPAD_BUTTON_START;
     input.HandleEvent(button);
+    input.NextStep();
     EXPECT_FALSE(input.IsGamepadButtonDown(GamepadButton::Start));
 }
 
@@ -572,6 +603,49 @@ TEST_F(InputFixture, EventsAreQueuedInOrderWithTheirTimesUntilTaken) {
     EXPECT_TRUE(events[3].kind == Kind::Text && events[3].text == "q");
     EXPECT_TRUE(events[4].kind == Kind::MouseButton && !events[4].down);
     EXPECT_TRUE(input.TakeEvents().empty());
+}
+
+// Each event of the stream carries its place in it, the modifiers held as it
+// happened and where the pointer was, whenever the state or the UI takes it.
+TEST_F(InputFixture, EachEventCarriesItsOrderModifiersAndPointer) {
+    SDL_Event motion{};
+    motion.type = SDL_EVENT_MOUSE_MOTION;
+    motion.motion.x = 40;
+    motion.motion.y = 30;
+    SDL_Event text{};
+    text.type = SDL_EVENT_TEXT_INPUT;
+    text.text.text = "a";
+    Frame([&] {
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_LCTRL, true));
+        input.HandleEvent(motion);
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_A, true));
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_LCTRL, false));
+        input.HandleEvent(KeyEvent(SDL_SCANCODE_B, true));
+        input.HandleEvent(text);
+    });
+    const std::vector<InputEvent> events = input.TakeEvents();
+    ASSERT_EQ(events.size(), 6u);
+    const std::uint8_t ctrl = InputModifier::Ctrl;
+    const struct { InputEvent::Kind kind; std::uint8_t modifiers; float x; } expected[] = {
+        {InputEvent::Kind::Key, ctrl, 0.0f},        {InputEvent::Kind::MouseMove, ctrl, 40.0f},
+        {InputEvent::Kind::Key, ctrl, 40.0f},       {InputEvent::Kind::Key, 0, 40.0f},
+        {InputEvent::Kind::Key, 0, 40.0f},          {InputEvent::Kind::Text, 0, 40.0f},
+    };
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].kind, expected[i].kind);
+        EXPECT_EQ(events[i].modifiers, expected[i].modifiers);
+        EXPECT_EQ(events[i].x, expected[i].x);
+        if (i > 0) EXPECT_GT(events[i].serial, events[i - 1].serial);
+    }
+    // The state takes them in steps all the same: A with Ctrl held in the first, B without it in the next.
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::A));
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::LeftCtrl));
+    EXPECT_FALSE(input.IsKeyDown(KeyCode::B));
+    input.NextStep();
+    EXPECT_FALSE(input.IsKeyDown(KeyCode::LeftCtrl));
+    EXPECT_TRUE(input.IsKeyDown(KeyCode::B));
+    EXPECT_EQ(input.GetTextInput(), "a");
 }
 
 TEST(InputMappingContext, FindAndRebind) {

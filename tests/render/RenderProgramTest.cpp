@@ -906,9 +906,9 @@ TEST(RenderProgram, AScriptShownWidgetFileDrawsOverTheGame) {
 
 namespace {
 
-// A game run whose one --exec line is a Lua call that pushes a named menu (the
-// first, id 64) over the HUD; false when the run or its screenshot failed.
-bool ShowMenuOverHud(const std::string& call, const char* file, Pixels& image) {
+// A game run whose one --exec line is a Lua call that pushes one of the
+// engine's own menus (`id`) over the HUD; false when the run or its screenshot failed.
+bool ShowMenuOverHud(const std::string& call, int id, const char* file, Pixels& image) {
     RenderWorkspace ws;
     const fs::path shot = ws.root / file;
     const RunResult r = ws.Run({"--game", "--frames=10", "--window=0,0,1280,720", "--screenshot=" + shot.string(),
@@ -918,8 +918,9 @@ bool ShowMenuOverHud(const std::string& call, const char* file, Pixels& image) {
     ExpectNoValidationMessages(r);
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(ws.LogMessages(ws.EngineLog()),
-                                {"[App] Screen manager initialized (HUD active, ", "[App] ScreenManager: registering screen id=64",
-                                 "[App] ScreenManager: pushing screen id=64", "[App] --exec: lua " + call + " -> ",
+                                {"[App] Screen manager initialized (HUD active, ",
+                                 "[App] ScreenManager: registering screen id=" + std::to_string(id),
+                                 "[App] ScreenManager: pushing screen id=" + std::to_string(id), "[App] --exec: lua " + call + " -> ",
                                  "[App] --screenshot: wrote"},
                                 &missing))
         << missing;
@@ -953,7 +954,7 @@ void ExpectMenuOverHud(const Pixels& image, float titleX0, float titleX1, float 
 // "SETTINGS" in gold around (960, 240); seven rows from y 318, 80 apart.
 TEST(RenderProgram, TheSettingsMenuDrawsOverTheHudFromAnExecLine) {
     Pixels image;
-    ASSERT_TRUE(ShowMenuOverHud("zorv.settingsMenu()", "settings.png", image));
+    ASSERT_TRUE(ShowMenuOverHud("zorv.settingsMenu()", 62, "settings.png", image));
     ExpectMenuOverHud(image, 760, 1160, 322, 482);
 }
 
@@ -1031,7 +1032,7 @@ TEST(RenderProgram, AReflectiveSphereIsLitByACapturedProbe) {
 // squeezed in from y 350, about 69 apart.
 TEST(RenderProgram, TheVoiceMenuDrawsOverTheHudFromAnExecLine) {
     Pixels image;
-    ASSERT_TRUE(ShowMenuOverHud("zorv.voiceMenu()", "voice.png", image));
+    ASSERT_TRUE(ShowMenuOverHud("zorv.voiceMenu()", 63, "voice.png", image));
     ExpectMenuOverHud(image, 810, 1110, 362, 500);
     // "This game does not use voice chat" in pale blue around y 345.
     int blue = 0;

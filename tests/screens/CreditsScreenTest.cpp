@@ -19,7 +19,11 @@ protected:
     void TearDown() override {
         if (screen.state == kScreenActive) screen.OnExit();
     }
-    void Frame() { EXPECT_TRUE(screen.HandleInput(input)); }
+    // Each look comes after a step of the input, as the engine's do.
+    void Frame() {
+        input.BeginFrame();
+        EXPECT_TRUE(screen.HandleInput(input));
+    }
 
     test::CapturedLog log;
     test::EngineStrings strings;

@@ -30,6 +30,8 @@ protected:
     }
     void Hold(ui::Vec2 at, bool down) {
         input.SetMouseButton(platform::MouseButton::Left, down, at.x, at.y, true);
+        // The look comes after the step the change was made in, as the engine's do.
+        input.BeginFrame();
         EXPECT_TRUE(screen.HandleInput(input));
     }
 

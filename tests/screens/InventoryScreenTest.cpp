@@ -38,7 +38,9 @@ protected:
         manager.PushScreen(kInventoryScreenId);
         Frame();
     }
+    // Each look comes after a step of the input, as the engine's do.
     void Frame() {
+        input.BeginFrame();
         (void)manager.HandleInput(input);
         manager.Update(1.0 / 60.0);
         ui::UIDrawContext ctx;

@@ -18,7 +18,11 @@ class MenuScreenTest : public ::testing::Test {
 protected:
     MenuScreenTest() : menu(70, "MENU", 0.85f) {}
 
-    void Frame(bool back = false) { menu.HandleMenuInput(input, 1.0f, 1.0f, 0.0f, 0.0f, back); }
+    // Each look comes after a step of the input, as the engine's do.
+    void Frame(bool back = false) {
+        input.BeginFrame();
+        menu.HandleMenuInput(input, 1.0f, 1.0f, 0.0f, 0.0f, back);
+    }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();

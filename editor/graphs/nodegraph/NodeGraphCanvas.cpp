@@ -138,11 +138,13 @@ void UpdateNodeGraphInput(ui::Gui& gui, NodeGraph& graph, float x, float y, floa
     }
     if (in.mouseReleased[2]) state.panning = false;
     if (in.mousePressed[1] && inside) {
+        // The palette it opens searches what is typed next, afresh; one already open closes instead.
+        if (!state.contextMenuRequested) gui.OpenForTyping(ui::TypingStart::Empty);
         state.contextMenuRequested = true;
         state.contextMenuAt = {m[0] - origin[0], m[1] - origin[1]};
     }
     // A Delete typed into a text field edits the text, never the graph.
-    if (in.keyPressed[ui::GuiKey::Delete] && state.selectedNode != 0 && gui.editTargetId == 0) {
+    if (in.keyPressed[ui::GuiKey::Delete] && state.selectedNode != 0 && !gui.KeyboardTaken()) {
         graph.RemoveNode(state.selectedNode);
         state.selectedNode = 0;
     }

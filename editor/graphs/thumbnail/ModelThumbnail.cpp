@@ -8,7 +8,8 @@
 #include <glm/glm.hpp>
 
 #include "rhi/assets/ImageLoader.h"
-#include "rhi/assets/ModelLoader.h"
+#include "rhi/assets/ModelData.h"
+#include "rhi/assets/ModelLoadReads.h"
 
 namespace zorv::editor {
 
@@ -19,6 +20,25 @@ constexpr uint64_t kMaxTriangles = 4'000'000;
 constexpr uint64_t kMaxPixelTests = 64'000'000;
 
 float Decode(uint8_t value) { return std::pow(static_cast<float>(value) / 255.0f, 2.2f); }
+
+// A material's picture: one of the model's own images from what its load kept
+// (the model file is not read again), else the file it names.
+ThumbnailImage MaterialImage(const rhi::ModelData& model, const std::string& texture) {
+    std::string owner;
+    uint32_t index = 0;
+    if (!rhi::ParseEmbeddedTextureReference(texture, owner, index) || owner != model.sourcePath ||
+        index >= model.embeddedImages.size())
+        return LoadThumbnailImage(texture);
+    ThumbnailImage image;
+    int width = 0, height = 0;
+    uint8_t* pixels = rhi::DecodeEmbeddedImage(model.embeddedImages[index], width, height);
+    if (!pixels) return image;
+    image.width = width;
+    image.height = height;
+    image.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    rhi::FreeImage(pixels);
+    return image;
+}
 uint8_t Encode(float value) {
     return static_cast<uint8_t>(std::pow(std::clamp(value, 0.0f, 1.0f), 1.0f / 2.2f) * 255.0f + 0.5f);
 }
@@ -115,7 +135,7 @@ std::vector<uint8_t> RenderModelThumbnail(const rhi::ModelData& model, uint32_t 
             base = glm::vec3(material.baseColor);
             if (!material.albedoTexture.empty()) {
                 auto it = textures.find(material.albedoTexture);
-                if (it == textures.end()) it = textures.emplace(material.albedoTexture, LoadThumbnailImage(material.albedoTexture)).first;
+                if (it == textures.end()) it = textures.emplace(material.albedoTexture, MaterialImage(model, material.albedoTexture)).first;
                 if (it->second.width > 0 && it->second.height > 0) texture = &it->second;
             }
         }
@@ -172,9 +192,10 @@ std::vector<uint8_t> RenderModelThumbnail(const rhi::ModelData& model, uint32_t 
 }
 
 std::vector<uint8_t> RenderModelFileThumbnail(const std::string& path, uint32_t size) {
-    const rhi::ModelData model = rhi::LoadModel(path);
-    if (!model.loaded) return {};
-    return RenderModelThumbnail(model, size);
+    // The level's load and the picture share one read of the model.
+    const std::shared_ptr<const rhi::ModelData> model = rhi::ReadModelOfLoad(path);
+    if (!model->loaded) return {};
+    return RenderModelThumbnail(*model, size);
 }
 
 std::string LowerExtension(std::string_view path) {

@@ -2,7 +2,8 @@
 // Small pictures of models and image files without the GPU: a software
 // rasteriser draws a model from a fixed three-quarter view, fitted to a
 // square RGBA8 image with flat light, base colours, albedo textures and a
-// depth buffer over a dark gradient. Runs on the calling thread.
+// depth buffer over a dark gradient. Runs on the calling thread, any thread
+// (ThumbnailQueue makes the content browser's off the frame).
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,8 @@ struct ThumbnailImage {
 void FillThumbnailBackground(std::vector<uint8_t>& image, uint32_t size, bool checkerboard);
 // Empty when the model has no triangles, its box is empty or the size is 0.
 std::vector<uint8_t> RenderModelThumbnail(const rhi::ModelData& model, uint32_t size);
-// Loads the model first; empty when it does not load.
+// Reads the model first, sharing the read of the load under way (ReadModelOfLoad),
+// and its own images from that read; empty when the level refuses it.
 std::vector<uint8_t> RenderModelFileThumbnail(const std::string& path, uint32_t size);
 ThumbnailImage LoadThumbnailImage(const std::string& path);
 // The extension of the path's file name with its dot, lower-cased; empty when none.

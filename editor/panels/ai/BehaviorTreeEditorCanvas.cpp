@@ -127,7 +127,11 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
                 m_canvas.draggingNode = m_canvas.selectedNode != 0;
             }
         }
-        if (in.mousePressed[1] && NodeAt(mx, my) == 0) m_canvas.contextMenuRequested = true;
+        if (in.mousePressed[1] && NodeAt(mx, my) == 0) {
+            // The palette searches what is typed next, afresh.
+            if (!m_canvas.contextMenuRequested) gui.OpenForTyping(ui::TypingStart::Empty);
+            m_canvas.contextMenuRequested = true;
+        }
         if (in.mousePressed[2]) m_canvas.panning = true;
     }
     if (in.mouseDown[0]) {
@@ -163,7 +167,7 @@ void BehaviorTreeEditor::DrawGraphCanvas(ui::Gui& gui, const ui::Rect& rect) {
         }
     }
     // Not while a text field has the keyboard: Delete edits its text there.
-    if (in.keyPressed[ui::GuiKey::Delete] && m_canvas.selectedNode != 0 && gui.editTargetId == 0) (void)DeleteSelected();
+    if (in.keyPressed[ui::GuiKey::Delete] && m_canvas.selectedNode != 0 && !gui.KeyboardTaken()) (void)DeleteSelected();
 }
 
 }  // namespace zorv::editor

@@ -119,10 +119,11 @@ void ConsoleLogPanel::SetInput(std::string_view text) {
 std::string ConsoleLogPanel::RunCommand(std::string_view line) {
     if (line.empty()) return {};
     const std::string input(line);
-    Log<"Editor">(LogLevel::Info, "console> {}", input);
+    // What is typed and what comes back are the console's text, not names.
+    Log<"Editor">(LogLevel::Info, "console> {}", core::LogText(input));
     m_log.Append(1, "> " + input, 0);
     const std::string reply = core::ConsoleSystem::Instance().Execute(input);
-    Log<"Editor">(LogLevel::Info, "console< {}", reply.empty() ? std::string("<empty>") : reply);
+    Log<"Editor">(LogLevel::Info, "console< {}", core::LogText(reply.empty() ? std::string_view("<empty>") : reply));
     // The echo lines above are still pending: "[clear]" takes them too.
     if (reply == "[clear]") m_log.Clear();
     else if (!reply.empty()) m_log.Append(2, reply, 0);
@@ -233,13 +234,12 @@ std::vector<EditorConsoleCommand> ConsoleLogPanel::ConsoleCommands() {
          [this, lines](const Call& call) -> std::string {
              const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
              if (rest.empty()) return "usage: editor.console run <line>";
-             const std::string reply = RunCommand(JoinConsoleWords(rest));
+             const std::string reply = RunCommand(call.Typed());
              return reply.empty() ? "<empty>" : reply;
          }},
         {"complete", "<text>",
          [this, lines](const Call& call) -> std::string {
-             const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
-             SetInput(JoinConsoleWords(rest));
+             SetInput(call.Typed());
              const std::vector<std::string> candidates = Complete();
              if (candidates.size() > 1) return std::to_string(candidates.size()) + " suggestions";
              return std::string("input: ") + m_log.inputLine;

@@ -83,8 +83,10 @@ void PythonConsolePanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> PythonConsolePanel::ConsoleCommands() {
-    return {{"editor.python", "Run Python in the Python Console as Run does: editor.python <code>.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+    // The code as typed: its own quotes stay.
+    return {{.name = "editor.python",
+             .help = "Run Python in the Python Console as Run does: editor.python <code>.",
+             .run = [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  const std::string code = JoinConsoleWords(args);
                  if (code.empty()) return "usage: editor.python <code>";
                  const uint64_t before = m_added;
@@ -100,7 +102,8 @@ std::vector<EditorConsoleCommand> PythonConsolePanel::ConsoleCommands() {
                      reply += (m_lines[i].kind == kError ? " | (error) " : " | ") + text;
                  }
                  return reply;
-             }}};
+             },
+             .textAfter = 0}};
 }
 
 }  // namespace zorv::editor

@@ -107,12 +107,15 @@ void ScriptConsolePanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
 }
 
 std::vector<EditorConsoleCommand> ScriptConsolePanel::ConsoleCommands() {
-    return {{"editor.lua", "Run Lua in the Script Console as Execute does: editor.lua <code>.",
-             [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
+    // The code as typed: its own quotes stay.
+    return {{.name = "editor.lua",
+             .help = "Run Lua in the Script Console as Execute does: editor.lua <code>.",
+             .run = [this](EditorContext&, const std::vector<std::string>& args) -> std::string {
                  const OutputLine* reply = Run(JoinConsoleWords(args));
                  if (!reply) return "usage: editor.lua <code>";
                  return (reply->isError ? "(error) " : "") + reply->text;
-             }}};
+             },
+             .textAfter = 0}};
 }
 
 }  // namespace zorv::editor

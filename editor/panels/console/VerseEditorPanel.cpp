@@ -195,7 +195,7 @@ std::vector<EditorConsoleCommand> VerseEditorPanel::ConsoleCommands() {
              bindNatives(call);
              const std::vector<std::string> rest(call.args.begin() + 1, call.args.end());
              if (rest.empty()) return "usage: editor.verse source <code>";
-             const std::string code = JoinConsoleWords(rest);
+             const std::string code = call.Typed();
              // Refused rather than cut, as a loaded file is.
              if (code.size() >= kSourceBytes) return "source refused: longer than " + std::to_string(kSourceBytes - 1) + " bytes";
              SetSource(code);

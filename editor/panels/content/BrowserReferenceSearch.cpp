@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/panels/content/AssetScan.h"
+#include "asset/DocumentRead.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -48,7 +49,8 @@ std::vector<FileReferences> FindQuotedReferences(const std::string& root, const 
         if (!fs::is_regular_file(it->symlink_status(entryError)) || entryError) continue;
         ++visited;
         const std::string file = it->path().generic_string();
-        const std::optional<std::string> text = platform::ReadRegularFile(file, kMaxSearchedFileBytes);
+        std::string refusal;
+        const std::optional<std::string> text = asset::ReadTextFile(file, kMaxSearchedFileBytes, &refusal);
         if (!text) continue;
         std::size_t count = 0;
         for (const std::string& form : forms) count += CountQuotedReferences(*text, form, isFolder);

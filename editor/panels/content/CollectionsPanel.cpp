@@ -1,5 +1,6 @@
 #include "editor/panels/content/CollectionsPanel.h"
 
+#include "asset/DocumentRead.h"
 #include "asset/VirtualFileSystem.h"
 
 #include <algorithm>
@@ -52,10 +53,11 @@ std::optional<std::vector<AssetCollection>> ReadCollectionsFile(const std::strin
     const auto skip = [skipped](std::string what) {
         if (skipped && std::find(skipped->begin(), skipped->end(), what) == skipped->end()) skipped->push_back(std::move(what));
     };
+    // The project's own file, read as content is: a link out of the project is refused.
     std::string refusal;
-    std::optional<std::string> text = platform::ReadRegularFile(path, kCollectionsBounds.maxBytes, &refusal);
+    std::optional<std::string> text = asset::ReadTextFile(path, kCollectionsBounds.maxBytes, &refusal);
     if (!text) {
-        cause = refusal.empty() ? "it cannot be read" : refusal;
+        cause = refusal.empty() || refusal == "not found" ? "it cannot be read" : refusal;
         return std::nullopt;
     }
     std::string why;

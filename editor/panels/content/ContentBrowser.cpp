@@ -25,6 +25,7 @@
 #include "editor/shell/asseteditors/ThumbnailMakers.h"
 #include "editor/shell/scene/SceneDocuments.h"
 #include "editor/shell/asseteditors/UniqueAssetPath.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/Clipboard.h"
 #include "platform/RecycleBin.h"
 #include "platform/Shell.h"
@@ -301,6 +302,7 @@ void ContentBrowser::StartRename(const std::string& path) {
     const std::string name = FileNameOf(path);
     std::copy_n(name.begin(), std::min(name.size(), m_renameBuffer.size() - 1), m_renameBuffer.begin());
     m_renameRequested = true;
+    m_renameTyping = true;
 }
 
 void ContentBrowser::StartDelete(const std::string& path, bool isFolder, std::vector<BelongingFile> belonging) {
@@ -367,6 +369,8 @@ std::string ContentBrowser::CreateFolderHere() {
     (void)platform::CreateDirectories(path);
     m_refreshRequested = true;
     m_rescanRequested = true;
+    // Made, it is named at once: what is typed next is its name.
+    if (platform::IsDirectory(path)) StartRename(path);
     return path;
 }
 
@@ -414,6 +418,7 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
                              (void)platform::CreateDirectories(path + "/New");
                              m_refreshRequested = true;
                              m_rescanRequested = true;
+                             if (platform::IsDirectory(path + "/New")) StartRename(path + "/New");
                          }});
         separator();
         items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
@@ -424,17 +429,21 @@ std::vector<BrowserMenuItem> ContentBrowser::EntryMenuItems(const BrowserEntry& 
     items.push_back({"Open", [this, path](EditorContext&) { m_openPath = path; }});
     separator();
     items.push_back({"Rename...", [this, path](EditorContext&) { StartRename(path); }});
-    items.push_back({"Move to...", [this, path](EditorContext& context) {
-                         std::string picked = context.FolderDialog("Move to Folder");
-                         if (picked.empty()) {
-                             m_lastMessage = "no folder chosen";
-                             return;
-                         }
-                         std::replace(picked.begin(), picked.end(), '\\', '/');
-                         picked = platform::RelativeToCurrentDirectory(picked);
-                         while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
-                         m_moveFrom = path;
-                         m_moveTo = picked + "/" + FileNameOf(path);
+    items.push_back({"Move to...", [this, path](EditorContext&) {
+                         FileDialogRequest request;
+                         request.pickFolder = true;
+                         request.folder = ".";
+                         request.title = "Move to Folder";
+                         const PathAsked asked = AskForPath(request, [this, path](std::string picked) {
+                             std::replace(picked.begin(), picked.end(), '\\', '/');
+                             // Spelled as the browser spells its entries: a relative root keeps relative paths.
+                             if (!std::filesystem::path(path).is_absolute()) picked = platform::RelativeToCurrentDirectory(picked);
+                             while (picked.size() > 1 && picked.back() == '/') picked.pop_back();
+                             m_moveFrom = path;
+                             m_moveTo = picked + "/" + FileNameOf(path);
+                         });
+                         if (asked == PathAsked::Cancelled || asked == PathAsked::NoWayIn) m_lastMessage = "no folder chosen";
+                         else if (asked == PathAsked::Typing) m_lastMessage = kTypingPathReply;
                      }});
     items.push_back({"Duplicate", [this, path](EditorContext& context) {
                          std::string why;
@@ -469,6 +478,7 @@ std::string ContentBrowser::CreateFolderIn(const std::string& folder) {
     Log<"Editor">(LogLevel::Info, "Created folder: {}", path);
     m_refreshRequested = true;
     m_rescanRequested = true;
+    StartRename(path);
     return path;
 }
 
@@ -646,14 +656,37 @@ uint64_t ContentBrowser::GetThumbnail(EditorContext& context, const std::string&
     Thumbnail& record = m_thumbnails[path];
     record.written = written;
     record.handle = 0;
-    // Kinds the tools picture themselves (".zorvvfx") come first; images and models are the browser's own.
-    const std::vector<uint8_t> pixels =
-        HasThumbnailMaker(path) ? MakeRegisteredThumbnail(path, kThumbnailPixels) : MakeFileThumbnail(path, kThumbnailPixels);
+    // Images and models are read and drawn off the frame: a large one never
+    // holds the window still, and one the level refuses gets no picture.
+    if (!HasThumbnailMaker(path)) {
+        if (!m_thumbnailQueue)
+            m_thumbnailQueue = std::make_unique<ThumbnailQueue>(
+                [](const std::string& file) { return MakeFileThumbnail(file, kThumbnailPixels); });
+        record.making = true;
+        m_thumbnailQueue->Request(path);
+        return 0;
+    }
+    // Kinds the tools picture themselves (".zorvvfx").
+    const std::vector<uint8_t> pixels = MakeRegisteredThumbnail(path, kThumbnailPixels);
     if (pixels.empty()) return 0;  // remembered as having none until the file changes
     ++m_thumbnailsMade;
     const EditorEngineServices& engine = context.Engine();
     record.handle = engine.renderer ? engine.renderer->CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
     return record.handle;
+}
+
+void ContentBrowser::TakeMadeThumbnails(EditorContext& context) {
+    if (!m_thumbnailQueue) return;
+    const EditorEngineServices& engine = context.Engine();
+    for (auto& [path, pixels] : m_thumbnailQueue->TakeMade()) {
+        // A file changed since it was asked for has been asked for again, or is no longer listed.
+        const auto it = m_thumbnails.find(path);
+        if (it == m_thumbnails.end() || !it->second.making) continue;
+        it->second.making = false;
+        if (pixels.empty() || m_thumbnailsMade >= kMaxThumbnailsMade) continue;  // none until the file changes
+        ++m_thumbnailsMade;
+        it->second.handle = engine.renderer ? engine.renderer->CreateUiTexture(pixels, kThumbnailPixels, kThumbnailPixels) : 0u;
+    }
 }
 
 void ContentBrowser::PruneThumbnails() {
@@ -708,8 +741,9 @@ void ContentBrowser::DrawGridView(EditorContext& context, ui::Gui& gui) {
         gui.SameLineAt(x - window.x);
         gui.SetCursorY(y - window.y);
     };
+    TakeMadeThumbnails(context);
     int column = 0;
-    int budget = 1;  // at most one new picture a frame
+    int budget = 8;  // at most a few new pictures asked for a frame
     for (size_t i = 0; i < shown.size(); ++i) {
         const BrowserEntry* entry = shown[i];
         const std::string path = m_currentFolder + entry->name;
@@ -903,8 +937,16 @@ void ContentBrowser::DrawDeleteConfirmation(ui::Gui& gui) {
     gui.EndPopup();
 }
 
+void ContentBrowser::OpenRequestedRename(ui::Gui& gui) {
+    if (!m_renameRequested || !std::exchange(m_renameTyping, false)) return;
+    // Open already, its field has the keyboard.
+    if (gui.IsPopupOpen(kRenamePopup)) return;
+    gui.OpenPopup(kRenamePopup);
+    gui.OpenForTyping(platform::IsDirectory(m_renamePath) ? ui::TypingStart::SelectAll : ui::TypingStart::SelectStem);
+}
+
 void ContentBrowser::DrawRenameDialog(ui::Gui& gui) {
-    if (m_renameRequested && !gui.IsPopupOpen(kRenamePopup)) gui.OpenPopup(kRenamePopup);
+    OpenRequestedRename(gui);
     bool open = true;
     gui.SetNextPopupSize({520.0f, 0.0f});
     if (!gui.BeginPopupModal(kRenamePopup, &open)) return;
@@ -1148,6 +1190,8 @@ void ContentBrowser::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect& 
     gui.EndChild();
     // After the views: nothing on disk changes while its listing is drawn.
     TakeRequests(context);
+    // A menu row above asked for it: the dialog opens in the next frame, not the one after.
+    OpenRequestedRename(gui);
 }
 
 void ContentBrowser::Update(EditorContext& context) {

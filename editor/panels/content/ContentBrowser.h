@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/graphs/thumbnail/ThumbnailQueue.h"
 #include "editor/panels/content/ContentPackInfo.h"
 #include "editor/shell/asseteditors/AssetKindBinding.h"
 #include "editor/shell/asseteditors/BelongingFile.h"
@@ -141,6 +143,8 @@ public:
     std::vector<BrowserMenuItem> FolderMenuItems(const std::string& folder);
     // "New Folder" of the tree: folder + "NewFolder" (an existing one is reused); empty when it failed.
     std::string CreateFolderIn(const std::string& folder);
+    // The rename dialog opens on `path` and its name field takes what is typed next, a file's name
+    // before its extension selected, a folder's whole name.
     void StartRename(const std::string& path);
     // The move an asset dropped on `folder` asks for: {source, destination}; none
     // when the source names no file or already lies in that folder ('/' and '\\'
@@ -213,12 +217,17 @@ private:
     void DrawTableView(EditorContext& context, ui::Gui& gui);
     void DrawGridView(EditorContext& context, ui::Gui& gui);
     // The tile picture of a file (0: none yet, or none to be had); a new one
-    // is made only while `budget` lasts, and costs one.
+    // is asked for only while `budget` lasts, and costs one. Images and models
+    // are made off the frame (m_thumbnailQueue), the tools' own kinds at once.
     uint64_t GetThumbnail(EditorContext& context, const std::string& path, int& budget);
+    // The pictures the queue made since the last frame become tile textures.
+    void TakeMadeThumbnails(EditorContext& context);
     // Pictures whose file went away or changed are dropped.
     void PruneThumbnails();
     void DrawDeleteConfirmation(ui::Gui& gui);
     void DrawRenameDialog(ui::Gui& gui);
+    // A rename asked for by the event being handled: its dialog opens and its field is opened for typing.
+    void OpenRequestedRename(ui::Gui& gui);
     // The last item takes dragged "ASSET" paths: they are moved into `folder`.
     void FolderDropTarget(ui::Gui& gui, const std::string& folder);
     // The console's commands, each a table of words (ContentBrowserConsole.cpp).
@@ -250,6 +259,7 @@ private:
     std::string m_renamePath;
     std::array<char, 256> m_renameBuffer{};
     bool m_renameRequested = false;
+    bool m_renameTyping = false;  // asked for since the last frame: the field is still to be opened for typing
     std::string m_rootFolder = "Assets/";
     std::string m_currentFolder = "Assets/";
     std::vector<BrowserEntry> m_entries;
@@ -263,9 +273,11 @@ private:
     struct Thumbnail {
         uint64_t handle = 0;  // 0: the file has no picture
         std::filesystem::file_time_type written{};
+        bool making = false;  // asked of the queue, not yet made
     };
     std::unordered_map<std::string, Thumbnail> m_thumbnails;
     uint32_t m_thumbnailsMade = 0;  // textures are never released, so their number is capped
+    std::unique_ptr<ThumbnailQueue> m_thumbnailQueue;
     float m_folderPaneWidth = 180.0f;
     ContentBrowserFolderNode m_folderTree;
     bool m_rescanRequested = true;

@@ -119,7 +119,10 @@ std::string ContentBrowser::RunMenuItem(EditorContext& context, std::vector<Brow
         return text ? "clipboard: " + *text : "the clipboard could not be read";
     }
     if (m_deleteRequested) return "asks to delete " + m_deletePath + " (editor.content confirm | cancel)";
-    if (m_renameRequested) return "asks for a new name for " + m_renamePath + " (editor.content rename <name> | cancel)";
+    // A new folder is named at once: what it made comes first.
+    if (m_renameRequested)
+        return (m_lastMessage.empty() ? "" : m_lastMessage + "; ") + "asks for a new name for " + m_renamePath +
+               " (editor.content rename <name> | cancel)";
     if (!m_openPath.empty()) {
         const std::string path = std::exchange(m_openPath, {});
         return OpenReply(context, path);
@@ -266,8 +269,14 @@ EditorConsoleCommand ContentBrowser::ContentCommand() {
                  }
                  return reply;
              }),
-        // The grid makes one picture a frame; this reports how far it got.
-        word("thumbnails", "", [this](const Call&) { return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder; }),
+        // The grid asks for a few pictures a frame, made off the frame; this
+        // waits for those asked for and reports how far the grid got.
+        word("thumbnails", "",
+             [this](const Call& call) {
+                 if (m_thumbnailQueue) m_thumbnailQueue->WaitUntilMade();
+                 TakeMadeThumbnails(call.context);
+                 return std::to_string(ThumbnailCount()) + " thumbnail(s) in " + m_currentFolder;
+             }),
         word("newfolder", "",
              [this](const Call&) {
                  const std::string path = CreateFolderHere();

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "asset/DeltaPakTrust.h"
+#include "asset/DocumentRead.h"
 #include "asset/DlcMountManager.h"
 #include "asset/GamePackager.h"
 #include "asset/PakArchive.h"
@@ -22,7 +23,7 @@
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/shell/registry/EditorEngineServices.h"
 #include "editor/shell/settings/EditorPrefsFile.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -74,7 +75,7 @@ bool WalkFolder(const fs::path& folder, const std::string& prefix, int depth, Fo
         }
         std::string why;
         std::optional<std::string> text =
-            platform::ReadRegularFile(it->path().string(), DlcManifestPanel::kMaxListBytes - walk.bytes, &why);
+            asset::ReadTextFile(it->path().string(), DlcManifestPanel::kMaxListBytes - walk.bytes, &why);
         if (!text) {
             walk.refusal = "cannot read " + it->path().string() + (why.empty() ? "" : ": " + why);
             return false;
@@ -307,11 +308,9 @@ void DlcManifestPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.Separator();
     gui.Text("Authoring");
     gui.TextDisabled(fmt::format("Before: {} entries    After: {} entries", s.beforeCount, s.afterCount));
-    if (gui.SizedButton("Before: Released Pak...", {190.0f, 22.0f})) {
-        const std::string path = platform::ShowOpenFileDialog({{"Game pak", "*.pak"}, {"All Files", "*.*"}}, "dist/",
-                                                              "Choose the released game's pak");
-        if (!path.empty()) (void)LoadBefore(path, ProjectPrefix());
-    }
+    if (gui.SizedButton("Before: Released Pak...", {190.0f, 22.0f}))
+        (void)AskForPath({false, {{"Game pak", "*.pak"}, {"All Files", "*.*"}}, "dist/", "Choose the released game's pak", {}},
+                         [this](const std::string& path) { (void)LoadBefore(path, ProjectPrefix()); });
     gui.SameLine();
     ProjectManager& projects = ProjectManager::Get();
     const bool open = projects.IsOpen();
@@ -326,16 +325,12 @@ void DlcManifestPanel::Draw(EditorContext&, ui::Gui& gui, const ui::Rect&) {
     gui.SameLine();
     if (gui.SizedButton("Unmount", {90.0f, 22.0f})) (void)Unmount(m_label);
     gui.SameLine();
-    if (gui.SizedButton("Save Delta...", {120.0f, 22.0f})) {
-        const std::string path =
-            platform::ShowSaveFileDialog({{"Delta pak", "*.dpk"}}, "dist/", "Save the DLC / patch", "patch.dpk");
-        if (!path.empty()) (void)SaveDelta(path);
-    }
-    if (gui.SizedButton("New Signing Key...", {160.0f, 22.0f})) {
-        const std::string path = platform::ShowSaveFileDialog({{"Signing key", "*.key"}}, std::string(),
-                                                              "Save the new DLC signing key", "dlc-signing.key");
-        if (!path.empty()) (void)NewSigningKey(path);
-    }
+    if (gui.SizedButton("Save Delta...", {120.0f, 22.0f}))
+        (void)AskForPath({true, {{"Delta pak", "*.dpk"}}, "dist/", "Save the DLC / patch", "patch.dpk"},
+                         [this](const std::string& path) { (void)SaveDelta(path); });
+    if (gui.SizedButton("New Signing Key...", {160.0f, 22.0f}))
+        (void)AskForPath({true, {{"Signing key", "*.key"}}, std::string(), "Save the new DLC signing key", "dlc-signing.key"},
+                         [this](const std::string& path) { (void)NewSigningKey(path); });
     if (!m_status.empty()) gui.TextDisabled(m_status);
     if (!m_newPublicKey.empty()) gui.Text("[dlc] publicKey = " + m_newPublicKey);
     if (!m_hasPending) {

@@ -10,7 +10,7 @@
 #include "core/NumberParse.h"
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/console/ConsolePath.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "ui/Gui.h"
 
@@ -181,14 +181,12 @@ void TraceViewerPanel::DrawControls(ui::Gui& gui) {
     if (replaying) {
         if (gui.SizedButton("Live View", {110.0f, 22.0f})) LeaveReplay();
     } else if (gui.SizedButton("Save Trace...", {110.0f, 22.0f})) {
-        const std::string path = platform::ShowSaveFileDialog(TraceFilters(), ".", "Save Trace", "frame.zorvtrace");
-        if (!path.empty()) (void)SaveTrace(path);
+        (void)AskForPath({true, TraceFilters(), ".", "Save Trace", "frame.zorvtrace"},
+                         [this](const std::string& path) { (void)SaveTrace(path); });
     }
     gui.SameLine();
-    if (gui.SizedButton("Open Trace...", {110.0f, 22.0f})) {
-        const std::string path = platform::ShowOpenFileDialog(TraceFilters(), ".", "Open Trace");
-        if (!path.empty()) (void)OpenTrace(path);
-    }
+    if (gui.SizedButton("Open Trace...", {110.0f, 22.0f}))
+        (void)AskForPath({false, TraceFilters(), ".", "Open Trace", {}}, [this](const std::string& path) { (void)OpenTrace(path); });
     if (replaying) {
         gui.SameLine();
         char text[200];

@@ -47,8 +47,6 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_world = world;
     m_host = std::move(host);
     SceneDocumentHost documentHost;
-    documentHost.saveFileDialog = m_host.saveFileDialog;
-    documentHost.openFileDialog = m_host.openFileDialog;
     documentHost.setStatus = [this](std::string_view text) { m_toasts.SetStatusMessage(text); };
     documentHost.pushToast = [this](std::string_view text, int kind, float seconds) { m_toasts.PushToast(text, kind, seconds); };
     documentHost.requestExit = [this] { RequestExit(); };
@@ -69,7 +67,8 @@ bool EditorApp::Initialize(core::World* world, EditorHost host) {
     m_settings.themeDirty = true;
     m_view.TakePreferences(m_settings.prefs);
     m_scripting.SetPythonSource(m_host.pythonEngine);
-    if (m_host.assetFileDialog) m_assetEditors.replacedFileDialog = SetAssetFileDialog(m_host.assetFileDialog);
+    if (m_host.fileDialog) m_assetEditors.replacedFileDialog = SetFileDialog(m_host.fileDialog);
+    m_assetEditors.replacedPrompt = SetTypedPathPrompt(&m_pathPrompt);
     if (m_host.registerTools) m_host.registerTools(m_registry);
     RegisterShellCommands();
     m_scripting.StartLua();
@@ -104,7 +103,10 @@ void EditorApp::Shutdown() {
         }
     }
     UnregisterConsoleCommands();
-    if (m_host.assetFileDialog) (void)SetAssetFileDialog(std::move(m_assetEditors.replacedFileDialog));
+    if (m_host.fileDialog) (void)SetFileDialog(std::move(m_assetEditors.replacedFileDialog));
+    // A question still open goes with the windows that asked it.
+    m_pathPrompt.Close();
+    (void)SetTypedPathPrompt(m_assetEditors.replacedPrompt);
     m_viewport.navMeshWireframe = {};
     m_viewport.setNavMeshWireframe = {};
     // A later start registers its tools afresh.
@@ -137,7 +139,18 @@ bool EditorApp::ShowPanel(std::string_view panel, std::string_view beside) {
     return m_settings.dock.ActivatePanel(panel);
 }
 
+void EditorApp::OpenForTyping(ui::TypingStart start) {
+    if (m_drawnGui) m_drawnGui->OpenForTyping(start);
+}
+
+void EditorApp::OpenCommandPalette() {
+    m_modals.openCommandPalette = true;
+    OpenForTyping(ui::TypingStart::Empty);
+}
+
 void EditorApp::FocusWorldOutliner() {
+    // Its search takes what is typed next, replacing the last search.
+    OpenForTyping(ui::TypingStart::SelectAll);
     if (!m_settings.dock.HasPanel("World Outliner")) {
         (void)ShowPanel("World Outliner", m_settings.dock.HasPanel("Details") ? "Details" : "Viewport");
     }
@@ -217,6 +230,8 @@ void EditorApp::UpdateAndDraw(core::World& world, ui::Gui& gui) {
     m_documents.HandlePromptAnswer(world);
     // An open asset editor takes the place of the level's workspace.
     if (!DrawAssetEditor(gui)) DrawWorkspace(world, gui);
+    // Over whatever is in front: the path a dialog could not ask for.
+    m_pathPrompt.Draw(gui);
     // Kept out of the frame a project thumbnail is taken from, and not aged meanwhile.
     if (m_documents.PendingThumbnail().empty()) m_toasts.DrawToasts(gui, gui.displayWidth, gui.displayHeight);
     // Last, so the camera the next frame renders with is the piloted entity's.
@@ -251,15 +266,18 @@ void EditorApp::DrainEditRequests(core::World& world) {
 void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     // The palette opens from anywhere, a text field included.
-    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) m_modals.openCommandPalette = true;
-    const bool textActive = gui.editTargetId != 0;
-    if (textActive) return;
+    if (in.ctrl && in.shift && Pressed(gui, KeyCode::P)) OpenCommandPalette();
+    // What is typed into a field (or one opening for typing, a typed path asked for) is no shortcut.
+    if (gui.KeyboardTaken() || m_pathPrompt.IsAsking()) return;
     for (const std::unique_ptr<EditorPanel>& panel : m_registry.Panels()) panel->HandleShortcuts(m_context, gui);
     if (IsPiloting() && Pressed(gui, KeyCode::Escape)) EjectPilot();
     const bool ctrl = in.ctrl, shift = in.shift, alt = in.alt;
     if (ctrl && !shift && Pressed(gui, KeyCode::Z)) Undo();
     if (ctrl && Pressed(gui, KeyCode::Y)) Redo();
-    for (uint32_t slot = 1; slot <= 9; ++slot) {
+    // A shortcut is the focused window's: with an asset editor in front (its own Ctrl+S and Ctrl+F),
+    // the level's keys would act on what is not shown.
+    const bool levelKeys = m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level);
+    for (uint32_t slot = 1; levelKeys && slot <= 9; ++slot) {
         const KeyCode key = static_cast<KeyCode>(static_cast<int>(KeyCode::Num1) + static_cast<int>(slot) - 1);
         if (!ctrl || !Pressed(gui, key)) continue;
         char text[64];
@@ -272,27 +290,25 @@ void EditorApp::HandleShortcuts(core::World& world, ui::Gui& gui) {
             m_toasts.PushToast(text, 0, 4.0f);
         }
     }
-    if (ctrl && alt && Pressed(gui, KeyCode::S)) {
+    if (levelKeys && ctrl && alt && Pressed(gui, KeyCode::S)) {
         m_documents.SaveAll(world);
-    } else if (ctrl && shift && Pressed(gui, KeyCode::S)) {
+    } else if (levelKeys && ctrl && shift && Pressed(gui, KeyCode::S)) {
         m_documents.SaveSceneAs(world);
-    } else if (ctrl && Pressed(gui, KeyCode::S)) {
+    } else if (levelKeys && ctrl && Pressed(gui, KeyCode::S)) {
         (void)m_documents.SaveScene(world);
     }
-    if (ctrl && !shift && Pressed(gui, KeyCode::N)) m_documents.NewScene(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::O)) m_documents.OpenSceneDialog(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
-    // With an asset editor in front, the level's entity keys would change what is not shown.
-    const bool levelKeys = m_assetEditors.uiMode == static_cast<uint8_t>(EditorUiMode::Level);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::N)) m_documents.NewScene(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::O)) m_documents.OpenSceneDialog(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::F)) FocusWorldOutliner();
     if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::X)) m_editing.clipboard.Cut(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::C)) m_editing.clipboard.Copy(world);
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::C)) m_editing.clipboard.Copy(world);
     if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::V)) m_editing.clipboard.Paste(world);
     if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::D)) m_editing.clipboard.Duplicate(world);
-    if (ctrl && !shift && Pressed(gui, KeyCode::A)) {
+    if (levelKeys && ctrl && !shift && Pressed(gui, KeyCode::A)) {
         m_editing.selection.Clear();
         for (EntityID e : CollectLiveEntities(world)) m_editing.selection.Toggle(e);
     }
-    if (ctrl && shift && Pressed(gui, KeyCode::A)) m_editing.selection.Clear();
+    if (levelKeys && ctrl && shift && Pressed(gui, KeyCode::A)) m_editing.selection.Clear();
     if (!shift && Pressed(gui, KeyCode::F5)) StartPlayInEditor(world);
     if (shift && Pressed(gui, KeyCode::F5)) StopPlayInEditor(world);
     if (m_play.session.playing && Pressed(gui, KeyCode::F8)) {
@@ -347,7 +363,8 @@ void EditorApp::RegisterConsoleCommands() {
     // The shell's and the subsystems' commands alike, bound to the context their windows see.
     for (const EditorConsoleCommand& command : m_registry.ConsoleCommands()) {
         m_console.Add(command.name.c_str(), command.help.c_str(),
-                      [this, run = command.run](const Args& args) { return run(m_context, args); }, command.access);
+                      [this, run = command.run](const Args& args) { return run(m_context, args); }, command.access,
+                      command.textAfter);
     }
 }
 

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "editor/shell/asseteditors/AssetEditorHost.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
+#include "editor/shell/widgets/TypedPathPrompt.h"
 #include "editor/shell/viewport/CameraAndGizmo.h"
 #include "editor/shell/viewport/CameraRequest.h"
 #include "editor/shell/app/CommandPalette.h"
@@ -63,19 +64,9 @@ namespace zorv::editor {
 
 // What the editor needs from the program around it, filled by the engine.
 struct EditorHost {
-    // A save-file dialog; an empty answer is a cancel. Without one, saving an unnamed scene fails.
-    std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
-    // A save (true) or open dialog for dock layout files in `folder`; an empty answer is a cancel.
-    std::function<std::string(bool save, const std::string& title, const std::string& folder, const std::string& defaultName)>
-        layoutFileDialog;
-    // A save (true) or open dialog for prefab files; an empty answer is a cancel.
-    std::function<std::string(bool save, const std::string& title, const std::string& defaultName)> prefabFileDialog;
-    // An open-file dialog for scenes; an empty answer is a cancel.
-    std::function<std::string(const std::string& title)> openFileDialog;
-    // The asset editors' open and save dialogs, theirs while this editor runs; empty: the ones installed before stay.
-    AssetFileDialog assetFileDialog;
-    // A folder picker (File > New Project... "Browse"); an empty answer is a cancel.
-    std::function<std::string(const std::string& title)> folderDialog;
+    // The desktop's open, save and folder dialogs, the editor's while it runs (every
+    // caller that asks for a path asks them); empty: the ones installed before stay.
+    FileDialog fileDialog;
     std::function<void()> requestExit;
     // Loads the default new scene into the cleared world.
     std::function<void(core::World&)> fillNewScene;
@@ -93,7 +84,7 @@ struct EditorHost {
     // The built-in licence and notices the About box shows.
     std::string_view licenseText;
     std::string_view noticesText;
-    // The live-coding plug-in; empty means "ZorvEditorPlugin.dll" beside the program.
+    // The live-coding plug-in; empty means "libZorvEditorPlugin.so" beside the program.
     std::string pluginPath;
     // Adds the editor subsystems' windows, asset editors, menu entries and commands at start-up.
     std::function<void(EditorRegistry&)> registerTools;
@@ -206,7 +197,10 @@ public:
     // The toolbar under the menu bar; its last drawn items.
     EditorToolbar& Toolbar() { return m_toolbar; }
     GizmoSettings& Gizmo() { return m_view.gizmoSettings; }
-    void OpenCommandPalette() { m_modals.openCommandPalette = true; }
+    // Opened from the key, button or menu row being handled: what is typed next is its command line.
+    void OpenCommandPalette();
+    // The frame's UI opens a field for typing (ui::Gui::OpenForTyping); nothing before the first frame.
+    void OpenForTyping(ui::TypingStart start);
     // Build All: the navigation mesh, then the reflection captures, in the progress window.
     void BuildAll(core::World& world);
     // Build > Build Navigation Mesh: the navigation build in the progress window.
@@ -267,6 +261,8 @@ public:
     // A drag-and-drop payload ("ASSET" path or "PLACE_ACTOR" kind id) released at `mouse` (window pixels) over
     // the viewport, as the viewport's drop target takes it. False when nothing was spawned or queued.
     bool DropOnViewport(core::World& world, std::string_view type, const std::string& data, glm::vec2 mouse);
+    // A drop that placed nothing: the reason on the status bar, a toast and in the log.
+    void NothingPlaced(const std::string& dropped, const std::string& why);
     // The viewport's right-click menu: opened at `mouse` (its placement point is kept), and its items run by label
     // (a "Place Entity" row's label, or one of ViewportMenuItems()); the reply says what was done.
     void OpenViewportMenu(glm::vec2 mouse);
@@ -385,7 +381,7 @@ private:
     EditorHost m_host;
     EditorConsoleCommands m_console;  // the console commands this editor registered
     EditorFrameClock m_frame;  // the engine loop's step, frame time and rate, given each frame
-    const ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
+    ui::Gui* m_drawnGui = nullptr;  // the one the last frame was drawn with
 
     EditorSettings m_settings;  // preferences and the dock layout
     AssetEditorHost m_assetEditors;  // the screen in front, its mesh preview and the file dialog it replaced
@@ -411,6 +407,7 @@ private:
     EditorToolbar m_toolbar{*this};
     EditorModals m_modals;  // the command palette, the shortcuts window and the crash notice
     CommandPalette m_palette{m_modals, m_context};
+    TypedPathPrompt m_pathPrompt;  // every path asked for while no file dialog can be shown
 };
 
 }  // namespace zorv::editor

@@ -84,6 +84,8 @@ bool EditorApp::OpenProjectBrowser(int tab, bool startedWithoutProject) {
     if (!browser) return false;
     browser->Open(tab, startedWithoutProject);
     m_assetEditors.uiMode = static_cast<uint8_t>(EditorUiMode::ProjectBrowser);
+    // The New Project page's name field takes what is typed after the menu row that opened it.
+    if (tab == 1) OpenForTyping(ui::TypingStart::SelectAll);
     return true;
 }
 

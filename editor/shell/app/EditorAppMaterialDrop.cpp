@@ -1,5 +1,6 @@
-// A material file dropped on the viewport lands on the entity under the drop
-// point or, when there is none, on the selected one, as an undoable edit.
+// A file that goes on an entity (a material, a Blueprint), dropped on the
+// viewport, lands on the entity under the drop point or, when there is none,
+// on the selected one, as an undoable edit.
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "asset/VirtualFileSystem.h"
 #include "core/Log.h"
 #include "editor/shell/app/EditorApp.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 #include "editor/shell/commands/EntityEditCommand.h"
 #include "editor/shell/viewport/SceneCursor.h"
 #include "platform/FileSystem.h"
@@ -28,7 +30,7 @@ namespace {
 // (or, without one, the working folder) when inside it. Empty, with the
 // cause, for a file outside an open project or a path too long to store.
 // What it names is read later through the project's own path checks.
-std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
+std::string StoredDropPath(const std::string& dropped, std::size_t pathBytes, std::string& why) {
     const std::string& root = asset::VirtualFileSystem::Get().GetLooseRoot();
     std::string stored = dropped;
     const fs::path path(dropped);
@@ -47,8 +49,8 @@ std::string StoredMaterialPath(const std::string& dropped, std::string& why) {
         why = "it leaves the project";
         return {};
     }
-    if (stored.size() >= sizeof(MaterialComponent::path)) {
-        why = "its path is longer than " + std::to_string(sizeof(MaterialComponent::path) - 1) + " bytes";
+    if (stored.size() >= pathBytes) {
+        why = "its path is longer than " + std::to_string(pathBytes - 1) + " bytes";
         return {};
     }
     return stored;
@@ -70,37 +72,37 @@ void EditorApp::QueueMaterialDrop(const ui::GuiInput& input, const ViewportRect&
 void EditorApp::ApplyMaterialDrop(core::World& world) {
     const PendingMaterialDrop drop = TakePendingMaterialDrop(m_viewport.materialDrop);
     if (drop.path.empty()) return;
+    const size_t dot = drop.path.rfind('.');
+    const AssetKindBinding* binding = dot == std::string::npos ? nullptr : FindAssetKindBinding(drop.path.substr(dot));
+    if (!binding || !binding->drop.onto) return;
+    const OntoEntityDrop& onto = *binding->drop.onto;
     EntityID target;
     if (drop.hasRay) target = ViewportNavigation::PickEntity(world, m_editing.layers, Ray{drop.origin, drop.direction}, MeshBounds());
     if (!target.IsValid() || !world.IsAlive(target)) target = m_editing.selection.Primary();
     if (!target.IsValid() || !world.IsAlive(target)) {
-        core::Log<"Editor">(LogLevel::Warning, "Material drop: no entity under the drop point or selected for '{}'",
+        core::Log<"Editor">(LogLevel::Warning, "{} drop: no entity under the drop point or selected for '{}'", onto.what,
                             drop.path);
-        m_toasts.PushToast("Drop the material on a mesh (or select one first)", 0, 4.0f);
+        m_toasts.SetStatusMessage(onto.noTarget(drop.path));
+        m_toasts.PushToast(onto.noTarget(drop.path), 0, 4.0f);
         return;
     }
     std::string why;
-    const std::string stored = StoredMaterialPath(drop.path, why);
+    const std::string stored = StoredDropPath(drop.path, onto.pathBytes, why);
     if (stored.empty()) {
-        core::Log<"Editor">(LogLevel::Warning, "Material drop: '{}' refused: {}", drop.path, why);
-        m_toasts.SetStatusMessage("Material not applied: " + why);
+        core::Log<"Editor">(LogLevel::Warning, "{} drop: '{}' refused: {}", onto.what, drop.path, why);
+        m_toasts.SetStatusMessage(std::string(onto.what) + " not applied: " + why);
         return;
     }
     const std::string before = EntityStateText(world, target);
-    MaterialComponent material;
-    if (world.HasComponent<MaterialComponent>(target)) material = world.GetComponent<MaterialComponent>(target);
-    core::CopyText(material.path, stored);
-    material.applied = false;
-    material.fromModel = false;
-    world.SetComponent(target, material);
+    onto.apply(world, target, stored);
     const std::string after = EntityStateText(world, target);
-    Edits().Record(std::make_unique<EntityEditCommand>(world, target, "Assign Material", before, after));
+    Edits().Record(std::make_unique<EntityEditCommand>(world, target, "Assign " + std::string(onto.what), before, after));
     const std::string name = world.HasComponent<NameComponent>(target)
                                  ? std::string(core::TextOf(world.GetComponent<NameComponent>(target).name))
                                  : std::string();
-    core::Log<"Editor">(LogLevel::Info, "Material drop: {} applied to '{}'", stored, name);
+    core::Log<"Editor">(LogLevel::Info, "{} drop: {} applied to '{}'", onto.what, stored, name);
     const std::string label = name.empty() ? "entity " + std::to_string(target.index) : name;
-    m_toasts.SetStatusMessage("Material " + stored + " on " + label);
+    m_toasts.SetStatusMessage(std::string(onto.what) + " " + stored + " on " + label);
     m_toasts.PushToast(std::filesystem::path(stored).filename().string() + " applied to " + label, 1, 4.0f);
 }
 

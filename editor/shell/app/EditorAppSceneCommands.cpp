@@ -34,7 +34,10 @@ std::vector<EditorConsoleCommand> EditorApp::SceneCommands() {
     commands.push_back(WorldConsoleCommand(
         "editor.save", "Save the open scene (File > Save), or to a path as Save As does: editor.save [path].",
         [this](core::World& w, const Args& args) -> std::string {
-            if (args.empty()) return m_documents.SaveScene(w) ? "saved" : "not saved";
+            if (args.empty()) {
+                if (m_documents.SaveScene(w)) return "saved";
+                return m_pathPrompt.IsAsking() ? kTypingPathReply : "not saved";
+            }
             std::string path = JoinWords(args);
             if (std::string refused = RefuseConsolePath("editor.save", path); !refused.empty()) return refused;
             if (!path.ends_with(".json")) return "not saved: " + path + " (a scene is a .json file)";

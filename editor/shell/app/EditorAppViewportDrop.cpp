@@ -10,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
+#include "asset/AssetKindRegistry.h"
 #include "core/Log.h"
 #include "editor/shell/viewport/ActorPlacement.h"
 #include "editor/shell/app/EditorApp.h"
@@ -68,6 +69,19 @@ std::string StemOf(const std::string& path) {
     return name;
 }
 
+// Why a file of a kind the level has no use for places nothing.
+std::string NothingToPlace(const std::string& dropped, const std::string& ext, const AssetKindBinding* binding) {
+    if (const std::string format = rhi::UndrawableModelFormat(dropped); !format.empty())
+        return "the level cannot draw " + format +
+               " models; it draws glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj): export it as one of those";
+    // "a/b.c/readme": the last dot is a folder's, not the file's.
+    if (ext.empty() || ext.find_first_of("/\\") != std::string::npos) return "it has no extension, so nothing tells what it holds";
+    const asset::AssetKindDescription* kind = asset::FindAssetKind(ext);
+    if (!kind) return ext + " is no kind of file the editor knows";
+    return "the level places no " + std::string(binding ? binding->kind : kind->name) +
+           " files, only models, prefabs, sounds, scripts and effects";
+}
+
 // A payload's text up to its first NUL; the sender's size bounds it.
 std::string PayloadText(const ui::DragDropPayload& payload) {
     const size_t size = std::min<size_t>(payload.size, kMaxPayloadBytes);
@@ -108,7 +122,7 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     const std::string relative = platform::RelativeToCurrentDirectory(data);
     const AssetKindBinding* binding = FindAssetKindBinding(ext);
     const AssetDropHandler drop = binding ? binding->drop : AssetDropHandler{};
-    if (drop.ontoEntity) {
+    if (drop.onto) {
         m_viewport.materialDrop = {};
         m_viewport.materialDrop.path = relative;
         if (m_viewport.rect.width > 0.0f && m_viewport.rect.height > 0.0f && m_viewport.rect.Contains(mouse.x, mouse.y) &&
@@ -124,20 +138,21 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
         core::Log<"Editor">(LogLevel::Warning, "Viewport drop: '{}' refused while a play session has the world", data);
         return false;
     }
-    // A model of a kind the level cannot draw would place an entity with nothing to show.
-    if (!binding && rhi::IsUndrawableModelFile(data)) {
-        const std::string why = "Nothing placed for '" + data + "': the level cannot draw " + ext +
-                                " models; it draws glTF (.gltf, .glb), FBX (.fbx) and OBJ (.obj): export it as one of those";
-        core::Log<"Editor">(LogLevel::Warning, "Viewport drop: {}", why);
-        m_toasts.PushToast(why, 1, 4.0f);
+    // What the level has no use for places nothing: an entity with only a name would show nothing.
+    if (!drop.place && !drop.fill) {
+        NothingPlaced(relative, NothingToPlace(data, ext, binding));
         return false;
     }
     // The ground under a point over the viewport window, else the point in front of the camera.
     const AssetDropSite site{m_context, world, data, relative, editor::PlacementPoint(m_view.camera, m_viewport.rect, mouse)};
     SceneEditScope scope(world, Edits(), "Drop Asset");
+    std::string why;
     if (drop.place) {
-        const EntityID root = drop.place(site);
-        if (!root.IsValid() || !world.IsAlive(root)) return false;
+        const EntityID root = drop.place(site, why);
+        if (!root.IsValid() || !world.IsAlive(root)) {
+            NothingPlaced(relative, why);
+            return false;
+        }
         scope.RecordCreated(root);
         (void)scope.Commit();
         m_editing.selection.Select(root);
@@ -151,12 +166,24 @@ bool EditorApp::DropOnViewport(core::World& world, std::string_view type, const 
     NameComponent name;
     core::CopyText(name.name, stem);
     world.AddComponent(e, name);
-    if (drop.fill) drop.fill(site, e);
+    // What the file brings did not come (a model that does not load): the entity goes again, unrecorded.
+    if (!drop.fill(site, e, why)) {
+        world.DestroyEntity(e);
+        NothingPlaced(relative, why);
+        return false;
+    }
     scope.RecordCreated(e);
     (void)scope.Commit();
     m_editing.selection.Select(e);
     core::Log<"Editor">(LogLevel::Info, "Spawned entity '{}' from drag-drop: {}", core::TextOf(name.name), data);
     return true;
+}
+
+void EditorApp::NothingPlaced(const std::string& dropped, const std::string& why) {
+    const std::string text = "Nothing placed for '" + dropped + "': " + why;
+    core::Log<"Editor">(LogLevel::Warning, "Viewport drop: {}", text);
+    m_toasts.SetStatusMessage(text);
+    m_toasts.PushToast(text, 2, 6.0f);
 }
 
 void EditorApp::AcceptViewportDrops(core::World& world, ui::Gui& gui) {

@@ -25,6 +25,7 @@ using namespace links;
 namespace {
 // The ending EditorApp::LayoutFileName gives a layout file, left out of the menu's names.
 constexpr std::string_view kLayoutSuffix = ".layout.json";
+const std::vector<platform::FileDialogFilter> kLayoutFilters = {{"Layout Files", "*.layout.json"}};
 }  // namespace
 
 void EditorMenuBar::Draw(core::World& world, ui::Gui& gui, float width, float height) {
@@ -303,10 +304,9 @@ void EditorMenuBar::DrawHelpMenu(ui::Gui& gui) {
 }
 
 void EditorMenuBar::DrawLayoutEntries(ui::Gui& gui) {
-    if (gui.MenuItem("Save Layout As...") && m_host.layoutFileDialog) {
-        const std::string path = m_host.layoutFileDialog(true, "Save Layout", GetLayoutsFolder(), "MyLayout.layout.json");
-        if (!path.empty()) (void)m_app.SaveLayoutAs(path);
-    }
+    if (gui.MenuItem("Save Layout As..."))
+        (void)AskForPath({true, kLayoutFilters, GetLayoutsFolder(), "Save Layout", "MyLayout.layout.json"},
+                         [this](const std::string& path) { (void)m_app.SaveLayoutAs(path); });
     if (!gui.BeginMenu("Load Layout")) return;
     if (gui.MenuItem("Default")) {
         m_context.Settings().dock.CreateDefaultLayout();
@@ -320,10 +320,9 @@ void EditorMenuBar::DrawLayoutEntries(ui::Gui& gui) {
         if (gui.MenuItem(label)) (void)m_app.LoadLayout(path, false);
     }
     gui.Separator();
-    if (gui.MenuItem("From File...") && m_host.layoutFileDialog) {
-        const std::string path = m_host.layoutFileDialog(false, "Load Layout", GetLayoutsFolder(), {});
-        if (!path.empty()) (void)m_app.LoadLayout(path, false);
-    }
+    if (gui.MenuItem("From File..."))
+        (void)AskForPath({false, kLayoutFilters, GetLayoutsFolder(), "Load Layout", {}},
+                         [this](const std::string& path) { (void)m_app.LoadLayout(path, false); });
     gui.EndMenu();
 }
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "rhi/MeshPreviewRequest.h"
 
 namespace zorv::editor {
@@ -21,7 +21,8 @@ public:
     uint8_t uiMode = 0;
     uint8_t requestedWindow = 0;  // a UI mode to bring to the front at the next frame
     rhi::MeshPreviewRequest meshPreview;  // cleared at the start of every frame
-    AssetFileDialog replacedFileDialog;   // the one before the editor installed its host's, given back when it stops
+    FileDialog replacedFileDialog;       // the one before the editor installed its host's, given back when it stops
+    TypedPathPrompt* replacedPrompt = nullptr;
 };
 
 }  // namespace zorv::editor

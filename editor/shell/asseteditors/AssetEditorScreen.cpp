@@ -24,7 +24,7 @@
 #include "editor/shell/widgets/EditorHeaderStrip.h"
 #include "editor/shell/registry/EditorToasts.h"
 #include "platform/AtomicFileWriter.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::editor {
@@ -242,30 +242,35 @@ bool AssetEditorScreen::SaveAs() {
     return !target.empty() && SaveToFile(target);
 }
 
-std::string AssetEditorScreen::PromptOpenPath() const {
-    const std::optional<std::string> path = ShowAssetFileDialog({false, KindFilter(m_kind), "Assets/", "Open " + DisplayName(), {}});
-    if (!path) OfferTypedPath(false);
-    return path.value_or(std::string());
-}
-
-std::string AssetEditorScreen::PromptSavePath() const {
+std::string AssetEditorScreen::NewFileName() const {
     std::string name = "New" + DisplayName() + std::string(asset::GetAssetTypeInfo(m_kind).extension);
     std::erase(name, ' ');
-    const std::optional<std::string> path = ShowAssetFileDialog({true, KindFilter(m_kind), "Assets/", "Save " + DisplayName(), name});
-    if (!path) OfferTypedPath(true);
-    return path.value_or(std::string());
+    return name;
 }
 
-void AssetEditorScreen::OfferTypedPath(bool save) const {
+std::string AssetEditorScreen::PromptPath(bool save) {
+    PathAsked asked = PathAsked::Cancelled;
+    const std::string path =
+        AskForPathNow({save, KindFilter(m_kind), "Assets/", (save ? "Save " : "Open ") + DisplayName(), NewFileName()},
+                      [this, save](const std::string& typed) {
+                          if (save) (void)SaveToFile(typed);
+                          else (void)RequestOpen(typed);
+                      },
+                      &asked);
+    NoteNoDialog(asked, save);
+    return path;
+}
+
+std::string AssetEditorScreen::PromptOpenPath() { return PromptPath(false); }
+
+std::string AssetEditorScreen::PromptSavePath() { return PromptPath(true); }
+
+void AssetEditorScreen::NoteNoDialog(PathAsked asked, bool save) const {
     const std::string verb = save ? "saved" : "opened";
-    ShowProblem("No file dialog can open here, so nothing was " + verb + ": type the path in the box instead.");
-    // Without the editor's frame around it (a screen drawn on its own) there is no box to draw.
-    if (!m_context) return;
-    std::string example = "Assets/New" + DisplayName() + std::string(asset::GetAssetTypeInfo(m_kind).extension);
-    std::erase(example, ' ');
-    m_typedPathIsSave = save;
-    m_typedPath.Open(std::string(save ? "Save " : "Open ") + DisplayName(),
-                     "No file dialog can open here. Type the file's path (such as " + example + "):", save ? "Save" : "Open");
+    if (asked == PathAsked::Typing)
+        ShowProblem("No file dialog can open here, so nothing was " + verb + ": type the path in the box instead.");
+    else if (asked == PathAsked::NoWayIn)
+        ShowProblem("No file dialog can open here, so nothing was " + verb + ".");
 }
 
 void AssetEditorScreen::ShowProblem(const std::string& text) const {
@@ -457,10 +462,6 @@ void AssetEditorScreen::Draw(EditorContext& context, ui::Gui& gui) {
     const ui::GuiInput& in = gui.input;
     const bool gesture = in.mouseDown[0] || in.mouseDown[1] || in.mouseDown[2] || gui.activeId != 0 || gui.editTargetId != 0;
     if (m_snapshots.Pending() && !gesture) CaptureEdit();
-    if (const std::string typed = m_typedPath.Draw(gui); !typed.empty()) {
-        if (m_typedPathIsSave) (void)SaveToFile(typed);
-        else (void)RequestOpen(typed);
-    }
 }
 
 CommandHistory* AssetEditorScreen::EditHistory() {

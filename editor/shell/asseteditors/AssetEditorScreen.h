@@ -13,7 +13,7 @@
 #include "editor/shell/asseteditors/AssetEditorVerbs.h"
 #include "editor/shell/commands/DocumentSnapshotHistory.h"
 #include "editor/shell/asseteditors/EditorAssetEditor.h"
-#include "editor/shell/widgets/TypedPathPrompt.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 
 namespace zorv::ui {
@@ -77,7 +77,7 @@ public:
     void PromptAndRequestOpen();
     // The open and save dialogs for this kind; empty when cancelled. Where no
     // dialog can open, the screen says so and offers its box for a typed path.
-    std::string PromptOpenPath() const;
+    std::string PromptOpenPath();
     // The header's Save, Save As... and Open... buttons, side by side from where
     // the line stands; Open asks for a path and reads it in place of the document.
     void DrawFileButtons(ui::Gui& gui);
@@ -85,7 +85,7 @@ public:
     // Close, starts in a strip `stripWidth` wide: `x`, or further left where the row
     // would pass the strip's right edge, never left of 0.
     static float FileButtonsX(const ui::Gui& gui, float stripWidth, float x, float beforeWidth = 0.0f);
-    std::string PromptSavePath() const;
+    std::string PromptSavePath();
     // "<kind>   <path>" ("(unsaved)" without a path), " *" while modified.
     std::string HeaderTitle(std::string_view kind) const;
     // The header's title line, its path giving up its middle to fit `width`.
@@ -186,8 +186,6 @@ private:
     std::string m_overwriteFile;  // the changed file the user chose to write over
     std::string m_writeCause;     // why the default writer's last write failed
     bool m_showProblems = true;   // off while a create's first save runs
-    mutable TypedPathPrompt m_typedPath;
-    mutable bool m_typedPathIsSave = false;
 
     void AskBeforeOpen(const std::string& path, bool wholeOpen);
     void Ask(Question question, const std::string& message, const std::string& first, const std::string& second);
@@ -195,8 +193,12 @@ private:
     void Stamp(const std::string& file);
     // The reason a save or open did not happen, on the status bar and a toast, and in the log.
     void ShowProblem(const std::string& text) const;
-    // Where no file dialog could open: says so and opens the typed-path box.
-    void OfferTypedPath(bool save) const;
+    // The open (false) or save dialog's path now; "" for a cancel and while it is typed, which then opens or saves.
+    std::string PromptPath(bool save);
+    // Where no file dialog could open: says so (the editor's prompt takes the path).
+    void NoteNoDialog(PathAsked asked, bool save) const;
+    // "New<Kind><ext>", the save dialog's suggestion.
+    std::string NewFileName() const;
     DocumentSnapshotHistory m_snapshots{[this](const std::string& bytes) { return RestoreSnapshot(bytes); }};
 
     // The history starts afresh from the document as it now is.

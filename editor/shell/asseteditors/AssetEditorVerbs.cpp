@@ -4,11 +4,18 @@
 #include <memory>
 #include <utility>
 
+#include "core/ConsoleSystem.h"
 #include "editor/shell/console/ConsoleWords.h"
 
 namespace zorv::editor {
 
 std::string ConsoleVerbCall::Rest(std::size_t from) const { return JoinConsoleWords(args, from); }
+
+std::string ConsoleVerbCall::Typed(std::size_t from) const {
+    // Only while the line runs as these words (not a bare line's stand-in word).
+    if (from >= args.size()) return {};
+    return core::ConsoleSystem::Instance().TypedAfter(from);
+}
 
 template <class Call>
 std::string VerbUsage(const VerbTable<Call>& table) {

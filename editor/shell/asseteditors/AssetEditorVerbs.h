@@ -24,6 +24,8 @@ struct ConsoleVerbCall {
     const std::string& usage;
     // The words from `from` on, joined again (a path or a name typed with blanks).
     std::string Rest(std::size_t from = 1) const;
+    // The line from the `from`th word on as it was typed, quotes kept: text or code.
+    std::string Typed(std::size_t from = 1) const;
 };
 
 // A call that reaches the editor too.

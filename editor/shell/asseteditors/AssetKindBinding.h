@@ -74,15 +74,27 @@ struct AssetDropSite {
     glm::vec3 at{0.0f};           // the ground under the cursor, else in front of the camera
 };
 
-// What a file of the kind dropped on the viewport becomes. With neither hook
-// it is an entity named after the file at the drop point.
+// A file that goes on an entity (a material, a Blueprint): the one under the
+// drop point, else the selected one, as one undoable edit.
+struct OntoEntityDrop {
+    const char* what;       // "Material": the status bar's, the log's and the undo step's word
+    std::size_t pathBytes;  // the component's room for the stored path, its end included
+    // The words when there is no entity to put it on.
+    std::string (*noTarget)(const std::string& dropped);
+    // Sets the stored path on the entity's component of the kind.
+    void (*apply)(core::World& world, EntityID target, const std::string& stored);
+};
+
+// What a file of the kind dropped on the viewport becomes. With no hook
+// nothing is placed, and the drop says why.
 struct AssetDropHandler {
-    // Applied to the entity under the cursor (a material) instead of placing anything.
-    bool ontoEntity = false;
-    // Places what the file holds itself (a prefab); returns its root, invalid when nothing was made.
-    EntityID (*place)(const AssetDropSite& site) = nullptr;
-    // Gives the named entity made at the drop point what the file brings (a mesh, a sound source...).
-    void (*fill)(const AssetDropSite& site, EntityID entity) = nullptr;
+    // Put on an entity instead of placing anything.
+    const OntoEntityDrop* onto = nullptr;
+    // Places what the file holds itself (a prefab); returns its root, or an invalid id and `why`.
+    EntityID (*place)(const AssetDropSite& site, std::string& why) = nullptr;
+    // Gives the named entity made at the drop point what the file brings (a mesh, a sound
+    // source...); false with `why` when it cannot, and the entity goes again.
+    bool (*fill)(const AssetDropSite& site, EntityID entity, std::string& why) = nullptr;
 };
 
 struct AssetKindBinding {

@@ -5,10 +5,10 @@
 namespace zorv::editor {
 
 void EditorConsoleCommands::Add(const char* name, const char* help, core::ConsoleCommandHandler handler,
-                                core::ConsoleAccess access) {
+                                core::ConsoleAccess access, int textAfter) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     console.UnregisterCommand(name);
-    console.RegisterCommand(name, help, std::move(handler), access);
+    console.RegisterCommand(name, help, std::move(handler), access, textAfter);
     m_commands.emplace_back(name);
 }
 

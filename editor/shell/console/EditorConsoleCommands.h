@@ -13,7 +13,7 @@ class EditorConsoleCommands {
 public:
     // Registers `name` (replacing one of that name) and notes it as the editor's.
     void Add(const char* name, const char* help, core::ConsoleCommandHandler handler,
-             core::ConsoleAccess access = core::ConsoleAccess::UserOnly);
+             core::ConsoleAccess access = core::ConsoleAccess::UserOnly, int textAfter = core::kAllWords);
     // Unregisters every command noted.
     void RemoveAll();
 

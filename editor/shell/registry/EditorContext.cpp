@@ -34,6 +34,7 @@ EntityID EditorContext::PlaceActor(std::string_view id, std::string_view undoLab
     return m_sources.world ? m_app.PlaceActor(*m_sources.world, id, undoLabel, position) : EntityID{};
 }
 void EditorContext::OpenPreferences() const { m_app.RequestPreferencesWindow(); }
+void EditorContext::OpenForTyping(ui::TypingStart start) const { m_app.OpenForTyping(start); }
 const ViewportRect& EditorContext::Viewport() const { return m_sources.viewport.rect; }
 Ray EditorContext::SceneRay(glm::vec2 cursor) const { return SceneCursorRay(m_sources.view.camera, m_sources.viewport.rect, cursor); }
 
@@ -44,7 +45,7 @@ bool EditorContext::EntityWorldBounds(const core::World& world, EntityID entity,
 
 void EditorContext::RequestModal(EditorModal modal) const {
     switch (modal) {
-        case EditorModal::CommandPalette: m_sources.modals.openCommandPalette = true; break;
+        case EditorModal::CommandPalette: m_app.OpenCommandPalette(); break;
         case EditorModal::KeyboardShortcuts: m_sources.modals.openShortcuts = true; break;
     }
 }
@@ -58,7 +59,7 @@ std::string EditorContext::PluginPath() const {
     const EditorHost& host = m_sources.host;
     if (!host.pluginPath.empty()) return host.pluginPath;
     const std::string program = host.executablePath.empty() ? platform::GetExecutablePath() : host.executablePath;
-    return program.substr(0, program.find_last_of('/') + 1) + "ZorvEditorPlugin.dll";
+    return program.substr(0, program.find_last_of('/') + 1) + "libZorvEditorPlugin.so";
 }
 
 double EditorContext::FrameDelta() const { return m_sources.frameDelta; }
@@ -103,19 +104,7 @@ void EditorContext::BuildAll() const {
 
 void EditorContext::SetBuildReport(BuildReport* report) const { m_sources.buildReport = report; }
 
-std::string EditorContext::SaveFileDialog(const std::string& title, const std::string& defaultName) const {
-    return m_sources.host.saveFileDialog ? m_sources.host.saveFileDialog(title, defaultName) : std::string();
-}
-
-std::string EditorContext::PrefabFileDialog(bool save, const std::string& title, const std::string& defaultName) const {
-    return m_sources.host.prefabFileDialog ? m_sources.host.prefabFileDialog(save, title, defaultName) : std::string();
-}
-
 bool EditorContext::ChecksForUpdates() const { return m_sources.host.checkForUpdates; }
-
-std::string EditorContext::FolderDialog(const std::string& title) const {
-    return m_sources.host.folderDialog ? m_sources.host.folderDialog(title) : std::string();
-}
 
 const std::string& EditorContext::SamplesFolder() const { return m_sources.host.samplesFolder; }
 std::string EditorContext::ScriptValuesPath() const {

@@ -26,6 +26,7 @@ class AssetRegistry;
 }
 namespace zorv::ui {
 struct FrameRateMeter;
+enum class TypingStart : uint8_t;
 }
 
 namespace zorv::editor {
@@ -144,7 +145,7 @@ public:
     EditorScripting& Scripting() const;
     // The editor's message log (build results, the map check).
     MessageLog& Messages() const;
-    // The live-coding plug-in: the program's choice, else "ZorvEditorPlugin.dll" beside the program.
+    // The live-coding plug-in: the program's choice, else "libZorvEditorPlugin.so" beside the program.
     std::string PluginPath() const;
 
     // The scene document.
@@ -171,12 +172,6 @@ public:
     void BuildAll() const;
     // Where those report (the build tools' progress window); not owned, null for none.
     void SetBuildReport(BuildReport* report) const;
-    // A save-file dialog from the program; an empty answer is a cancel (also without one).
-    std::string SaveFileDialog(const std::string& title, const std::string& defaultName) const;
-    // A save (true) or open dialog for prefab files from the program; an empty answer is a cancel (also without one).
-    std::string PrefabFileDialog(bool save, const std::string& title, const std::string& defaultName) const;
-    // A folder picker from the program; an empty answer is a cancel (also without one).
-    std::string FolderDialog(const std::string& title) const;
     // Where the shipped samples are.
     const std::string& SamplesFolder() const;
     // The program checks for updates by itself (unless the preferences say no).
@@ -192,6 +187,8 @@ public:
     bool IsAskingToOpen() const;
     // Edit > Editor Preferences...: the page comes to the front at the next frame.
     void OpenPreferences() const;
+    // A menu row or command opening a field for typing (ui::Gui::OpenForTyping): what is typed next is the field's.
+    void OpenForTyping(ui::TypingStart start) const;
 
     // The licence and open-source notices built into the program.
     std::string_view LicenseText() const;

@@ -56,6 +56,8 @@ struct EditorConsoleCommand {
     std::vector<std::string> pathVerbs = {};
     // Content (a widget's button, a start-up command) may run it too: display settings only.
     core::ConsoleAccess access = core::ConsoleAccess::UserOnly;
+    // A command that runs code: after this many words the rest of the line, as typed (core::kAllWords: words).
+    int textAfter = core::kAllWords;
 };
 
 class EditorPanel {

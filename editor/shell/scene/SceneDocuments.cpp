@@ -11,7 +11,7 @@
 #include "core/Log.h"
 #include "core/LoggedName.h"
 #include "project/ProjectManager.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "editor/shell/commands/CommandHistory.h"
 #include "editor/shell/scene/EditorLayers.h"
 #include "editor/shell/registry/EditorRegistry.h"
@@ -20,6 +20,7 @@
 #include "editor/shell/scene/EntitySelection.h"
 #include "editor/shell/scene/PlaySession.h"
 #include "net/ReplicationManager.h"
+#include "asset/DocumentRead.h"
 #include "platform/FileSystem.h"
 #include "rhi/assets/SceneClearing.h"
 #include "world/Components.h"
@@ -37,6 +38,18 @@ using core::LogLevel;
 namespace {
 // Sections kept from the load for tools the editor does not have yet.
 constexpr const char* kLevelSections[] = {"landscape", "foliage", "pcg", "navmesh"};
+
+// The scene dialogs start in the open project's scenes folder.
+FileDialogRequest SceneFileRequest(bool save, std::string title) {
+    ProjectManager& projects = ProjectManager::Get();
+    FileDialogRequest request;
+    request.save = save;
+    request.filters = {{"Scene Files", save ? "*.json" : "*.json;*.scene"}, {"All Files", "*.*"}};
+    request.folder = projects.IsOpen() ? projects.GetProject().rootDir + "/Scenes" : std::string(".");
+    request.title = std::move(title);
+    if (save) request.defaultName = "scene.json";
+    return request;
+}
 }  // namespace
 
 bool SceneDocuments::SaveLevelSidecar(const std::string& scenePath, const EditorLayers& layers) const {
@@ -154,9 +167,7 @@ void SceneDocuments::NewScene(core::World& world) {
 }
 
 void SceneDocuments::OpenSceneDialog(core::World& world) {
-    const std::string path = m_host.openFileDialog ? m_host.openFileDialog("Open File") : std::string();
-    if (path.empty()) return;  // cancelled
-    RequestOpenScene(world, path);
+    (void)AskForPath(SceneFileRequest(false, "Open File"), [this, &world](const std::string& path) { RequestOpenScene(world, path); });
 }
 
 void SceneDocuments::RequestOpenScene(core::World& world, const std::string& path) {
@@ -227,14 +238,15 @@ void SceneDocuments::FinishSceneLoad(core::World& world, const std::string& path
 
 bool SceneDocuments::SaveScene(core::World& world) {
     if (!m_path.empty()) return SaveSceneTo(world, m_path);
-    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene", "scene.json") : std::string();
-    if (path.empty()) return false;
-    return SaveSceneTo(world, path);
+    const PathAsked asked = AskForPath(SceneFileRequest(true, "Save Scene"), [this, &world](const std::string& path) {
+        (void)SaveSceneTo(world, path);
+    });
+    // Saved now when the dialog answered and the write went through; a typed path saves later.
+    return asked == PathAsked::Chosen && !m_path.empty() && !m_modified;
 }
 
 void SceneDocuments::SaveSceneAs(core::World& world) {
-    const std::string path = m_host.saveFileDialog ? m_host.saveFileDialog("Save Scene As", "scene.json") : std::string();
-    if (!path.empty()) (void)SaveSceneTo(world, path);
+    (void)AskForPath(SceneFileRequest(true, "Save Scene As"), [this, &world](const std::string& path) { (void)SaveSceneTo(world, path); });
 }
 
 bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
@@ -259,7 +271,11 @@ bool SceneDocuments::SaveSceneTo(core::World& world, const std::string& path) {
     std::optional<std::string> oldSidecar;
     if (platform::IsRegularFile(sidecar)) {
         std::string refusal;
-        oldSidecar = platform::ReadRegularFile(sidecar, core::kMaxSceneFileBytes, &refusal);
+        // By its full name, on disk, under the file layer's rule: a sidecar that leads out of the project is not read.
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(sidecar, ec);
+        oldSidecar = asset::ReadTextFile((ec ? std::filesystem::path(sidecar) : whole).lexically_normal().string(),
+                                         core::kMaxSceneFileBytes, &refusal);
         if (!oldSidecar) {
             core::Log<"Editor">(LogLevel::Error,
                                 "Scene save to {}: level data {} cannot be read back ({}); nothing written",
@@ -416,13 +432,12 @@ void SceneDocuments::PushToast(std::string_view text, int kind, float seconds) c
 
 void SceneDocuments::ExportSelectionDialog(core::World& world, EntityID source) {
     // An export is a scene for the project's assets, not one of its levels.
-    AssetFileDialogRequest request;
+    FileDialogRequest request;
     request.save = true;
     request.filters = {{"Scene JSON", "*.json"}, {"All Files", "*.*"}};
     request.folder = ProjectManager::Get().IsOpen() ? ProjectManager::Get().GetAssetsDir() : std::string("Assets/");
     request.title = "Export Selection";
-    const std::string path = AskAssetFilePath(request);
-    if (!path.empty()) (void)ExportSelection(world, source, path);
+    (void)AskForPath(request, [this, &world, source](const std::string& path) { (void)ExportSelection(world, source, path); });
 }
 
 bool SceneDocuments::ExportSelection(core::World& world, EntityID source, const std::string& path) {

@@ -32,10 +32,6 @@ enum class UnsavedChangesAnswer : uint8_t { None = 0, Save = 1, DontSave = 2, Ca
 
 // What the scene document needs from the editor around it; what is missing is skipped.
 struct SceneDocumentHost {
-    // A save-file dialog; an empty answer (or none) is a cancel.
-    std::function<std::string(const std::string& title, const std::string& defaultName)> saveFileDialog;
-    // An open-file dialog for scenes; an empty answer (or none) is a cancel.
-    std::function<std::string(const std::string& title)> openFileDialog;
     std::function<void(std::string_view text)> setStatus;
     std::function<void(std::string_view text, int kind, float seconds)> pushToast;
     // The editor's close (the prompt's "closing the editor" ends in it).

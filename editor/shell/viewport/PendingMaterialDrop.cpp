@@ -19,7 +19,7 @@ PendingMaterialDrop TakePendingMaterialDrop(PendingMaterialDrop& pending) {
 bool IsDroppableMaterial(std::string_view path) {
     const size_t dot = path.rfind('.');
     const AssetKindBinding* binding = dot == std::string_view::npos ? nullptr : FindAssetKindBinding(path.substr(dot));
-    return binding && binding->drop.ontoEntity;
+    return binding && binding->drop.onto;
 }
 
 }  // namespace zorv::editor

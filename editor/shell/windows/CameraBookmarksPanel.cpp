@@ -68,6 +68,7 @@ void CameraBookmarksPanel::DrawNameCell(EditorContext& context, ui::Gui& gui, ui
         if (gui.Button(id)) {
             m_renaming = slot;
             CopyToFixedBuffer(m_renameBuffer, bookmark.name);
+            gui.OpenForTyping(ui::TypingStart::SelectAll);
         }
     }
 }

@@ -106,6 +106,7 @@ void LayersPanel::Draw(EditorContext& context, ui::Gui& gui, const ui::Rect&) {
         } else if (gui.Selectable(std::string(layer.name.data()) + "##name", false, 0, {110.0f * s, 18.0f})) {
             layers.renamingRow = row;
             CopyName(layers.renameBuffer, layer.name.data());
+            gui.OpenForTyping(ui::TypingStart::SelectAll);
         }
         gui.SameLineAt(200.0f * s);
         gui.TextDisabled(std::to_string(counts[i]));

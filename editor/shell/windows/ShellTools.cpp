@@ -23,9 +23,12 @@ namespace zorv::editor {
 namespace {
 
 // A prefab dropped on the viewport: instantiated at the drop point.
-EntityID PlacePrefab(const AssetDropSite& site) {
+EntityID PlacePrefab(const AssetDropSite& site, std::string& why) {
     const EntityID root = core::InstantiatePrefab(site.world, site.relative);
-    if (!root.IsValid() || !site.world.IsAlive(root)) return root;
+    if (!root.IsValid() || !site.world.IsAlive(root)) {
+        why = "the prefab did not load (see the log)";
+        return {};
+    }
     if (site.world.HasComponent<Transform>(root)) site.world.GetComponent<Transform>(root).position = site.at;
     site.world.MarkTransformDirty(root);
     return root;

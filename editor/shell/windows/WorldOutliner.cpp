@@ -24,6 +24,8 @@
 #include "editor/shell/commands/ReparentEntityCommand.h"
 #include "editor/shell/scene/SceneEditing.h"
 #include "editor/shell/commands/SpawnEntityCommand.h"
+#include "editor/shell/widgets/FileDialog.h"
+#include "project/ProjectManager.h"
 #include "platform/InputCodes.h"
 #include "ui/Gui.h"
 #include "ui/Icons.h"
@@ -305,8 +307,9 @@ bool WorldOutliner::UnlinkPrefab(Context& context, EntityID entity) {
     return RecordEntityEdit(context, entity, "Unlink from Prefab", [&] { core::UnlinkPrefab(world, entity); });
 }
 
-void WorldOutliner::StartRename(core::World& world, EntityID entity) {
+void WorldOutliner::StartRename(ui::Gui& gui, core::World& world, EntityID entity) {
     renaming = entity;
+    gui.OpenForTyping(ui::TypingStart::SelectAll);
     if (world.HasComponent<NameComponent>(entity)) {
         std::snprintf(renameBuffer.data(), renameBuffer.size(), "%s", world.GetComponent<NameComponent>(entity).name);
     } else {
@@ -329,8 +332,17 @@ void WorldOutliner::Draw(EditorContext& editor, ui::Gui& gui, const ui::Rect&) {
     if (!world) return;
     Context context{*world, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
     context.placement = editor.PlacementPoint();
-    context.prefabDialog = [&editor](bool save, const std::string& title, const std::string& name) {
-        return editor.PrefabFileDialog(save, title, name);
+    context.askPrefabPath = [&editor](bool save, const std::string& title, const std::string& name,
+                                      std::function<void(Context&, const std::string&)> use) {
+        ProjectManager& projects = ProjectManager::Get();
+        const std::string folder = projects.IsOpen() ? projects.GetProject().rootDir : std::string(".");
+        (void)AskForPath({save, {{"Prefab", "*.prefab"}}, folder, title, name}, [&editor, use = std::move(use)](const std::string& path) {
+            core::World* now = editor.World();
+            if (!now) return;
+            Context later{*now, editor.Editing().selection, editor.Edits(), editor.Editing().requests, &editor.Editing().layers};
+            later.placement = editor.PlacementPoint();
+            use(later, path);
+        });
     };
     Draw(gui, context);
     if (context.deleteRequested) editor.DeleteSelection();
@@ -446,7 +458,8 @@ void WorldOutliner::DrawEntityRow(ui::Gui& gui, Context& context, EntityID entit
                 context.selection.Select(entity);
             }
         }
-        if (selected && gui.input.keyPressed[static_cast<int>(platform::KeyCode::F2)]) StartRename(world, entity);
+        if (selected && !gui.KeyboardTaken() && gui.input.keyPressed[static_cast<int>(platform::KeyCode::F2)])
+            StartRename(gui, world, entity);
         // Dragging, dropping and the menu all belong to the tree row, so the whole row takes them.
         if (gui.BeginDragDropSource()) {
             gui.SetDragDropPayload(kPayload, &entity, sizeof(EntityID));
@@ -515,7 +528,7 @@ void WorldOutliner::DrawRowButtons(ui::Gui& gui, Context& context, EntityID enti
 
 void WorldOutliner::DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity, const std::vector<EntityID>& children) {
     core::World& world = context.world;
-    if (gui.MenuItem("Rename", "F2")) StartRename(world, entity);
+    if (gui.MenuItem("Rename", "F2")) StartRename(gui, world, entity);
     gui.Separator();
     // Each acts on the selection, which takes the row first (Paste aside).
     static constexpr struct {
@@ -533,11 +546,13 @@ void WorldOutliner::DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity,
         context.requests.PushAction(item.action);
     }
     gui.Separator();
-    if (gui.MenuItem("Save as Prefab...") && context.prefabDialog) {
-        (void)SaveAsPrefab(context, entity, context.prefabDialog(true, "Save Prefab", DefaultPrefabName(world, entity)));
+    if (gui.MenuItem("Save as Prefab...") && context.askPrefabPath) {
+        context.askPrefabPath(true, "Save Prefab", DefaultPrefabName(world, entity),
+                              [this, entity](Context& now, const std::string& path) { (void)SaveAsPrefab(now, entity, path); });
     }
-    if (gui.MenuItem("Instantiate Prefab...") && context.prefabDialog) {
-        (void)InstantiatePrefab(context, context.prefabDialog(false, "Open Prefab", std::string()));
+    if (gui.MenuItem("Instantiate Prefab...") && context.askPrefabPath) {
+        context.askPrefabPath(false, "Open Prefab", std::string(),
+                              [this](Context& now, const std::string& path) { (void)InstantiatePrefab(now, path); });
     }
     if (world.HasComponent<PrefabComponent>(entity)) {
         if (gui.MenuItem("Apply Changes to Prefab")) (void)ApplyToPrefab(context, entity);

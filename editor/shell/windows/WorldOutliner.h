@@ -43,8 +43,11 @@ public:
         CommandHistory& history;
         EditRequestQueue& requests;  // the row menu's clipboard and delete actions
         const EditorLayers* layers = nullptr;  // null: no "Move to Layer" menu
-        // The prefab file dialogs: save (true) or open; an empty answer is a cancel.
-        std::function<std::string(bool save, const std::string& title, const std::string& defaultName)> prefabDialog{};
+        // Asks for a prefab file to save (true) or open; `use` gets it with the
+        // outliner's context of that moment, now or once it is typed. Empty: none.
+        std::function<void(bool save, const std::string& title, const std::string& defaultName,
+                           std::function<void(Context&, const std::string&)> use)>
+            askPrefabPath{};
         bool deleteRequested = false;  // "Destroy Entity" or the Delete item: the editor deletes the selection
         EntityID focusEntity{};        // "Focus in Viewport": the entity the camera frames
         glm::vec3 placement{0.0f, 1.0f, 0.0f};  // where "Create Entity" puts the new entity
@@ -102,7 +105,8 @@ private:
     void DrawEntityRow(ui::Gui& gui, Context& context, EntityID entity, int depth);
     void DrawRowButtons(ui::Gui& gui, Context& context, EntityID entity, const ui::Rect& row);
     void DrawRowMenu(ui::Gui& gui, Context& context, EntityID entity, const std::vector<EntityID>& children);
-    void StartRename(core::World& world, EntityID entity);
+    // Opened by the key or menu row being handled: the box takes what is typed next, the old name selected.
+    void StartRename(ui::Gui& gui, core::World& world, EntityID entity);
     void CommitRename(Context& context, EntityID entity);
 };
 

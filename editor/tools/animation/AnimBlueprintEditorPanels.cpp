@@ -341,7 +341,8 @@ void AnimBlueprintEditorScreen::DrawProperties(ui::Gui& gui, float x, float y, f
             } else {
                 gui.TextWrapped(row);
             }
-            if (gui.Button(edit)) (void)OpenRules(i);
+            // Its first rule's parameter takes what is typed next.
+            if (gui.Button(edit) && OpenRules(i) && !t.rules.empty()) gui.OpenForTyping();
             gui.SameLine();
             if (gui.Button(remove)) {
                 (void)RemoveTransition(i);

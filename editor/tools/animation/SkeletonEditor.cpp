@@ -27,7 +27,7 @@
 #include "editor/shell/asseteditors/PreviewEditorLayout.h"
 #include "editor/shell/widgets/SideColumnItems.h"
 #include "editor/content/AssetReferenceGraph.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "platform/FileSystem.h"
 #include "world/DocumentFiles.h"
 #include "rhi/assets/ModelLoader.h"
@@ -503,23 +503,20 @@ void SkeletonEditor::DrawToolbar(ui::Gui& gui) {
         (void)RequestClose();
     }
     if (import) {
-        const std::string chosen = platform::ShowOpenFileDialog({{"Rigged Models", "*.gltf;*.glb;*.fbx"}, {"All Files", "*.*"}},
-                                                                ".", "Import Skeleton");
-        if (!chosen.empty()) {
-            const std::string relative = core::MakeCwdRelativePath(chosen);
-            // An untitled skeleton becomes the model's sidecar: a new one takes the model's bones
-            // as it opens, one already written is read first and then takes them.
-            const std::string sidecar = relative + ".zorvskel";
-            const bool fresh = Path().empty() && !platform::PathExists(sidecar);
-            if (Path().empty()) Open(sidecar);
-            if (!fresh) (void)ImportFromModel(relative);
-        }
+        (void)AskForPath({false, {{"Rigged Models", "*.gltf;*.glb;*.fbx"}, {"All Files", "*.*"}}, ".", "Import Skeleton", {}},
+                         [this](const std::string& chosen) {
+                             const std::string relative = core::MakeCwdRelativePath(chosen);
+                             // An untitled skeleton becomes the model's sidecar: a new one takes the model's bones
+                             // as it opens, one already written is read first and then takes them.
+                             const std::string sidecar = relative + ".zorvskel";
+                             const bool fresh = Path().empty() && !platform::PathExists(sidecar);
+                             if (Path().empty()) Open(sidecar);
+                             if (!fresh) (void)ImportFromModel(relative);
+                         });
     }
-    if (loadBlueprint) {
-        const std::string chosen = platform::ShowOpenFileDialog({{"Anim Blueprint", "*.zorvanimbp"}, {"All Files", "*.*"}},
-                                                                "Assets/", "Load Anim Blueprint");
-        if (!chosen.empty()) LoadAnimBlueprint(chosen);
-    }
+    if (loadBlueprint)
+        (void)AskForPath({false, {{"Anim Blueprint", "*.zorvanimbp"}, {"All Files", "*.*"}}, "Assets/", "Load Anim Blueprint", {}},
+                         [this](const std::string& chosen) { LoadAnimBlueprint(chosen); });
     if (reimport && !m_document.skeleton.source.empty()) {
         if (const std::string model = m_document.SourceToRead(Path()); !model.empty()) (void)ReimportFrom(model);
         else m_errorText = "the source lies outside the project: " + m_document.skeleton.source;

@@ -73,6 +73,8 @@ void AudioGraphEditorScreen<Model>::Draw(ui::Gui& gui) {
     if (action == AudioHeaderAction::AddNode) {
         m_paletteOpen = true;
         m_paletteAsked = true;
+        // Its palette searches what is typed next, afresh.
+        gui.OpenForTyping(ui::TypingStart::Empty);
     } else if (action == AudioHeaderAction::Render) {
         OnRenderAsked();
     }

@@ -19,12 +19,13 @@ namespace zorv::editor {
 namespace {
 
 // A sound dropped on the viewport: an entity with a sound source playing it.
-void FillSoundSource(const AssetDropSite& site, EntityID e) {
+bool FillSoundSource(const AssetDropSite& site, EntityID e, std::string& why) {
     AudioSourceComponent audio;
     audio.bus = 1;
     audio.attenuation = 1;
-    (void)CopyDroppedPath(site, audio.clip, "sound", "; the source has no clip");
+    if (!CopyDroppedPath(site, audio.clip, why)) return false;
     site.world.AddComponent(e, audio);
+    return true;
 }
 
 constexpr AssetKindBinding kAudioKinds[] = {

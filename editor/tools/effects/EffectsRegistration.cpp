@@ -27,23 +27,25 @@ namespace {
 
 // A particle system dropped on the viewport: an entity playing it. Without the
 // effects manager (a headless editor) the entity keeps its name and place only.
-void FillEffect(const AssetDropSite& site, EntityID e) {
+bool FillEffect(const AssetDropSite& site, EntityID e, std::string& why) {
+    VFXComponent effect;
+    if (!CopyDroppedPath(site, effect.path, why)) return false;
     const auto& effects = site.context.Engine().effects;
     rhi::VFXManager* vfx = effects ? effects->VfxManager() : nullptr;
-    if (!vfx) return;
+    if (!vfx) {
+        why = "no effects run here (the editor has no renderer)";
+        return false;
+    }
     const uint32_t system = vfx->LoadSystem(site.dropped);
     if (system == rhi::kNoVFXSlot) {
-        core::Log<"Editor">(core::LogLevel::Warning,
-                            "Viewport drop: effect '{}' did not load; the entity has no effect",
-                            core::LoggedName(site.dropped));
-        return;
+        why = "the effect did not load (see the log)";
+        return false;
     }
-    VFXComponent effect;
     effect.system = system;
     effect.instance = kNoHandle32;
     effect.active = true;
-    (void)CopyDroppedPath(site, effect.path, "effect", "");
     site.world.AddComponent(e, effect);
+    return true;
 }
 
 constexpr AssetKindBinding kEffectsKinds[] = {

@@ -14,7 +14,7 @@
 #include "core/Log.h"
 #include "core/PathDisplay.h"
 #include "project/ProjectManager.h"
-#include "platform/FileDialogs.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "editor/shell/viewport/CameraAndGizmo.h"
 #include "editor/shell/registry/EditorContext.h"
 #include "editor/tools/ui/WidgetHitTest.h"
@@ -201,7 +201,7 @@ void EditorUtilityWidgetPanel::RunAction(std::string name) {
         summary += (summary.empty() ? "" : " | ") + line + " -> " + result.reply;
     }
     m_running = false;
-    core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, summary);
+    core::Log<"Editor">(LogLevel::Info, "Utility widget {}: {}", name, core::LogText(summary));
     m_status = summary;
 }
 
@@ -283,11 +283,11 @@ void EditorUtilityWidgetPanel::DrawEmpty(ui::Gui& gui) {
     gui.Separator();
     gui.TextDisabled("No widget loaded.");
     gui.Spacing();
-    if (gui.SizedButton("Load Widget...", {140.0f, 24.0f})) {
-        const std::string chosen = platform::ShowOpenFileDialog({{"Widget", "*.zorvwidget"}, {"All Files", "*.*"}}, "Assets/",
-                                                                "Open Editor Utility Widget");
-        if (!chosen.empty() && !LoadWidget(chosen)) m_status = "could not load " + chosen;
-    }
+    if (gui.SizedButton("Load Widget...", {140.0f, 24.0f}))
+        (void)AskForPath({false, {{"Widget", "*.zorvwidget"}, {"All Files", "*.*"}}, "Assets/", "Open Editor Utility Widget", {}},
+                         [this](const std::string& chosen) {
+                             if (!LoadWidget(chosen)) m_status = "could not load " + chosen;
+                         });
     gui.TextWrapped(
         "Shows a .zorvwidget (UI Widget Designer) as an editor tool. A button's On Click action runs as console commands, "
         "e.g. \"editor.tool nav;editor.save\" or \"lua print('hi')\".");

@@ -348,7 +348,11 @@ bool WidgetDesignerScreen::DrawHierarchyNode(ui::Gui& gui, WidgetDesc& widget, W
     gui.SameLineAt(kButtonsX);
     char add[40];
     std::snprintf(add, sizeof(add), "+##add%p", static_cast<const void*>(&widget));
-    if (gui.Button(add)) RequestAddChild(path);
+    if (gui.Button(add)) {
+        RequestAddChild(path);
+        // Its palette searches what is typed next, afresh.
+        gui.OpenForTyping(ui::TypingStart::Empty);
+    }
     if (!path.empty()) {
         gui.SameLine();
         char remove[40];

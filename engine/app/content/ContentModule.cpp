@@ -11,6 +11,7 @@
 #include "asset/DlcConsoleCommands.h"
 #include "asset/DlcMountManager.h"
 #include "asset/DocumentCache.h"
+#include "asset/HotReloadSystem.h"
 #include "asset/VirtualFileSystem.h"
 #include "core/ConfigFile.h"
 #include "core/Log.h"
@@ -79,6 +80,8 @@ void ContentModule::AssetFileChanged(Engine& engine, const std::string& path) {
     const std::filesystem::path whole = std::filesystem::absolute(path, error);
     (void)ApplyAssetChange(engine, error ? path : whole.lexically_normal().generic_string(), AssetFileChangedRoot(),
                            AssetChangeSource::Save);
+    // What is held of it was dropped just now: the watch's report of this write reads nothing again.
+    asset::HotReloadSystem::Get().NoteOwnWrite(path);
 }
 
 }  // namespace zorv::app

@@ -370,7 +370,7 @@ int RunRenderTestScenarios(const std::string& configPath, const RenderTestHost& 
         renderer->ResetTemporalHistory();
         for (const std::string& command : s.commands) {
             const std::string reply = host.executeCommand ? host.executeCommand(command) : std::string();
-            core::Log<"App">(LogLevel::Info, "render-test [{}]: {} -> {}", s.name, command, reply);
+            core::Log<"App">(LogLevel::Info, "render-test [{}]: {} -> {}", s.name, core::LogText(command), core::LogText(reply));
         }
         const float e = s.sunElevDeg * 0.017453292f, a = s.sunAzimDeg * 0.017453292f;
         renderer->settings.sunDirection = glm::vec3(std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e));

@@ -77,11 +77,10 @@ bool DigitalHumanModule::Start(Engine& engine) {
                             "r.mh.live <key> <frame.json> - feed a live-capture frame to a registered DigitalHuman",
                             [this](const std::vector<std::string>& args) -> std::string {
                                 if (args.size() < 2) return "usage: r.mh.live <key> <frame.json>";
-                                // The frame text may have been split at its spaces.
-                                std::string text = args[1];
-                                for (size_t i = 2; i < args.size(); ++i) text += " " + args[i];
-                                return FeedLiveCapture(args[0], text);
-                            });
+                                // The frame as typed, its quotes and blanks kept.
+                                return FeedLiveCapture(args[0], args[1]);
+                            },
+                            core::ConsoleAccess::UserOnly, 1);
     console.RegisterCommand("r.mh.bind",
                             "r.mh.bind <key> <control> <morph> - let a control of any name drive a morph of the face",
                             [](const std::vector<std::string>& args) -> std::string {

@@ -35,7 +35,6 @@
 #include "editor/world/LightGizmoLines.h"
 #include "rhi/Renderer.h"
 #include "platform/FileSystem.h"
-#include "platform/FileDialogs.h"
 #include "ui/Gui.h"
 #include "app/interfaces/RenderHooks.h"
 
@@ -44,11 +43,6 @@ namespace zorv::app {
 namespace {
 void DeleteEditor(editor::EditorApp* editor) { delete editor; }
 
-// Scene dialogs start in the open project's scenes folder.
-std::string ScenesFolder() {
-    editor::ProjectManager& projects = editor::ProjectManager::Get();
-    return projects.IsOpen() ? projects.GetProject().rootDir + "/Scenes" : std::string(".");
-}
 // Each module's service to the editor's windows. Modules that start after
 // the editor and stop before it are looked up on each call.
 editor::EditorEngineServices EditorServices(Engine& engine) {
@@ -69,24 +63,7 @@ editor::EditorEngineServices EditorServices(Engine& engine) {
 void UIModule::StartEditor(Engine& engine) {
     m_editor = EditorPointer(new editor::EditorApp(), &DeleteEditor);
     editor::EditorHost host;
-    host.saveFileDialog = [](const std::string& title, const std::string& defaultName) {
-        return platform::ShowSaveFileDialog({{"Scene Files", "*.json"}, {"All Files", "*.*"}}, ScenesFolder(), title, defaultName);
-    };
-    host.openFileDialog = [](const std::string& title) {
-        return platform::ShowOpenFileDialog({{"Scene Files", "*.json;*.scene"}, {"All Files", "*.*"}}, ScenesFolder(), title);
-    };
-    host.folderDialog = [](const std::string& title) { return platform::ShowFolderDialog(".", title); };
-    host.assetFileDialog = editor::DesktopAssetFileDialog;
-    host.prefabFileDialog = [](bool save, const std::string& title, const std::string& name) {
-        const std::vector<platform::FileDialogFilter> filters = {{"Prefab", "*.prefab"}};
-        editor::ProjectManager& projects = editor::ProjectManager::Get();
-        const std::string folder = projects.IsOpen() ? projects.GetProject().rootDir : std::string(".");
-        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
-    };
-    host.layoutFileDialog = [](bool save, const std::string& title, const std::string& folder, const std::string& name) {
-        const std::vector<platform::FileDialogFilter> filters = {{"Layout Files", "*.layout.json"}};
-        return save ? platform::ShowSaveFileDialog(filters, folder, title, name) : platform::ShowOpenFileDialog(filters, folder, title);
-    };
+    host.fileDialog = editor::DesktopFileDialog;
     host.requestExit = [&engine] { engine.RequestQuit(); };
     host.fillNewScene = [](core::World& world) { editor::FillNewEditorScene(world); };
     host.registerTools = editor::RegisterEditorSubsystems;

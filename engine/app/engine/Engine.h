@@ -82,6 +82,8 @@ public:
     bool RunFrame();
     // One fixed simulation step.
     void RunFixedStep();
+    // Every module's InputStep, counted for the frame.
+    void RunInputStep();
     void ApplyKillZ();
 
     // Replaces the world's content with the scene file; false (the old scene
@@ -289,6 +291,7 @@ private:
     ui::FrameRateMeter m_frameRate;
     double m_previousFrameTime = 0.0;
     uint64_t m_totalSteps = 0;
+    uint32_t m_inputStepsThisFrame = 0;
     uint64_t m_framesCompleted = 0;
     uint64_t m_frameLimit = 0;
     bool m_fixedFrameTime = false;  // --fixed-frame-time

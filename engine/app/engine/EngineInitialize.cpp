@@ -235,10 +235,6 @@ bool Engine::CreateWindowIfNeeded() {
                      m_window.GetPixelHeight(), m_window.IsFullscreen() ? " fullscreen" : "",
                      m_window.IsVulkanCapable() ? "yes" : "no");
     m_window.SetEventCallback(MakeWindowEventHook(*this, platform::Input::Instance(), m_uiText));
-#if !defined(ZORV_RUNTIME)
-    // The editor's UI passes then show a one-frame click in the frame it came in; a game's input keeps its frames.
-    if (!m_gameMode && !m_renderTest) m_window.SetLookAheadCallback(MakeWindowLookAheadHook(*this, platform::Input::Instance()));
-#endif
     // Typed keys go through the window's event queue: without a window there is none.
     RegisterInputKeyCommand();
     ApplyPackagedIcon();

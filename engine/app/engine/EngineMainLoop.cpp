@@ -215,7 +215,8 @@ bool Engine::RunFrame() {
         if (editor && editor->HasEditor()) in.SetBlocked(editor->EditorPlayEjected());
     }
     const bool active = commands || (m_windowCreated && m_window.EventsLastPumped() > 0) ||
-                        platform::Input::Instance().AnyKeyOrButtonHeld() || (editor && editor->HasPendingInput());
+                        platform::Input::Instance().AnyKeyOrButtonHeld() || platform::Input::Instance().HasPendingEvents() ||
+                        (editor && editor->HasPendingInput());
 
     if (!m_headless && m_windowCreated && m_window.IsMinimized()) {
         platform::SleepMilliseconds(10);
@@ -245,9 +246,13 @@ bool Engine::RunFrame() {
         platform::SetShutdownActivity("Phase 3: Simulate");
         Zone zone("Phase 3: Simulate");
         const uint32_t steps = m_clock.TakeSteps(simulate, singleStep);
+        m_inputStepsThisFrame = 0;
         for (uint32_t i = 0; i < steps; ++i) {
             const uint64_t atBoundBefore = StepsAtBound();
+            // The frame's first step took its input in the input phase; each later one takes the stream's next step.
+            if (i > 0) platform::Input::Instance().NextStep();
             RunFixedStep();
+            RunInputStep();
             ++m_totalSteps;
             // A step held at its bound costs the whole bound, and so would each
             // catch-up step after it: the time they stand for is not simulated,
@@ -269,6 +274,19 @@ bool Engine::RunFrame() {
     }
 
     platform::SetShutdownActivity("the modules' frame work");
+    // A frame without a fixed step (nothing simulates, or the frame came
+    // early) has no game step to wait for: its input steps run back to back
+    // until the stream is taken, so a paused game's menus or a burst of clicks
+    // lag no frames behind.
+    if (m_inputStepsThisFrame == 0) {
+        constexpr uint32_t kMaxInputStepsWithoutAFixedStep = 64;
+        RunInputStep();
+        platform::Input& in = platform::Input::Instance();
+        while (in.HasPendingEvents() && m_inputStepsThisFrame < kMaxInputStepsWithoutAFixedStep) {
+            in.NextStep();
+            RunInputStep();
+        }
+    }
     for (const auto& module : m_modules) module->Frame(*this, m_frameDelta);
     for (const auto& module : m_modules) module->FrameDone(*this);
 
@@ -366,6 +384,11 @@ uint64_t Engine::StepsAtBound() const {
     uint64_t steps = 0;
     for (const auto& module : m_modules) steps += module->StepsAtBound();
     return steps;
+}
+
+void Engine::RunInputStep() {
+    ++m_inputStepsThisFrame;
+    for (const auto& module : m_modules) module->InputStep(*this);
 }
 
 void Engine::RunFixedStep() {

@@ -46,6 +46,12 @@ public:
     virtual bool StartsAfterInitialization() const { return false; }
     // Once per fixed simulation step, after the world's systems.
     virtual void FixedStep(Engine& engine, double step) {}
+    // After each step of the input state (platform::Input): each fixed step's,
+    // after the step, or, in a frame that holds none, the frame's and those
+    // that follow it until the stream is taken, before Frame. Menus and
+    // screens read their keys and clicks here, so they see every press of a
+    // slow frame's steps, in order.
+    virtual void InputStep(Engine& engine) {}
     // Once per frame, after the simulation phase.
     virtual void Frame(Engine& engine, double frameDelta) {}
     // The render phase of a frame.

@@ -46,7 +46,7 @@ void ExecQueue::Run(uint64_t framesCompleted) {
                                      command);
             }
             m_resumeFrame = framesCompleted + static_cast<uint64_t>(n < 2 ? 1 : n);
-            core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", command, m_resumeFrame);
+            core::Log<"App">(LogLevel::Info, "--exec: {} (resumes at frame {})", core::LogText(command), m_resumeFrame);
             return;
         }
         std::string reply = core::ConsoleSystem::Instance().Execute(command);
@@ -61,12 +61,13 @@ void ExecQueue::Run(uint64_t framesCompleted) {
             const size_t end = std::min(reply.find('\n', start), reply.size());
             const std::string_view piece = std::string_view(reply).substr(start, end - start);
             if (start == 0) {
-                core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", shown, piece);
+                core::Log<"App">(LogLevel::Info, "--exec: {} -> {}", core::LogText(shown), core::LogText(piece));
             } else if (spent + piece.size() > core::kMaxLogMessageBytes) {
-                core::Log<"App">(LogLevel::Info, "--exec: {} | [{} more bytes of the reply cut]", shown, reply.size() - start);
+                core::Log<"App">(LogLevel::Info, "--exec: {} | [{} more bytes of the reply cut]", core::LogText(shown),
+                                 reply.size() - start);
                 break;
             } else {
-                core::Log<"App">(LogLevel::Info, "--exec: {} | {}", shown, piece);
+                core::Log<"App">(LogLevel::Info, "--exec: {} | {}", core::LogText(shown), core::LogText(piece));
             }
             spent += piece.size() + 1;
             start = end + 1;

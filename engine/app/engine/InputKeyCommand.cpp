@@ -27,8 +27,7 @@ constexpr size_t kMaxTypedBytes = 256;
 
 std::string TextCommand(const std::vector<std::string>& args) {
     if (args.empty()) return "usage: input.text <text>";
-    std::string text = args[0];  // blanks between words arrive as several words
-    for (size_t i = 1; i < args.size(); ++i) text += " " + args[i];
+    const std::string& text = args[0];  // the rest of the line as typed
     if (text.size() > kMaxTypedBytes) return "error: the text is too long";
     if (!platform::PushTextInputEvent(text)) return "error: the text could not be queued";
     return "typed " + text;
@@ -109,7 +108,8 @@ void RegisterInputKeyCommand() {
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.key", "input.key <key> down|up: a key event as if typed (the window's event queue)", KeyCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
-        "input.text", "input.text <text>: text typed into the focused field (the window's event queue)", TextCommand);
+        "input.text", "input.text <text>: text typed into the focused field (the window's event queue)", TextCommand,
+        core::ConsoleAccess::UserOnly, 0);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.drop", "input.drop <x> <y> <path>: a file dropped on the window at those pixels (the window's event queue)",
         DropCommand);

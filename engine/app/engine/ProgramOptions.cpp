@@ -35,6 +35,7 @@ constexpr ProgramOption kOptions[] = {
     {"headless", "", "run without a window or rendering", kPlayers},
     {"scene", "<file>", "the scene to load instead of the project's start scene", kAll},
     {"pak", "<file.pak>", "mount a packaged game's pak and play its project", kAll},
+    {"launched-from", "<folder>", "the folder run.sh was started in: later relative paths mean that folder", kPlayers},
     {"frames", "<n>", "quit after n frames", kAll},
     {"exec", "<commands>", "console commands to run at start, separated by ';' (\"wait N\" waits N frames)", kAll},
     {"fixed-frame-time", "", "advance the simulation by a fixed step every frame", kAll},
@@ -126,7 +127,8 @@ std::string ProgramHelpText(Program program, const std::string& programName) {
     const std::uint8_t bit = ProgramBit(program);
     for (const ProgramOption& option : kOptions) {
         if ((option.programs & bit) == 0) continue;
-        std::string form = "  --" + std::string(option.name);
+        // Help is "-h" as well, as on every command line.
+        std::string form = (option.name == "help" ? "  -h, --" : "  --") + std::string(option.name);
         if (option.value.starts_with('[')) form += option.value;
         else if (!option.value.empty()) form += "=" + std::string(option.value);
         form.resize(std::max<size_t>(form.size() + 2, 44), ' ');
@@ -136,13 +138,26 @@ std::string ProgramHelpText(Program program, const std::string& programName) {
     return text;
 }
 
+bool IsHelpRequest(const core::CommandLine& commandLine) {
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    return std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-help" || a == "-h"; });
+}
+
 void WarnUnknownOptions(const core::CommandLine& commandLine) {
+    // Each named as it was written: "-x" given with one dash is "-x".
     std::set<std::string> names;
-    for (const auto& [name, value] : commandLine.Options()) names.insert(name);
-    for (const std::string& flag : commandLine.Flags()) names.insert(flag);
-    for (const std::string& name : names) {
+    for (const auto& [name, value] : commandLine.Options()) names.insert("--" + name);
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    for (const std::string& flag : commandLine.Flags()) {
+        const bool single = std::find(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(), "-" + flag) !=
+                            arguments.end();
+        names.insert((single ? "-" : "--") + flag);
+    }
+    for (const std::string& written : names) {
+        const std::string name = written.substr(written.find_first_not_of('-'));
         if (IsKnown(name) || core::CVarRegistry::Instance().Find(name)) continue;
-        core::Log<"App">(LogLevel::Warning, "Unknown option '--{}' ignored; --help lists the options", name);
+        core::Log<"App">(LogLevel::Warning, "Unknown option '{}' ignored; --help lists the options", written);
     }
 }
 

@@ -18,6 +18,9 @@ Program CurrentProgram(const core::CommandLine& commandLine);
 // What "--help" prints for `program` (named as it was started): a usage line, then its options one a line.
 std::string ProgramHelpText(Program program, const std::string& programName);
 
+// "--help" or "-h" anywhere after the program's name.
+bool IsHelpRequest(const core::CommandLine& commandLine);
+
 // Logs at Warning, once each, every option and flag on the command line that
 // no program takes and no console variable is named after; the start goes on.
 void WarnUnknownOptions(const core::CommandLine& commandLine);

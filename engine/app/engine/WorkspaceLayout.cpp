@@ -35,9 +35,10 @@ std::string AbsoluteNormal(const fs::path& path) {
 
 bool IsInstallLayout(std::string_view executableDirectory) { return platform::IsInstalledProgramFolder(executableDirectory); }
 
+constexpr const char* kPathOptions[] = {"project", "package",     "out",  "scene",   "screenshot",
+                                       "pak",     "runtime-exe", "cook", "cook-out"};
+
 void MakePathOptionsAbsolute(std::string_view baseDirectory) {
-    static constexpr const char* kPathOptions[] = {"project", "package",     "out",  "scene",   "screenshot",
-                                                   "pak",     "runtime-exe", "cook", "cook-out"};
     core::CommandLine& commandLine = core::CommandLine::Instance();
     const fs::path base{std::string(baseDirectory)};
     for (const char* name : kPathOptions) {
@@ -47,6 +48,29 @@ void MakePathOptionsAbsolute(std::string_view baseDirectory) {
         if (path.is_absolute()) continue;
         commandLine.Set(name, (base / path).lexically_normal().generic_string());
     }
+}
+
+void MakeLaunchedPathsAbsolute() {
+    core::CommandLine& commandLine = core::CommandLine::Instance();
+    const std::optional<std::string> from = commandLine.Get("launched-from");
+    if (!from || from->empty() || from->front() != '/') return;
+    const std::vector<std::string>& arguments = commandLine.Arguments();
+    // Where an option was given last: its value is the one the options keep.
+    const auto lastAt = [&arguments](std::string_view name) -> std::ptrdiff_t {
+        const std::string prefix = "--" + std::string(name) + "=";
+        for (std::size_t i = arguments.size(); i-- > 1;)
+            if (arguments[i].starts_with(prefix)) return static_cast<std::ptrdiff_t>(i);
+        return -1;
+    };
+    const std::ptrdiff_t launcher = lastAt("launched-from");
+    static constexpr const char* kFileOptions[] = {"server-identity", "online-api-key-file"};
+    const auto absolute = [&](const char* name) {
+        const std::optional<std::string> value = commandLine.Get(name);
+        if (!value || value->empty() || value->front() == '/' || lastAt(name) < launcher) return;
+        commandLine.Set(name, (fs::path(*from) / *value).lexically_normal().generic_string());
+    };
+    for (const char* name : kPathOptions) absolute(name);
+    for (const char* name : kFileOptions) absolute(name);
 }
 
 void ResolveWorkspaceLayoutInto(WorkspaceLayout& layout, std::string executableDirectory) {

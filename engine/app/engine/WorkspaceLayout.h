@@ -25,6 +25,11 @@ bool IsInstallLayout(std::string_view executableDirectory);
 
 // Rewrites the relative path options of the command line against the base.
 void MakePathOptionsAbsolute(std::string_view baseDirectory);
+// A packaged game's run.sh starts the game in the game's folder and names the
+// one it was started from ("--launched-from"): the path options given after
+// that, the caller's own, are made absolute against it, so relative paths on
+// run.sh's command line mean the caller's folder.
+void MakeLaunchedPathsAbsolute();
 
 const std::string& GetSamplesRoot();
 void SetSamplesRoot(std::string root);

@@ -20,6 +20,7 @@
 #include "core/JobSystem.h"
 #include "core/Log.h"
 #include "core/RegistrationRefusals.h"
+#include "platform/FileSystem.h"
 #include "diagnostics/SymbolStaging.h"
 #include "project/ContentPackInstall.h"
 
@@ -28,10 +29,18 @@ namespace {
 
 using core::LogLevel;
 
+// Where a commandlet keeps its log. The packager's goes where the engine keeps
+// its own, beside the program (or in the user's folder for an installed
+// engine): the editor's Build starts it in the project's folder, which must
+// not gain a Saved folder of its making.
+enum class CommandletLog { WorkingFolder, Program };
+
 // False when a registry refused something: the commandlet would run without it.
-bool StartCommandletLog() {
+bool StartCommandletLog(CommandletLog where = CommandletLog::WorkingFolder) {
     const WorkspaceLayout& layout = GetWorkspaceLayout();
-    const std::string folder = layout.installLayout ? layout.savedDirectory + "/Logs" : std::string("Saved/Logs");
+    const std::string folder = layout.installLayout              ? layout.savedDirectory + "/Logs"
+                               : where == CommandletLog::Program ? platform::GetExecutableDirectory() + "/Saved/Logs"
+                                                                 : std::string("Saved/Logs");
     // A commandlet runs on even when its log file cannot be opened.
     (void)core::Logger::Initialize(folder);
     WarnUnknownOptions(core::CommandLine::Instance());
@@ -86,7 +95,7 @@ int RunAddPack(const EngineOptions& options) {
 }
 
 int RunPackage(const EngineOptions& options, const char* programPath) {
-    if (!StartCommandletLog()) return 1;
+    if (!StartCommandletLog(CommandletLog::Program)) return 1;
     if (!ParseCookOptions(options)) return 1;
     CommandletJobs jobs;
     asset::InstallProductionCookers();
@@ -102,9 +111,9 @@ int RunPackage(const EngineOptions& options, const char* programPath) {
     // The runtime's and its libraries' debug information, filed by build id for its minidumps.
     package.onDebugInformationSplit = [](const std::string& runtime, const std::string& debugFile, const std::string& symbols) {
         if (const std::optional<std::string> staged = core::StageSymbolFile(runtime, debugFile, symbols))
-            std::printf("  Staged symbols: %s\n", staged->c_str());
+            core::Log<"App">(core::LogLevel::Info, "  Staged symbols: {}", *staged);
         else
-            std::printf("  Warning: symbol staging failed for %s\n", debugFile.c_str());
+            core::Log<"App">(core::LogLevel::Warning, "  Warning: symbol staging failed for {}", debugFile);
     };
     return asset::PackageGame(package);
 }
@@ -115,7 +124,7 @@ int RunEngineMain(int argc, char** argv) {
     core::CommandLine& commandLine = core::CommandLine::Instance();
     commandLine.Parse(argc, argv);
     // Before anything starts: no window, no server, no folder made.
-    if (commandLine.Has("help")) {
+    if (IsHelpRequest(commandLine)) {
         const std::string name = argc > 0 && argv[0] && *argv[0] ? std::filesystem::path(argv[0]).filename().string()
                                                                  : std::string("ZorvEngine");
         std::fputs(ProgramHelpText(CurrentProgram(commandLine), name).c_str(), stdout);
@@ -124,6 +133,7 @@ int RunEngineMain(int argc, char** argv) {
     // Every mode and commandlet reads the file kinds.
     (void)RegisterBuiltInAssetKinds(asset::AssetKinds());
     // The layout rewrites relative path options once; everything later reads the typed options.
+    MakeLaunchedPathsAbsolute();
     ResolveWorkspaceLayout();
     SetEngineOptions(ReadEngineOptions(commandLine));
     const EngineOptions& options = GetEngineOptions();

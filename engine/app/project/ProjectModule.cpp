@@ -183,6 +183,12 @@ bool ProjectModule::Start(Engine& engine) {
         if (!project.empty()) core::Log<"App">(LogLevel::Info, "Derived project '{}' from pak '{}'", project, pakPath);
     }
     // Where the editor would load it at its creation: opening a project rewrites the list.
+    // A packaged game is no editor: the list of the editor's projects is none of its business.
+#if defined(ZORV_RUNTIME)
+    editor::ProjectManager::Get().KeepRecentProjects(false);
+#else
+    editor::ProjectManager::Get().KeepRecentProjects(pakPath.empty());
+#endif
     editor::ProjectManager::Get().LoadRecentProjects();
     if (project.empty()) {
         core::Log<"App">(LogLevel::Info, "No --project supplied; engine running with empty world.");
@@ -295,6 +301,10 @@ void ProjectModule::FixedStep(Engine& engine, double step) {
     m_gameModule->Update(step);
 }
 
+void ProjectModule::InputStep(Engine&) {
+    if (m_gameModule) m_gameModule->InputStep();
+}
+
 void ProjectModule::Frame(Engine& engine, double frameDelta) {
     if (!m_gameModule) return;
     m_gameModule->DrawHud();
@@ -336,7 +346,7 @@ void ProjectModule::RunProjectStartupCommands() {
         // The project is content: settings and display commands only, what a script's zorv.exec may run.
         const core::ContentLineResult result = console.ExecuteContent(command, "a project's start-up commands");
         core::Log<"App">(result.refused.empty() ? LogLevel::Info : LogLevel::Warning, "project startup: {} -> {}",
-                         platform::WithoutUrlQueries(command), result.reply);
+                         platform::WithoutUrlQueries(command), core::LogText(result.reply));
     }
 }
 

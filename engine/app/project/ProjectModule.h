@@ -49,6 +49,7 @@ public:
 
     // The running game module's steps of the frame loop.
     void FixedStep(Engine& engine, double step) override;
+    void InputStep(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     // Shuts the game module down while every service it was given is alive.
     StopStage GetStopStage() const override { return StopStage::EndOfRun; }

@@ -87,7 +87,8 @@ bool PythonModule::Start(Engine& engine) {
             "python", "Run Python in the engine's interpreter: python <code>",
             [this, &engine](const std::vector<std::string>& args) {
                 return RunPythonConsoleCommand(StartOnFirstUse(engine), args);
-            });
+            },
+            core::ConsoleAccess::UserOnly, 0);
         return true;
     }
     if (!StartInterpreter(engine)) return true;
@@ -96,7 +97,8 @@ bool PythonModule::Start(Engine& engine) {
     engine.SetPythonInterpreter(python);
     core::ConsoleSystem::Instance().RegisterCommand(
         "python", "Run Python in the engine's interpreter: python <code>",
-        [python](const std::vector<std::string>& args) { return RunPythonConsoleCommand(python, args); });
+        [python](const std::vector<std::string>& args) { return RunPythonConsoleCommand(python, args); },
+        core::ConsoleAccess::UserOnly, 0);
     return true;
 }
 

@@ -22,7 +22,8 @@ void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::Mob
     renderer.SetMobileTier(profile.radiant);
 }
 
-std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile) {
+std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile,
+                                       bool liteInUse) {
     core::ConsoleSystem& console = core::ConsoleSystem::Instance();
     const std::vector<std::string> lines = platform::MobileRenderProfileToCVars(profile);
     std::uint32_t ran = 0;
@@ -39,12 +40,16 @@ std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform
     if (!missing.empty())
         core::Log<"App">(core::LogLevel::Info, "Mobile render tier: this renderer has no {}; left as they are", missing);
     const auto onOff = [](bool on) { return on ? "on" : "off"; };
+    // The tier asks for the lite shader; a device without bindless texturing draws with the full one.
+    const char* lite = liteInUse                  ? "on"
+                       : profile.liteSceneShader ? "off (no bindless texturing: full shader in use)"
+                                                 : "off";
     core::Log<"App">(core::LogLevel::Info,
                      "Mobile render tier {}: scale {:.2f}, shadows {}px, lite scene shader {}, radiant {}, taa {}, "
                      "bloom {}, ssr {}, godrays {}, aerial {}, post-fx {} ({} console commands; --mobile-tier=off "
                      "restores desktop)",
                      platform::MobileTierName(tier), profile.renderScale, profile.shadowResolution,
-                     onOff(profile.liteSceneShader), onOff(profile.radiant), onOff(profile.taa), onOff(profile.bloom),
+                     lite, onOff(profile.radiant), onOff(profile.taa), onOff(profile.bloom),
                      onOff(profile.ssr), onOff(profile.volumetricFog), onOff(profile.aerialPerspective),
                      onOff(profile.postEffects), ran);
     return ran;

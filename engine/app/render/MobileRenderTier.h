@@ -15,8 +15,10 @@ namespace zorv::app {
 // Before Renderer::Initialize: shadow-map sizes and the scene shader of the tier.
 void ConfigureRendererForMobileTier(rhi::Renderer& renderer, const platform::MobileRenderProfile& profile);
 // After it: runs the profile's console lines whose commands the renderer
-// registered (the others are named in one line) and logs the tier; returns
-// the number of lines run.
-std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile);
+// registered (the others are named in one line) and logs the tier, with the
+// scene shader the renderer really built (`liteInUse`); returns the number of
+// lines run.
+std::uint32_t ApplyMobileRenderProfile(platform::MobileTier tier, const platform::MobileRenderProfile& profile,
+                                       bool liteInUse);
 
 }  // namespace zorv::app

@@ -14,6 +14,7 @@
 #include "app/render/DefaultScene.h"
 #include "app/engine/GameViewport.h"
 #include "app/render/MobileRenderTier.h"
+#include "diagnostics/CrashReporter.h"
 #include "app/engine/Engine.h"
 #include "app/engine/ModuleRegistry.h"
 #include "app/interfaces/FrameCaps.h"
@@ -102,7 +103,8 @@ bool RenderModule::Start(Engine& engine) {
         if (m_renderer->Initialize(window.GetSDLWindow(), static_cast<uint32_t>(window.GetPixelWidth()),
                                    static_cast<uint32_t>(window.GetPixelHeight()))) {
             core::Log<"Rendering">(LogLevel::Info, "Renderer initialized (Vulkan)");
-            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile);
+            core::CrashReporter::SetGpuName(m_renderer->DeviceName());
+            if (tier) (void)ApplyMobileRenderProfile(mobileTier, profile, m_renderer->IsSceneShaderLite());
         } else {
             m_renderer.reset();
             rhi::SetBeforePipelineCompileHook({});
@@ -246,7 +248,7 @@ void RenderModule::Render(Engine& engine) {
         // Where every frame is waited for before it is shown (a software device), the editor's scene is drawn
         // first and its UI then takes what came meanwhile: a click is drawn by the frame it came in.
         if (ui && ui->HasEditor() && engine.IsWindowCreated() && m_renderer->SubmitSceneAhead())
-            engine.GetWindow().HandAheadWaitingEvents();
+            engine.GetWindow().PumpInputEvents();
         core::ScopedZone zone("UI build");
         m_overlayStep(*m_renderer);
     }

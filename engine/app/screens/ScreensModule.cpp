@@ -1,5 +1,7 @@
 #include "app/screens/ScreensModule.h"
 
+#include <algorithm>
+
 #include "app/content/AssetFileChanges.h"
 #include "app/engine/Engine.h"
 #include "app/screens/FloatingNumberOverlay.h"
@@ -35,6 +37,10 @@ using core::LogLevel;
 namespace {
 
 constexpr uint8_t kFirstNamedScreenId = 64;
+// The engine's own menus stand below the ids scripts fill: however many menus
+// scripts define, Settings and Voice are still there.
+constexpr uint8_t kSettingsMenuId = 62;
+constexpr uint8_t kVoiceMenuId = 63;
 
 }  // namespace
 
@@ -119,25 +125,27 @@ void ScreensModule::StartSettings(Engine& engine) {
 
 void ScreensModule::StopSettings() { m_settings.reset(); }
 
-void ScreensModule::Frame(Engine& engine, double frameDelta) {
-    if (m_manager) {
-        platform::Input& input = platform::Input::Instance();
-        const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
-        ToggleConsole();
-        m_manager->SetPointerMapping({mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY});
-        (void)m_manager->HandleInput(input);
-        UpdateMenuInput(engine);
-        // The widget layer takes the press of the left button, in design units.
-        const bool leftDown = input.IsMouseButtonDown(platform::MouseButton::Left);
-        if (leftDown && !m_leftWasDown) {
-            float wx = 0.0f, wy = 0.0f, cx = 0.0f, cy = 0.0f;
-            input.GetMousePosition(wx, wy);
-            WindowToCanvas(mapping, wx, wy, cx, cy);
-            (void)m_widgetLayer.HandleClick(cx, cy);
-        }
-        m_leftWasDown = leftDown;
-        m_manager->Update(frameDelta);
+void ScreensModule::InputStep(Engine& engine) {
+    if (!m_manager) return;
+    platform::Input& input = platform::Input::Instance();
+    const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
+    ToggleConsole();
+    m_manager->SetPointerMapping({mapping.scaleX, mapping.scaleY, mapping.offsetX, mapping.offsetY});
+    (void)m_manager->HandleInput(input);
+    UpdateMenuInput(engine);
+    // The widget layer takes the press of the left button where it was pressed, in design units.
+    const bool leftDown = input.IsMouseButtonDown(platform::MouseButton::Left);
+    if (leftDown && !m_leftWasDown) {
+        float wx = 0.0f, wy = 0.0f, cx = 0.0f, cy = 0.0f;
+        input.GetMouseButtonPressPosition(platform::MouseButton::Left, wx, wy);
+        WindowToCanvas(mapping, wx, wy, cx, cy);
+        (void)m_widgetLayer.HandleClick(cx, cy);
     }
+    m_leftWasDown = leftDown;
+}
+
+void ScreensModule::Frame(Engine& engine, double frameDelta) {
+    if (m_manager) m_manager->Update(frameDelta);
     if (m_settings) m_settings->Apply();
 }
 
@@ -162,14 +170,16 @@ void ScreensModule::UpdateMenuInput(Engine& engine) {
     const bool backPressed = back && !m_prevMenuBack;
     m_prevMenuBack = back;
     screens::Screen* top = m_manager->GetTopScreen();
-    if (!top || m_named.empty()) return;
-    for (const NamedScreen& named : m_named) {
-        if (named.id != top->id) continue;
-        const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
-        dynamic_cast<screens::MenuScreen*>(top)->HandleMenuInput(input, mapping.scaleX, mapping.scaleY, mapping.offsetX,
-                                                                mapping.offsetY, backPressed);
-        return;
-    }
+    if (!top || !IsOwnMenu(top->id)) return;
+    const CanvasMapping mapping = ComputeCanvasMapping(engine.GetGameViewportRect());
+    dynamic_cast<screens::MenuScreen*>(top)->HandleMenuInput(input, mapping.scaleX, mapping.scaleY, mapping.offsetX,
+                                                            mapping.offsetY, backPressed);
+}
+
+bool ScreensModule::IsOwnMenu(uint8_t id) const {
+    if ((id == kSettingsMenuId || id == kVoiceMenuId) && dynamic_cast<screens::MenuScreen*>(m_manager->GetScreen(id)))
+        return true;
+    return std::any_of(m_named.begin(), m_named.end(), [id](const NamedScreen& named) { return named.id == id; });
 }
 
 screens::MenuScreen* ScreensModule::FindNamedScreen(const std::string& name) const {
@@ -216,25 +226,27 @@ void ScreensModule::Back() {
 
 bool ScreensModule::TopMenuLeavesBackToHost() const {
     const screens::Screen* top = m_manager ? m_manager->GetTopScreen() : nullptr;
-    if (!top) return false;
-    for (const NamedScreen& named : m_named) {
-        if (named.id != top->id) continue;
-        const auto* menu = dynamic_cast<const screens::MenuScreen*>(top);
-        return menu && !menu->onBack;
-    }
-    return false;
+    if (!top || !IsOwnMenu(top->id)) return false;
+    const auto* menu = dynamic_cast<const screens::MenuScreen*>(top);
+    return menu && !menu->onBack;
+}
+
+screens::MenuScreen* ScreensModule::BuiltInMenu(uint8_t id, const char* title) {
+    if (auto* found = dynamic_cast<screens::MenuScreen*>(m_manager->GetScreen(id))) return found;
+    auto menu = std::make_unique<screens::MenuScreen>(id, title, 0.85f);
+    screens::MenuScreen* made = menu.get();
+    return m_manager->Register(std::move(menu)) ? made : nullptr;
 }
 
 bool ScreensModule::ShowSettingsMenu(bool push) {
     if (!m_manager || !m_settings) return false;
-    uint8_t id = 0;
-    screens::MenuScreen* menu = FindOrCreateNamedMenu("engine.settings", "SETTINGS", 0.85f, id);
+    screens::MenuScreen* menu = BuiltInMenu(kSettingsMenuId, "SETTINGS");
     if (!menu) return false;
     m_settings->BuildMenu(*menu, [this] { Back(); });
     if (push) {
-        m_manager->PushScreen(id);
+        m_manager->PushScreen(kSettingsMenuId);
     } else {
-        m_manager->SwitchTo(id);
+        m_manager->SwitchTo(kSettingsMenuId);
     }
     return true;
 }
@@ -267,15 +279,14 @@ void ScreensModule::PlayStateChanged(Engine&, bool playing) {
 
 bool ScreensModule::ShowVoiceMenu(VoiceControl* control, bool push) {
     if (!m_manager || !control) return false;
-    uint8_t id = 0;
-    screens::MenuScreen* menu = FindOrCreateNamedMenu("voice", "VOICE", 0.85f, id);
+    screens::MenuScreen* menu = BuiltInMenu(kVoiceMenuId, "VOICE");
     if (!menu) return false;
     // Bound on every show, so the device list is read again.
     control->BindMenu(*menu, [this] { Back(); });
     if (push) {
-        m_manager->PushScreen(id);
+        m_manager->PushScreen(kVoiceMenuId);
     } else {
-        m_manager->SwitchTo(id);
+        m_manager->SwitchTo(kVoiceMenuId);
     }
     return true;
 }

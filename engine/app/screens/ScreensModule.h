@@ -41,6 +41,8 @@ public:
     bool Start(Engine& engine) override;
     // "screen.saveload"; it answers "no screen manager" until the screens start.
     void RegisterCommands(Engine& engine, CommandBlock block, ModuleCommands& commands) override;
+    // The top screen's keys and clicks of the step, the console's key and the widgets' clicks.
+    void InputStep(Engine& engine) override;
     void Frame(Engine& engine, double frameDelta) override;
     void Stop(Engine& engine) override;
     // Puts the network session's notice (a full server, when it is asked again) on the HUD.
@@ -63,11 +65,12 @@ public:
     screens::ScreenManager* Manager() const override { return m_manager.get(); }
     GameSettings* Settings() const override { return m_settings.get(); }
 
-    // The settings menu ("engine.settings"), created on first use; pushed, or
-    // switched to when push is false. False without screens or settings.
+    // The settings menu, created on first use at an id of its own (no script's
+    // menus can take it); pushed, or switched to when push is false. False
+    // without screens or settings.
     bool ShowSettingsMenu(bool push) override;
-    // The voice menu ("voice"), created on first use and refilled by the voice
-    // settings on every show. False without screens or voice settings.
+    // The voice menu, created on first use at an id of its own and refilled by
+    // the voice settings on every show. False without screens or voice settings.
     bool ShowVoiceMenu(VoiceControl* control, bool push);
     // With the voice module's settings.
     bool ShowVoiceMenu(Engine& engine, bool push) override;
@@ -91,6 +94,10 @@ private:
         uint8_t id;
     };
     void StartManager(Engine& engine);
+    // The engine's own menu at its fixed id, made on first use.
+    screens::MenuScreen* BuiltInMenu(uint8_t id, const char* title);
+    // A menu this module made: a script's named one or the engine's own.
+    bool IsOwnMenu(uint8_t id) const;
     // The widget layer's image widgets get their textures through the renderer.
     void InstallImageResolver(Engine& engine);
     void ToggleConsole();

@@ -59,7 +59,19 @@ bool ScriptModule::Start(Engine& engine) {
     scripting::ScriptEngine* scripts = m_scripts.get();
     core::ConsoleSystem::Instance().RegisterCommand(
         "lua", "Run Lua in the game's script state: lua <code>",
-        [scripts](const std::vector<std::string>& args) { return RunLuaConsoleCommand(scripts, args); });
+        [scripts](const std::vector<std::string>& args) { return RunLuaConsoleCommand(scripts, args); },
+        core::ConsoleAccess::UserOnly, 0);
+#else
+    // The game's own scripts run here; what is typed into a packaged game's console never does.
+    core::ConsoleSystem::Instance().RegisterCommand(
+        "exec", "Execute a Lua script file: exec <path> (a packaged game's console runs no scripts)",
+        [](const std::vector<std::string>& args) {
+            if (args.empty()) return std::string("Usage: exec <script.lua>");
+            core::Log<"Core">(core::LogLevel::Warning,
+                              "exec: cannot run script '{}': a packaged game's console runs no scripts", args[0]);
+            return "exec failed: a packaged game's console runs no scripts; the game's own scripts run as it ships them (" +
+                   args[0] + " not run)";
+        });
 #endif
     return true;
 }

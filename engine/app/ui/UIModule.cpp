@@ -86,10 +86,12 @@ void UIModule::Stop(Engine& engine) {
     m_font.reset();
 }
 
-void UIModule::ReadInput(ui::GuiInput& input, bool firstPass, bool eventsAhead) {
+void UIModule::ReadInput(ui::GuiInput& input, bool firstPass) {
     platform::Input& in = platform::Input::Instance();
     // The frame's share of the queued events, in order; the rest wait for the next frame.
     m_inputQueue.Push(in.TakeEvents());
+    // Keys typed after a field opened for typing wait for the frame that draws it.
+    m_inputQueue.HoldKeyboard(m_gui->TypingWaitsForField());
     m_inputQueue.BuildFrame(input);
     std::array<bool, platform::kKeyCodeCount> keys{};
     for (int k = 1; k < platform::kKeyCodeCount; ++k) keys[static_cast<size_t>(k)] = in.IsKeyDownUnblocked(static_cast<platform::KeyCode>(k));
@@ -98,8 +100,8 @@ void UIModule::ReadInput(ui::GuiInput& input, bool firstPass, bool eventsAhead) 
                                          in.IsMouseButtonDownUnblocked(platform::MouseButton::Middle)};
     float x = 0.0f, y = 0.0f;
     in.GetMousePosition(x, y);
-    // The device's state has yet to read what the window handed the queue ahead.
-    if (!eventsAhead) m_inputQueue.SyncHeld(keys, buttons, x, y);
+    // The UI takes the stream ahead of the game's input state: that state is the device's only once it took it all.
+    if (!in.HasPendingEvents()) m_inputQueue.SyncHeld(keys, buttons, x, y);
     input.drops.clear();
     if (!firstPass) return;
     for (const platform::Input::DroppedFile& drop : in.GetDroppedFiles()) input.drops.push_back({drop.path, drop.x, drop.y});
@@ -133,14 +135,16 @@ void UIModule::SubmitOverlay(Engine& engine, rhi::Renderer& renderer) {
     // changes is drawn by the frame after it. Those frames run back to back here
     // and only the settled one is drawn, so a click is shown by the frame it came
     // in: a drawn frame costs far more than a pass of the UI on a slow device.
+    // A burst (eight quick clicks, two passes each) and what follows it are
+    // taken within two frames.
 #if defined(ZORV_RUNTIME)
     constexpr uint32_t kMaxPasses = 1;
 #else
-    constexpr uint32_t kMaxPasses = 4;
+    constexpr uint32_t kMaxPasses = 12;
 #endif
     for (uint32_t pass = 0; pass < kMaxPasses; ++pass) {
         ui::GuiInput input;
-        ReadInput(input, pass == 0, engine.IsWindowCreated() && window.EventsHandedAhead() > 0);
+        ReadInput(input, pass == 0);
         m_gui->NewFrame(input, w, h);
 #if !defined(ZORV_RUNTIME)
         // The frame's time passes in its first pass only.

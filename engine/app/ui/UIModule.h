@@ -96,9 +96,8 @@ public:
     void OpenFirstEditorProject(Engine& engine) override;
 
 private:
-    // The next share of the queued events; files dropped go to the frame's first pass only. `eventsAhead`:
-    // the queue holds events the device's state has not read yet, so the held keys and buttons are the queue's.
-    void ReadInput(ui::GuiInput& input, bool firstPass, bool eventsAhead);
+    // The next share of the queued events; files dropped go to the frame's first pass only.
+    void ReadInput(ui::GuiInput& input, bool firstPass);
     void Queue(rhi::Renderer& renderer);
     void StartEditor(Engine& engine);
     void StopEditor(Engine& engine);

@@ -4,27 +4,52 @@
 
 namespace zorv::core::crash {
 
+namespace {
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGSEGV: return "SIGSEGV";
+        case SIGBUS: return "SIGBUS";
+        case SIGFPE: return "SIGFPE";
+        case SIGILL: return "SIGILL";
+        case SIGABRT: return "SIGABRT";
+        case SIGTRAP: return "SIGTRAP";
+        default: return nullptr;
+    }
+}
+
+const char* SignalCause(int signal, int code, bool stackOverflow) {
+    // A code of zero or below: the signal was sent (kill, raise, abort), not raised by a fault.
+    if (signal == SIGABRT) return "abort";
+    if (code == SI_USER) return "sent by another process";
+    if (code <= 0) return signal == SIGTRAP ? "raised by the program: a fatal error" : "raised by the program";
+    if (signal == SIGTRAP) return "breakpoint";
+    switch (signal) {
+        case SIGSEGV:
+            if (stackOverflow) return "stack overflow";
+            return code == SEGV_ACCERR ? "access not permitted" : "address not mapped";
+        case SIGBUS: return code == BUS_ADRALN ? "misaligned address" : "bus error";
+        case SIGFPE:
+            switch (code) {
+                case FPE_INTDIV: return "integer divide by zero";
+                case FPE_INTOVF: return "integer overflow";
+                case FPE_FLTDIV: return "floating-point divide by zero";
+                default: return "floating-point exception";
+            }
+        case SIGILL: return code == ILL_PRVOPC ? "privileged instruction" : "illegal instruction";
+        default: return "fatal signal";
+    }
+}
+
+}  // namespace
+
 void SetExceptionType(CrashRecord& record, int signal, int code, bool stackOverflow) {
     FixedText type(record.exceptionType, sizeof(record.exceptionType));
-    std::uint32_t windowsCode = 0;
-    if (signal == SIGSEGV && stackOverflow) {
-        type.Add("StackOverflow");
-    } else if (signal == SIGSEGV || signal == SIGBUS) {
-        type.Add("AccessViolation");
-    } else if (signal == SIGFPE && code == FPE_INTDIV) {
-        type.Add("DivideByZero");
-    } else {
-        switch (signal) {
-            case SIGILL: windowsCode = 0xC000001D; break;  // illegal instruction
-            case SIGABRT: windowsCode = 0x40000015; break; // fatal application exit
-            case SIGFPE: windowsCode = 0xC0000090; break;  // floating-point invalid operation
-            case SIGTRAP: windowsCode = 0x80000003; break; // breakpoint
-            default: windowsCode = 0xE0000000u | static_cast<std::uint32_t>(signal); break;
-        }
-        type.Add("Unknown (0x").AddHex(windowsCode, 8).Add(")");
-    }
+    if (const char* name = SignalName(signal)) type.Add(name);
+    else type.Add("signal ").AddDecimal(static_cast<std::uint64_t>(signal));
+    record.cause = SignalCause(signal, code, stackOverflow);
     FixedText message(record.message, sizeof(record.message));
-    message.Add("Unhandled exception: ").Add(record.exceptionType);
+    message.Add("Unhandled signal: ").Add(record.exceptionType).Add(" (").Add(record.cause).AddChar(')');
 }
 
 void AppendJsonEscaped(FixedText& out, const char* text) {
@@ -56,13 +81,13 @@ void BuildCrashJson(FixedText& out, const CrashRecord& record) {
     out.AddChar('{');
     text("exceptionType", record.exceptionType, true);
     text("message", record.message);
-    text("callstack", "");
-    text("logTail", "");
+    text("callstack", record.callstack);
+    text("logTail", record.logTail);
     out.Add(",\"exceptionAddress\":\"0x").AddHex(record.exceptionAddress, 16).AddChar('"');
     number("threadID", record.threadID);
-    text("osVersion", "");
-    text("gpuName", "");
-    text("engineVersion", "");
+    text("osVersion", record.osVersion);
+    text("gpuName", record.gpuName);
+    text("engineVersion", record.engineVersion);
     number("totalRAM", record.totalRAM);
     number("availableRAM", record.availableRAM);
     number("stackFingerprint", record.stackFingerprint);
@@ -71,7 +96,7 @@ void BuildCrashJson(FixedText& out, const CrashRecord& record) {
 
 void BuildCrashText(FixedText& out, const CrashRecord& record) {
     out.Add("=== ZORVENGINE CRASH REPORT ===\n");
-    out.Add("Exception: ").Add(record.exceptionType).AddChar('\n');
+    out.Add("Signal:    ").Add(record.exceptionType).Add(" (").Add(record.cause).Add(")\n");
     out.Add("Address:   0x").AddHex(record.exceptionAddress).AddChar('\n');
     out.Add("Thread:    ").AddDecimal(record.threadID).AddChar('\n');
     out.Add("RAM:       ").AddDecimal(record.availableRAM >> 20).Add(" MB available / ");

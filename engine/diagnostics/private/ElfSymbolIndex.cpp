@@ -30,13 +30,20 @@ void ElfSymbolIndex::Release() {
     m_modules.clear();
 }
 
-std::size_t ElfSymbolIndex::Load(const std::atomic<bool>* stop) {
-    if (!m_modules.empty()) return 0;
+std::vector<LoadedModule> LoadedModules() {
+    std::vector<LoadedModule> modules;
     auto visit = [](dl_phdr_info* info, size_t, void* data) -> int {
-        auto* modules = static_cast<std::vector<Module>*>(data);
-        Module module;
+        auto* found = static_cast<std::vector<LoadedModule>*>(data);
+        LoadedModule module;
         module.path = (info->dlpi_name && info->dlpi_name[0]) ? info->dlpi_name : "";
-        if (modules->empty() && module.path.empty()) module.path = "/proc/self/exe";
+        if (found->empty() && module.path.empty()) module.path = "/proc/self/exe";
+        std::string named = module.path;
+        if (named == "/proc/self/exe") {
+            char real[4096];
+            const ssize_t n = readlink("/proc/self/exe", real, sizeof(real) - 1);
+            if (n > 0) named.assign(real, static_cast<std::size_t>(n));
+        }
+        module.name = named.substr(named.find_last_of('/') + 1);
         module.bias = info->dlpi_addr;
         module.low = UINTPTR_MAX;
         for (int i = 0; i < info->dlpi_phnum; ++i) {
@@ -45,10 +52,24 @@ std::size_t ElfSymbolIndex::Load(const std::atomic<bool>* stop) {
             module.low = std::min<std::uintptr_t>(module.low, info->dlpi_addr + ph.p_vaddr);
             module.high = std::max<std::uintptr_t>(module.high, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
         }
-        if (module.low < module.high) modules->push_back(std::move(module));
+        if (module.low < module.high) found->push_back(std::move(module));
         return 0;
     };
-    dl_iterate_phdr(visit, &m_modules);
+    dl_iterate_phdr(visit, &modules);
+    return modules;
+}
+
+std::size_t ElfSymbolIndex::Load(const std::atomic<bool>* stop) {
+    if (!m_modules.empty()) return 0;
+    for (LoadedModule& loaded : LoadedModules()) {
+        Module module;
+        module.path = std::move(loaded.path);
+        module.name = std::move(loaded.name);
+        module.bias = loaded.bias;
+        module.low = loaded.low;
+        module.high = loaded.high;
+        m_modules.push_back(std::move(module));
+    }
     std::size_t total = 0;
     for (Module& module : m_modules) {
         if (SymbolLoadStopped(stop) || !ReadSymbols(module, stop)) {
@@ -118,6 +139,7 @@ ElfSymbolIndex::Hit ElfSymbolIndex::Lookup(std::uintptr_t address) const {
         if (address < module.low || address >= module.high) continue;
         hit.inModule = true;
         hit.relative = address - module.bias;
+        hit.module = module.name.c_str();
         // Last symbol starting at or below the address.
         std::size_t lo = 0, hi = module.symbols.size();
         while (lo < hi) {
@@ -129,6 +151,7 @@ ElfSymbolIndex::Hit ElfSymbolIndex::Lookup(std::uintptr_t address) const {
             const Symbol& s = module.symbols[lo - 1];
             if (hit.relative < s.value + s.size) {
                 hit.name = s.name;
+                hit.symbolOffset = hit.relative - s.value;
                 std::size_t n = 0;
                 while (n < 256 && s.name[n]) ++n;  // names are hashed to the same bound as before
                 hit.nameLength = n;

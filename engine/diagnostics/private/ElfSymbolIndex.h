@@ -11,6 +11,18 @@
 
 namespace zorv::core::crash {
 
+// A module loaded in the process: its file ("/proc/self/exe" for the program),
+// its file name (the program's by its real path), its load bias and the
+// absolute range of its loadable segments.
+struct LoadedModule {
+    std::string path;
+    std::string name;
+    std::uintptr_t bias = 0;
+    std::uintptr_t low = 0, high = 0;
+};
+// Every module loaded now, in the loader's order (the program first). Not for the handler.
+std::vector<LoadedModule> LoadedModules();
+
 class ElfSymbolIndex {
 public:
     ElfSymbolIndex() = default;
@@ -29,6 +41,8 @@ public:
         std::size_t nameLength = 0;
         std::uintptr_t relative = 0;  // address minus its module's load bias
         bool inModule = false;
+        const char* module = nullptr;     // the module's file name, when the address lies in one
+        std::uintptr_t symbolOffset = 0;  // address minus the symbol's start
     };
     Hit Lookup(std::uintptr_t address) const;
 
@@ -40,6 +54,7 @@ private:
     };
     struct Module {
         std::string path;
+        std::string name;  // the file's own name (the program's, not "/proc/self/exe")
         std::uintptr_t bias = 0;
         std::uintptr_t low = 0, high = 0;  // absolute range of its loadable segments
         void* file = nullptr;

@@ -32,4 +32,10 @@ bool ProbeImage(std::string_view bytes, int& width, int& height, std::string* re
 std::string MakeEmbeddedTextureReference(const std::string& modelPath, uint32_t index);
 bool ParseEmbeddedTextureReference(std::string_view reference, std::string& modelPath, uint32_t& index);
 
+struct ModelEmbeddedImage;
+// One of a loaded model's own images, decoded from what the load kept of it
+// (nothing is read again). Null on failure, with the cause in `reason`; logs
+// nothing. Release the pixels with FreeImage.
+uint8_t* DecodeEmbeddedImage(const ModelEmbeddedImage& image, int& width, int& height, std::string* reason = nullptr);
+
 }  // namespace zorv::rhi

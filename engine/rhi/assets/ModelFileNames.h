@@ -17,9 +17,10 @@ std::string DecodeModelUri(std::string_view uri);
 std::string MaterialMapFileName(std::string_view afterKeyword);
 // Whether a material library's statement keyword names a texture (map_Kd, bump, norm, ...), any case.
 bool IsMaterialMapKeyword(std::string_view keyword);
-// A material library with each map statement written again as its keyword and
-// the name MaterialMapFileName reads, options left out: what the importer is
-// handed, so import and load read one name. Other lines stay as they are.
+// A material library with each map statement written again as its keyword (in
+// its usual spelling, whatever the case it was written in) and the name
+// MaterialMapFileName reads, options left out: what the importer is handed, so
+// import and load read one name. Other lines stay as they are.
 std::string WithPlainMaterialMaps(std::string_view library);
 // Whether the model at `path` names its files as URIs (.gltf, .glb, any case).
 bool NamesFilesAsUris(std::string_view path);

@@ -30,8 +30,11 @@ bool ModelFileExists(const std::string& path);
 // A source format the loader imports (.gltf, .glb, .fbx, .obj, any case), by name alone.
 bool IsModelSourceFile(const std::string& path);
 // A model format that the import library reads and the level does not draw
-// (.dae, .3ds, .ac, .iqm, ...), by name alone: such a file is exported again, not imported.
+// (.dae, .3ds, .ac, .iqm, ...), or one of another tool's (.blend, .wrl, ...),
+// by the whole name, any case: such a file is exported again, not imported.
 bool IsUndrawableModelFile(const std::string& path);
+// That format as the name ends in it (".mesh.xml", ".dae"), lower case; empty for any other file.
+std::string UndrawableModelFormat(const std::string& path);
 // What the import's trial read learns of a source model (never its cooked file):
 // whether LoadModel's importer reads it and the level can draw it (triangles,
 // finite positions, normals and texture coordinates), and what the engine leaves out.

@@ -29,7 +29,8 @@ namespace {
 constexpr uint64_t kSaveNumberInstructions = 100'000;
 
 int Log(lua_State* L) {
-    core::Log<"Scripting">(core::LogLevel::Info, "[Lua] {}", TextArg(L, 1));
+    // A script's printed text, cut by TextArg to its own bound.
+    core::Log<"Scripting">(core::LogLevel::Info, "[Lua] {}", core::LogText(TextArg(L, 1)));
     return 0;
 }
 

@@ -34,7 +34,12 @@ protected:
         input.SetKeyDown(KeyCode::Escape, false);
         screens.Stop(engine);
     }
-    void Frame() { screens.Frame(engine, 1.0 / 60.0); }
+    // A frame without a fixed step, as the engine runs it: its one input step, then the frame.
+    void Frame() {
+        input.BeginFrame();
+        screens.InputStep(engine);
+        screens.Frame(engine, 1.0 / 60.0);
+    }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();
@@ -85,22 +90,24 @@ TEST_F(ScreensModuleTest, TheGraveKeyTogglesTheConsoleOncePerPress) {
     EXPECT_EQ(manager->StackDepth(), 1u);
 }
 
-TEST_F(ScreensModuleTest, TheSettingsMenuIsANamedScreenThatBackLeaves) {
+TEST_F(ScreensModuleTest, TheSettingsMenuIsTheEnginesOwnScreenThatBackLeaves) {
     ASSERT_TRUE(screens.ShowSettingsMenu(true));
-    EXPECT_EQ(Top(), 64);
-    ASSERT_NE(screens.FindNamedScreen("engine.settings"), nullptr);
+    EXPECT_EQ(Top(), 62) << "below the ids script menus take";
+    // No name of the scripts' is taken: a script's "engine.settings" or "voice" is its own menu.
+    EXPECT_EQ(screens.FindNamedScreen("engine.settings"), nullptr);
     EXPECT_EQ(screens.FindNamedScreen("voice"), nullptr);
     // Shown again while stacked: rebuilt, the second push refused, still one screen.
     ASSERT_TRUE(screens.ShowSettingsMenu(true));
-    EXPECT_TRUE(log.Contains("ScreenManager::PushScreen: screen id=64 already on stack"));
+    EXPECT_TRUE(log.Contains("ScreenManager::PushScreen: screen id=62 already on stack"));
     EXPECT_EQ(manager->StackDepth(), 2u);
-    EXPECT_EQ(log.Count("ScreenManager: registering screen id=64"), 1u);
+    EXPECT_EQ(log.Count("ScreenManager: registering screen id=62"), 1u);
     // The frame's menu input reaches the menu on top: Escape goes back to the HUD.
     Frame();
     Tap(KeyCode::Escape);
     EXPECT_EQ(Top(), screens::kHudScreenId);
     // Back never removes the HUD.
-    screens::MenuScreen* menu = screens.FindNamedScreen("engine.settings");
+    auto* menu = dynamic_cast<screens::MenuScreen*>(manager->GetScreen(62));
+    ASSERT_NE(menu, nullptr);
     menu->onBack();
     EXPECT_EQ(Top(), screens::kHudScreenId);
     // Switched to, the menu is the whole stack; back leaves it empty.

@@ -47,7 +47,12 @@ protected:
         if (!scripts.EvalConsole(code, out)) return "error: " + out;
         return out.empty() ? "ok" : out;
     }
-    void Frame() { engine.Find<zorv::app::ScreensModule>()->Frame(engine, 1.0 / 60.0); }
+    // A frame without a fixed step, as the engine runs it: its one input step, then the frame.
+    void Frame() {
+        input.BeginFrame();
+        engine.Find<zorv::app::ScreensModule>()->InputStep(engine);
+        engine.Find<zorv::app::ScreensModule>()->Frame(engine, 1.0 / 60.0);
+    }
     void Tap(KeyCode key) {
         input.SetKeyDown(key, true);
         Frame();
@@ -144,7 +149,7 @@ TEST_F(ScriptMenusTest, ShowPopAndHideMoveTheStack) {
         {"zorv.showMenu('help')", "ok", {65}},
         {"zorv.hideMenus()", "ok", {5}},
         {"zorv.showMenu('nope')", "error: ", {5}},
-        {"zorv.pushMenu('settings')", "ok", {5, 66}},
+        {"zorv.pushMenu('settings')", "ok", {5, 62}},  // the engine's own, below the ids scripts fill
         {"zorv.hideMenus()", "ok", {5}},
     };
     for (const Step& step : steps) {
@@ -197,18 +202,22 @@ TEST_F(ScriptMenusTest, KeysDriveAScriptMenu) {
     EXPECT_EQ(Lua("return level .. ' ' .. picked"), "5 1");
 }
 
-TEST_F(ScriptMenusTest, TheIdSpaceEndsAt192NamedMenus) {
-    // The settings menu counts as one of them once it exists.
+TEST_F(ScriptMenusTest, ScriptsGet192NamedMenusAndTheSettingsMenuKeepsItsOwnId) {
+    // Shown before and after scripts fill every id: the engine's menu is none of theirs.
     ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
-    ASSERT_EQ(Lua("for i = 1, 191 do zorv.defineMenu('m' .. i, {}) end"), "ok");
+    const uint8_t settings = manager->GetTopScreen()->id;
+    ASSERT_EQ(Lua("for i = 1, 192 do zorv.defineMenu('m' .. i, {}) end"), "ok");
     EXPECT_FALSE(log.Contains("too many menus"));
-    ASSERT_EQ(Lua("zorv.defineMenu('m192', {}); zorv.defineMenu('m1', {title = 'still'})"), "ok");
+    ASSERT_EQ(Lua("for i = 193, 200 do zorv.defineMenu('m' .. i, {}) end; zorv.defineMenu('m1', {title = 'still'})"), "ok");
     EXPECT_TRUE(log.Contains("zorv.defineMenu: too many menus (max 192)"));
-    EXPECT_NE(Lua("zorv.showMenu('m192')").find("no menu named"), std::string::npos);
-    ASSERT_EQ(Lua("zorv.showMenu('m191')"), "ok");
+    EXPECT_NE(Lua("zorv.showMenu('m193')").find("no menu named"), std::string::npos);
+    ASSERT_EQ(Lua("zorv.showMenu('m192')"), "ok");
     EXPECT_EQ(manager->GetTopScreen()->id, 255);
     ASSERT_EQ(Lua("zorv.showMenu('m1')"), "ok");
     EXPECT_EQ(Top()->title, "still");
+    ASSERT_EQ(Lua("return tostring(zorv.settingsMenu())"), "true");
+    EXPECT_EQ(manager->GetTopScreen()->id, settings);
+    EXPECT_EQ(Top()->title, "SETTINGS");
 }
 
 TEST_F(ScriptMenusTest, MenusOutliveTheirLuaStateInert) {

@@ -53,12 +53,14 @@ protected:
         CVarVoiceEnabled.Set(false);
     }
 
-    // One frame in the engine's order: screens (console key, menu input), then voice.
+    // One frame without a fixed step in the engine's order: its input step (console key, menu input), then screens and voice.
     void Frame(bool talk) {
         if (talk) {
             const std::vector<float> loud(audio::kVoiceFrameSamples, 0.5f);
             voice->microphone.InjectSamples(loud.data(), audio::kVoiceFrameSamples);
         }
+        input.BeginFrame();
+        engine.Find<zorv::app::ScreensModule>()->InputStep(engine);
         engine.Find<zorv::app::ScreensModule>()->Frame(engine, 0.02);
         engine.Find<zorv::app::VoiceModule>()->Frame(engine, 0.02);
     }
@@ -120,10 +122,10 @@ TEST_F(VoiceModuleScreens, TheHudSaysWhoIsTalkingAndTheConsoleKeepsTheKeyboard) 
     EXPECT_EQ(VoiceLine().visibility, ui::kHidden);
 }
 
-TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
+TEST_F(VoiceModuleScreens, TheVoiceMenuIsTheEnginesOwnScreenOverTheHudAndTheSettings) {
     // Not offered while the game does not use voice chat.
     ASSERT_TRUE(engine.Find<ScreensModule>()->ShowSettingsMenu(true));
-    screens::MenuScreen* settings = engine.Find<zorv::app::ScreensModule>()->FindNamedScreen("engine.settings");
+    auto* settings = dynamic_cast<screens::MenuScreen*>(manager->GetScreen(62));
     ASSERT_NE(settings, nullptr);
     const auto hasVoiceRow = [settings] {
         for (const auto& item : settings->items)
@@ -143,9 +145,9 @@ TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     Tap(KeyCode::Up);
     Tap(KeyCode::Up);
     Tap(KeyCode::Enter);
-    screens::MenuScreen* menu = engine.Find<zorv::app::ScreensModule>()->FindNamedScreen("voice");
+    EXPECT_EQ(Top(), 63) << "the engine's own voice menu, on the settings menu (62)";
+    auto* menu = dynamic_cast<screens::MenuScreen*>(manager->GetScreen(63));
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(Top(), 65) << "the second named screen";
     EXPECT_EQ(menu->title, "VOICE");
     EXPECT_EQ(manager->StackDepth(), 3u);
 
@@ -154,7 +156,7 @@ TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     Tap(KeyCode::Enter);  // "Voice chat"
     EXPECT_TRUE(CVarVoiceEnabled.Get());
     Tap(KeyCode::Escape);
-    EXPECT_EQ(Top(), 64);
+    EXPECT_EQ(Top(), 62);
     Frame(false);
     Tap(KeyCode::Escape);
     EXPECT_EQ(Top(), screens::kHudScreenId);
@@ -162,8 +164,8 @@ TEST_F(VoiceModuleScreens, TheVoiceMenuIsANamedScreenOverTheHudAndTheSettings) {
     // Shown again while stacked: rebuilt, the second push refused, one registration.
     ASSERT_TRUE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, true));
     ASSERT_TRUE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, true));
-    EXPECT_TRUE(log.Contains("ScreenManager::PushScreen: screen id=65 already on stack"));
-    EXPECT_EQ(log.Count("ScreenManager: registering screen id=65"), 1u);
+    EXPECT_TRUE(log.Contains("ScreenManager::PushScreen: screen id=63 already on stack"));
+    EXPECT_EQ(log.Count("ScreenManager: registering screen id=63"), 1u);
     EXPECT_EQ(manager->StackDepth(), 2u);
     // Switched to, it is the whole stack; its back leaves the stack empty, and Back never removes the HUD.
     ASSERT_TRUE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, false));
@@ -181,7 +183,7 @@ TEST(VoiceModuleWithoutVoice, TheVoiceMenuNeedsScreensAndVoiceSettings) {
     engine.SetModeForTesting(false, false, dir.Path().string());
     ASSERT_TRUE(engine.Find<zorv::app::ScreensModule>()->Start(engine));
     EXPECT_FALSE(engine.Find<ScreensModule>()->ShowVoiceMenu(engine, true)) << "no voice chat without the audio engine";
-    EXPECT_EQ(engine.Find<zorv::app::ScreensModule>()->FindNamedScreen("voice"), nullptr);
+    EXPECT_EQ(engine.Find<zorv::app::ScreensModule>()->Manager()->GetScreen(63), nullptr);
     engine.Find<zorv::app::ScreensModule>()->Stop(engine);
 
     Engine headless;

@@ -171,7 +171,8 @@ inline std::vector<HostileCase> FileHostileCases() {
                      .files = {{"src/rock.obj", "these are my notes, not a model\n"}},
                      .args = {"--cook={root}/src", "--cook-out={root}/out"},
                      .exitCode = 1,
-                     .logInOrder = {"' holds no meshes", "[App] Cook commandlet: 0 cooked, 1 failed"},
+                     .logInOrder = {"rock.obj' refused: it holds no meshes, so there is nothing to draw",
+                                    "[App] Cook commandlet: 0 cooked, 1 failed"},
                      .log = "Saved/Logs/Engine.log"});
     // Both end before the runtime is copied, so they stay quick.
     cases.push_back({.name = "PackagingAbortsOnATextObj",
@@ -182,7 +183,7 @@ inline std::vector<HostileCase> FileHostileCases() {
                      .exitCode = 1,
                      .logInOrder = {"--package: 1 asset(s) failed to cook — aborting"},
                      .logAbsent = {"Packaged 'Obj'"},
-                     .log = "Saved/Logs/Engine.log"});
+                     .log = "bin/Saved/Logs/Engine.log"});
     cases.push_back({.name = "PackagingRefusesTwinEntryNames",
                      .files = {{"projects/Twin/Twin.zorvproj", Project("Twin", "Scenes/Main.json")},
                                {"projects/Twin/Scenes/Main.json", R"({"version": 2, "entities": []})"},
@@ -192,7 +193,7 @@ inline std::vector<HostileCase> FileHostileCases() {
                      .exitCode = 1,
                      .logInOrder = {"another entry has the same name", "--package: failed to write pak '"},
                      .logAbsent = {"signature valid"},
-                     .log = "Saved/Logs/Engine.log",
+                     .log = "bin/Saved/Logs/Engine.log",
                      .check = [](Workspace& ws, const RunResult&) { EXPECT_FALSE(fs::exists(ws.root / "dist/Twin.pak")); }});
 
     // Paks from elsewhere whose names cannot all be read back are refused whole.

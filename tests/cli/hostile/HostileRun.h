@@ -32,8 +32,11 @@ inline void RunHostileCase(const HostileCase& c, bool windowed) {
     if (c.serverPort) args.push_back(FreeServerPortOption());
     const RunResult result = RunProgram(program, args, ws, ws.root, std::chrono::seconds(c.timeoutSeconds));
     ASSERT_FALSE(result.timedOut) << c.name << " hung\n" << result.out;
-    if (c.peakMemoryMB > 0)
+    if (c.peakMemoryMB > 0) {
+        // Kept in the test's record, for the figures a table reports.
+        ::testing::Test::RecordProperty("peak_memory_mb", std::to_string(result.peakMemoryBytes >> 20));
         EXPECT_LE(result.peakMemoryBytes >> 20, PeakMegabytesAllowed(c.peakMemoryMB)) << "peak resident memory in MB";
+    }
     EXPECT_EQ(result.exitCode, c.exitCode) << result.out << result.err;
     std::vector<std::string> messages = ws.LogMessages(c.log.empty() ? ws.EngineLog() : ws.root / c.log);
     if (windowed) ASSERT_TRUE(ContainsAny(messages, "Renderer initialized (Vulkan)")) << result.out << result.err;

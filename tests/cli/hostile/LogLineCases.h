@@ -101,6 +101,49 @@ inline std::vector<HostileCase> LogLineHostileCases() {
     };
     cases.push_back(std::move(names));
 
+    // Names of 10,000 characters that content gives, in lines whose callers
+    // pass them as they are: a behaviour tree's custom task and its logged
+    // message, and a sound cue a script plays. The logger shortens each to its
+    // start and its end, whoever wrote the line.
+    HostileCase longNames;
+    longNames.name = "LogLineLongNamesAreShortenedInEveryLine";
+    const std::string task(10000, 'k'), said(10000, 'm'), cue = "Sounds/" + std::string(10000, 'c') + ".zorvcue";
+    longNames.files = ProjectFiles("Longs", R"({"version": 2, "entities": [
+      {"id": 0, "Name": "Agent", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "AIController": {"behaviorTree": "AI/long.zorvbt"}},
+      {"id": 1, "Name": "Player", "Transform": {"position": [0, 0, 0], "rotation": [1, 0, 0, 0], "scale": [1, 1, 1]},
+       "Script": {"path": "Scripts/Play.lua"}}]})");
+    longNames.files.emplace_back("projects/Longs/AI/long.zorvbt",
+                                 R"({"type": "behaviorTree", "nodes": [{"id": 1, "btType": 1, "params": {}},
+      {"id": 2, "btType": 6, "params": {"logMessage": ")" + said + R"("}},
+      {"id": 3, "btType": 9, "params": {"customTaskName": ")" + task + R"("}}],
+      "links": [{"from": 1, "to": 2}, {"from": 1, "to": 3}]})");
+    longNames.files.emplace_back("projects/Longs/Scripts/Play.lua",
+                                 "return { OnCreate = function() zorv.playSound('" + cue + "') end }");
+    longNames.args = HeadlessProjectArgs("Longs", 6);
+    longNames.logInOrder = {"--frames limit reached (6)"};
+    longNames.check = [](Workspace& ws, const RunResult&) {
+        const struct {
+            const char* sibling;
+            std::string start;
+        } lines[] = {{"the custom task", "[AI] Behavior tree: custom task 'kkkk"},
+                     {"the tree's message", "[AI] [BT entity 0] mmmm"},
+                     {"the sound cue", "[Audio] Sound cue Sounds/cccc"}};
+        const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+        for (const auto& line : lines) {
+            SCOPED_TRACE(line.sibling);
+            size_t seen = 0;
+            for (const std::string& logged : log) {
+                if (!logged.starts_with(line.start)) continue;
+                ++seen;
+                EXPECT_NE(logged.find(" bytes ...]"), std::string::npos) << logged.substr(0, 400);
+                EXPECT_LT(logged.size(), 600u) << logged.substr(0, 400);
+            }
+            EXPECT_GE(seen, 1u);
+        }
+    };
+    cases.push_back(std::move(longNames));
+
     // A project's name, a missing script's name and a script's error text, each
     // holding a whole forged line between a carriage return, newlines and
     // colour codes, and a scene name of 3000 bytes, in each program. Every

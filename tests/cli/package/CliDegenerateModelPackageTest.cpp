@@ -1,10 +1,11 @@
 // The degenerate models of the server's and the editor's table, as a packaged
 // game meets them: the project is packaged as its developer does, and the game
-// started from its package as a player does. A model that states no area is
-// refused by the packager with the reason (its cook reads it as a load does),
-// so no game ships it; one triangle named millions of times is cooked to that
-// triangle, and the game reaches its frames on it. Each run stays within its
-// peak memory bound: the packager's is the server's, the game's is stated here.
+// started from its package as a player does. A model that draws nothing, or
+// one triangle named millions of times, in any format, is refused by the
+// packager with the reason (its cook reads it as a load does, judged before it
+// is read whole), so no game ships it; a model the load keeps is cooked, and
+// the game reaches its frames on it. Each run stays within its peak memory
+// bound: the packager's is the server's, the game's is stated here.
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ TEST_P(CliDegenerateModelPackage, IsRefusedByThePackagerOrPlayedWithinItsMemory)
     const RunResult packaged = RunProgram(engine, {"--package=" + project.string(), "--out=" + game.string()}, ws, ws.root,
                                           std::chrono::seconds(240));
     ASSERT_FALSE(packaged.timedOut) << packaged.out;
+    RecordProperty("peak_memory_mb", std::to_string(packaged.peakMemoryBytes >> 20));
     EXPECT_LE(packaged.peakMemoryBytes >> 20, PeakMegabytesAllowed(m.serverMB)) << "the packager's peak memory in MB";
     std::vector<std::string> messages = ws.LogMessages(ws.EngineLog());
     for (const std::string& line : SplitLines(packaged.out + "\n" + packaged.err)) messages.push_back(line);
@@ -52,7 +54,7 @@ TEST_P(CliDegenerateModelPackage, IsRefusedByThePackagerOrPlayedWithinItsMemory)
         EXPECT_EQ(packaged.exitCode, 1) << packaged.out;
         std::string missing;
         EXPECT_TRUE(ContainsInOrder(messages,
-                                    {refused + "'" + (project / "Models" / "m.glb").string() + "': " + reason,
+                                    {refused + "'" + (project / "Models" / m.file).string() + "': " + reason,
                                      "--package: 1 asset(s) failed to cook"},
                                     &missing))
             << "missing or out of order: " << missing << "\n" << packaged.out;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "asset/PakArchive.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/IcoFixture.h"
 
@@ -82,8 +83,8 @@ TEST_F(CliPackage, PackagedFolderHoldsTheGameItsLibrariesNoticesAndLaunchers) {
     EXPECT_FALSE(ReadWholeFile(out / "ZORVENGINE_LICENSE.md").empty());
 
     EXPECT_EQ(ReadWholeFile(out / "run.sh"),
-              "#!/bin/sh\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./'Rock'\\''s Game' --game "
-              "'--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"$@\"\n");
+              "#!/bin/sh\nfrom=$(pwd)\ncd \"$(dirname \"$(readlink -f \"$0\")\")\" || exit 1\nexec ./'Rock'\\''s Game' "
+              "--game '--project=Rock/Rock.zorvproj' '--pak=Rock.pak' \"--launched-from=$from\" \"$@\"\n");
     ASSERT_EQ(::stat((out / "run.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
     EXPECT_FALSE(fs::exists(out / "run.bat"));
@@ -98,23 +99,33 @@ std::set<std::string> FilesBelow(const fs::path& folder) {
 }
 
 // A player starts the game from a link on a desktop, headless, from that folder:
-// the launcher finds the game from its own real path, and the run writes only
-// under the user's folder, never beside the program (an install may be read-only).
+// the launcher finds the game from its own real path, the console says what it
+// does not do, and the run writes only under the user's folder, never beside
+// the program (an install may be read-only).
 TEST_F(CliPackage, TheLauncherRunsThroughALinkAndAHeadlessRunLeavesNothingBesideTheGame) {
     ASSERT_EQ(Package().exitCode, 0);
     const std::set<std::string> packaged = FilesBelow(out);
     const fs::path desktop = ws.root / "desktop";
     fs::create_directories(desktop);
     fs::create_symlink(out / "run.sh", desktop / "Rock");
-    const RunResult run = RunProgram(desktop / "Rock", {"--headless", "--frames=3"}, ws, desktop);
+    const RunResult run = RunProgram(desktop / "Rock", {"--headless", "--frames=3", "--exec=exec setup.lua"}, ws, desktop);
     ASSERT_FALSE(run.timedOut);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    // The game's scripts run; what is typed into its console does not, and it says so.
+    EXPECT_NE(run.out.find("[App] --exec: exec setup.lua -> exec failed: a packaged game's console runs no scripts; the "
+                           "game's own scripts run as it ships them (setup.lua not run)\n"),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("[Editor] Project 'Sample' opened from Rock\n"), std::string::npos) << run.out << run.err;
     EXPECT_NE(run.out.find("[App] --frames limit reached (3)"), std::string::npos) << run.out;
     EXPECT_EQ(FilesBelow(out), packaged);
     EXPECT_EQ(FilesBelow(desktop), (std::set<std::string>{"Rock"}));
     EXPECT_NE(ReadWholeFile(ws.root / "userdata" / "Rock" / "Saved" / "Logs" / "Engine.log").find("[Editor] Project 'Sample' opened from "),
               std::string::npos);
+    // The game's own folder alone: the editor's list of recent projects is no game's to write.
+    std::set<std::string> userFolders;
+    for (const fs::directory_entry& e : fs::directory_iterator(ws.root / "userdata")) userFolders.insert(e.path().filename().string());
+    EXPECT_EQ(userFolders, (std::set<std::string>{"Rock"}));
 }
 
 // A project opened from its own folder, loose and as a game packaged there:
@@ -192,8 +203,8 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
         std::ofstream(project / "game.ico", std::ios::binary | std::ios::trunc) << c.bytes;
         r = Package();
         EXPECT_EQ(r.exitCode, 1) << c.error;
-        EXPECT_NE(r.err.find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
-            << r.err;
+        EXPECT_NE((r.out + r.err).find("--package: icon: " + c.error + (project / "game.ico").string()), std::string::npos)
+            << r.out << r.err;
     }
 
     // A good icon outside the project is still not the project's.
@@ -203,8 +214,8 @@ TEST_F(CliPackage, TheIconsLargestImageShipsAsPngAndBadIconsFail) {
     std::ofstream(project / "Rock.zorvproj", std::ios::trunc) << text;
     r = Package();
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("--package: icon: '../outside.ico' is refused: the path leaves its folder"), std::string::npos)
-        << r.err;
+    EXPECT_NE((r.out + r.err).find("--package: icon: '../outside.ico' is refused: the path leaves its folder"), std::string::npos)
+        << r.out << r.err;
 }
 
 TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
@@ -227,6 +238,72 @@ TEST_F(CliPackage, UnusedPackFilesAreLeftOutOnRequest) {
     r = Package();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(r.out.find("leaving out"), std::string::npos);
+}
+
+// Every file a kept file names ships, named as each format the engine reads
+// names it: an OBJ's material library and its texture (no quotes), a glTF's
+// buffer and image, a text FBX's textures and a binary FBX's (by a path of the
+// machine it was made on), a prefab's prefab, a script's model. Only what
+// nothing reaches is left out, and without the option everything ships.
+TEST_F(CliPackage, WhatAKeptFileNamesShipsInEveryFormatAndOnlyTheRestIsLeftOut) {
+    const fs::path models = "/usr/share/assimp/models";
+    const fs::path kit = project / "Packs" / "kit";
+    const auto write = [&](const std::string& rel, const std::string& bytes) {
+        fs::create_directories((kit / rel).parent_path());
+        std::ofstream(kit / rel, std::ios::binary) << bytes;
+    };
+    const auto copy = [&](const fs::path& from, const std::string& rel) {
+        fs::create_directories((kit / rel).parent_path());
+        fs::copy_file(models / from, kit / rel);
+    };
+    write("obj/rock.obj", "mtllib materials.mtl\nusemtl stone\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                          "f 1/1 2/2 3/3\n");
+    write("obj/materials.mtl", "newmtl stone\nKd 1 1 1\nmap_Kd stone_albedo.png\n");
+    write("obj/stone_albedo.png", PngBytes(8));
+    write("obj/pebble.png", PngBytes(8));
+    for (const char* file : {"BoxTextured.gltf", "BoxTextured0.bin", "CesiumLogoFlat.png"})
+        copy(fs::path("glTF2/BoxTextured-glTF") / file, std::string("gltf/") + file);
+    write("gltf/unused.png", PngBytes(8));
+    copy("FBX/maxPbrMaterial_metalRough.fbx", "fbxtext/metalRough.fbx");
+    for (const char* file : {"Textures/albedo.png", "Textures/normal.png", "Textures/unused.png"})
+        write(std::string("fbxtext/") + file, PngBytes(8));
+    copy("FBX/spider.fbx", "fbxbin/spider.fbx");
+    for (const char* file : {"SpiderTex.jpg", "engineflare1.jpg", "wal69ar_small.jpg"})
+        copy(fs::path("OBJ") / file, std::string("fbxbin/") + file);
+    write("items/crate.prefab", R"({"child": "lid.prefab"})");
+    write("items/lid.prefab", R"({"mesh": "Packs/kit/obj/rock.obj"})");
+    write("items/spare.prefab", R"({"texture": "../obj/pebble.png"})");
+    std::ofstream(project / "Scenes" / "Props.json")
+        << R"({"prefab": "Packs/kit/items/crate.prefab", "models": ["Packs/kit/gltf/BoxTextured.gltf",
+              "Packs/kit/fbxtext/metalRough.fbx"]})";
+    fs::create_directories(project / "Scripts");
+    std::ofstream(project / "Scripts" / "spawn.lua") << "zorv.spawn('Packs/kit/fbxbin/spider.fbx')\n";
+
+    struct Row {
+        const char* file;
+        bool shipsWhenSkipping;
+    };
+    const Row rows[] = {
+        {"obj/rock.obj", true},           {"obj/materials.mtl", true},          {"obj/stone_albedo.png", true},
+        {"obj/pebble.png", false},        {"gltf/BoxTextured.gltf", true},      {"gltf/BoxTextured0.bin", true},
+        {"gltf/CesiumLogoFlat.png", true}, {"gltf/unused.png", false},          {"fbxtext/metalRough.fbx", true},
+        {"fbxtext/Textures/albedo.png", true}, {"fbxtext/Textures/normal.png", true},
+        {"fbxtext/Textures/unused.png", false}, {"fbxbin/spider.fbx", true},    {"fbxbin/SpiderTex.jpg", true},
+        {"fbxbin/engineflare1.jpg", true}, {"fbxbin/wal69ar_small.jpg", false}, {"items/crate.prefab", true},
+        {"items/lid.prefab", true},       {"items/spare.prefab", false},
+    };
+    for (const bool skip : {true, false}) {
+        SCOPED_TRACE(skip ? "--package-unused-packs=skip" : "without the option");
+        const RunResult r = Package(skip ? std::vector<std::string>{"--package-unused-packs=skip"} : std::vector<std::string>{});
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        zorv::asset::PakArchive pak;
+        ASSERT_TRUE(pak.ReadPakFile((out / "Rock.pak").string()));
+        for (const Row& row : rows)
+            EXPECT_EQ(pak.Contains("Rock/Packs/kit/" + std::string(row.file)), row.shipsWhenSkipping || !skip) << row.file;
+        // The five above and the crates pack's manifest, which nothing names either.
+        if (skip) EXPECT_NE(r.out.find("--package: leaving out 6 asset-pack files nothing uses"), std::string::npos) << r.out;
+        else EXPECT_EQ(r.out.find("leaving out"), std::string::npos) << r.out;
+    }
 }
 
 // A pack installed by "--add-pack" and packaged with the skip option: the
@@ -278,13 +355,24 @@ TEST_F(CliPackage, FilesLandWholeAndAFailedRunsLeftoversGo) {
     EXPECT_FALSE(fs::exists(out / "libfake.so")) << "an unpatched library never reaches the output";
     EXPECT_TRUE(fs::exists(out / ".cook_staging" / "libfake.so")) << "the failed run leaves its staging behind";
 
-    // A link out of the project would ship a file of the build machine.
+    // A link out of the project would ship a file of the build machine. Its
+    // name, whatever it holds, is said on a line of its own, escaped by the logger.
     fs::create_directories(project / "Data");
     fs::create_symlink(ws.root / "outside.txt", project / "Data" / "outside.txt");
+    const std::string forged = "x\n[2027-01-01 00:00:00.000] [error] [App] forged\r\x1b[31mred.txt";
+    fs::create_symlink(ws.root / "outside.txt", project / "Data" / forged);
     std::ofstream(ws.root / "outside.txt") << "the build machine's own";
     r = Package();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-    EXPECT_NE(r.err.find("--package: skipping the link 'Data/outside.txt': it leads outside"), std::string::npos) << r.err;
+    EXPECT_NE((r.out + r.err).find("--package: skipping the link 'Data/outside.txt': it leads outside"), std::string::npos)
+        << r.out << r.err;
+    EXPECT_NE(r.out.find("--package: skipping the link 'Data/x\\n[2027-01-01 00:00:00.000] [error] [App] forged\\r\\x1b[31mred.txt'"),
+              std::string::npos)
+        << r.out;
+    for (const std::string* text : {&r.out, &r.err})
+        for (const char c : *text)
+            ASSERT_TRUE(c == '\n' || (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f))
+                << "control byte " << static_cast<int>(static_cast<unsigned char>(c)) << " written";
     EXPECT_EQ(ReadWholeFile(out / "Rock.pak").find("outside.txt"), std::string::npos);
     EXPECT_FALSE(fs::exists(out / ".cook_staging"));
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(out))
@@ -310,7 +398,7 @@ TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
     for (const Case& c : cases) {
         const RunResult r = RunProgram(engine, {"--package=" + c.project, "--out=" + c.out}, ws, ws.root);
         EXPECT_EQ(r.exitCode, 1) << c.project << r.out;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.project << ": " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.project << ": " << r.out << r.err;
     }
 
     // A library beside the runtime that cannot be made to load from the game's folder.
@@ -320,9 +408,9 @@ TEST_F(CliPackage, FailuresEndWithExitCodeOne) {
     std::ofstream(runtimeDir / "libfake.so") << "not an ELF file";
     const RunResult r = Package({"--runtime-exe=" + (runtimeDir / "ZorvRuntime").string()});
     EXPECT_EQ(r.exitCode, 1) << r.out;
-    EXPECT_NE(r.err.find("--package: patchelf could not set the library path of '" + (out / "libfake.so").string()),
+    EXPECT_NE((r.out + r.err).find("--package: patchelf could not set the library path of '" + (out / "libfake.so").string()),
               std::string::npos)
-        << r.err;
+        << r.out << r.err;
 }
 
 }  // namespace

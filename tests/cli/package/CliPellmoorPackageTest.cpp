@@ -50,3 +50,59 @@ TEST(CliPellmoorPackage, ThePackagedGameStartsFromItsPakAndPlaysItsFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Tap(const std::string& key) { return "input.key " + key + " down;input.key " + key + " up;"; }
+
+// The packaged game started by its launcher in a window at five frames a second, typed at as a
+// hand types: the title's Down, Down, Enter opens Settings (its third row); in play, Escape opens
+// the pause menu and the Up and Enter that follow it, a frame later or in its own frame, choose
+// its last row, Quit to Desktop, which ends the run before the quit that follows.
+TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeTheKeysInTheOrderTheyWereTyped) {
+    Workspace ws;
+    const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    ws.Install(ZORV_RUNTIME_EXE);
+    const fs::path project = ws.root / "src" / "PellmoorSlice";
+    fs::create_directories(project);
+    fs::copy(ZORV_PELLMOOR_PROJECT_DIR, project, fs::copy_options::recursive);
+    const fs::path out = ws.root / "dist";
+    const RunResult packaged = RunProgram(engine, {"--package=" + project.string(), "--out=" + out.string()}, ws, ws.root);
+    ASSERT_EQ(packaged.exitCode, 0) << packaged.out << packaged.err;
+    fs::create_directories(ws.root / "runtime");
+    fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();
+
+    const std::string start = "wait 12;" + Tap("Enter") + "wait 20;" + Tap("Escape");
+    struct Case {
+        const char* name;
+        std::string exec;
+        std::vector<std::string> inOrder;
+        std::vector<std::string> never;
+    } const cases[] = {
+        {"Down, Down, Enter at the title", "wait 12;" + Tap("Down") + Tap("Down") + Tap("Enter") + "wait 15;quit",
+         {"[App] PellmoorSlice: settings opened"}, {"how-to-play opened"}},
+        {"Escape, a frame, Up, Enter", start + "wait 1;" + Tap("Up") + Tap("Enter") + "wait 15;quit",
+         {"[App] PellmoorSlice: game started", "[App] PellmoorSlice: paused", "[App] Main loop exited"},
+         {"PellmoorSlice: resumed", "Quit requested via console"}},
+        {"Escape, Up, Enter in one frame", start + Tap("Up") + Tap("Enter") + "wait 15;quit",
+         {"[App] PellmoorSlice: game started", "[App] PellmoorSlice: paused", "[App] Main loop exited"},
+         {"PellmoorSlice: resumed", "Quit requested via console"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(out / "Saved");  // each run from a fresh profile: the title's rows as a first run has them
+        const RunResult run = RunProgram(
+            out / "run.sh", {"--window=0,0,640,360", "--max-fps=5", "--frames=200", "--peds=4", "--exec=" + c.exec}, ws, out,
+            kSlowDeviceRun);
+        ASSERT_FALSE(run.timedOut) << run.out;
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        std::vector<std::string> messages;
+        for (const std::string& line : SplitLines(run.out)) messages.push_back(LogMessage(line));
+        std::string missing;
+        EXPECT_TRUE(ContainsInOrder(messages, c.inOrder, &missing)) << missing << "\n" << ExecTrail(messages, {"PellmoorSlice"});
+        for (const std::string& line : c.never) EXPECT_FALSE(ContainsAny(messages, line)) << line;
+    }
+}
+
+}  // namespace

@@ -173,15 +173,6 @@ TEST(CliAssetEditors, TextAndTextureSavesReachTheEngineAndRefusedSavesSayWhy) {
     }
 }
 
-// Polls the engine's log until a line holds `text` or the deadline passes.
-bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ContainsAny(ws.LogMessages(ws.EngineLog()), text)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // The editor killed while it saves a large text file again and again: the
 // file is always one whole saved version (the original with some number of

@@ -66,7 +66,7 @@ TEST(CliAssetMove, MovesAndRenamesRewriteEveryReferenceThroughTheRunningEditor) 
         {"editor.move " + a + "Scenes " + a + "Levels", "moved"},
         // Over an existing file, with a quote in the name, out of the workspace: refused, nothing changes.
         {"editor.move " + a + "Assets/Furniture/seat.gltf " + a + "Assets/Props/taken.gltf", "not moved"},
-        {"editor.move " + a + "Assets/Furniture/seat.gltf " + a + "Assets/Furniture/it\"s.gltf", "not moved"},
+        {"editor.move " + a + "Assets/Furniture/seat.gltf " + a + "Assets/Furniture/it\\\"s.gltf", "not moved"},
         {"editor.move " + a + "Assets/Furniture/seat.gltf ../seat.gltf", "not moved"},
         {"editor.save", "saved"},
     };

@@ -82,6 +82,55 @@ TEST(CliContentBrowser, TheFolderTreePackBarAndCollectionsWorkThroughTheRunningE
                                                      {"name": "Props", "assets": ["Assets/Meshes/rock.mesh"]}]})"));
 }
 
+// The editor's own files in a project, each a link out of it (as a project
+// from a download may hold): the collections the Collections window loads at
+// start, the record of import sources a reimport reads, and the sidecar of the
+// scene a save keeps before replacing it. Each is refused by the file layer,
+// not read; the file outside stays as it was, and no file takes the link's place.
+TEST(CliContentBrowser, TheProjectsOwnFilesLinkedOutOfItAreRefusedUnread) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    UseGameProject(ws, json::object());
+    const fs::path game = ws.root / "projects" / "Game", outside = ws.root / "outside";
+    WriteFile(game / "Game.zorvproj", R"({"name": "Game", "settings": {"startupScene": "Scenes/Main.json"}})");
+    WriteFile(game / "Scenes" / "Main.json", R"({"version": 2, "entities": []})");
+    WriteFile(game / "Assets" / "Models" / "a.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    struct Linked {
+        fs::path link;
+        std::string text;  // the file outside the project it leads to
+        std::string said;  // the refusal the editor logs
+    };
+    const Linked linked[] = {
+        {game / "Editor" / "collections.json", R"({"collections": [{"name": "Outside", "assets": []}]})",
+         "[Asset] VFS: refusing to read 'projects/Game/Editor/collections.json': "},
+        {game / "Saved" / "ImportSources.json", R"({"Assets/Models/a.obj": "/elsewhere/a.obj"})",
+         "Saved/ImportSources.json' is not a record file: outside the project: "},
+        {game / "Scenes" / "Main.sidecar.json", R"({"landscape": {}})",
+         "Scenes/Main.sidecar.json cannot be read back (outside the project: "},
+    };
+    for (size_t i = 0; i < std::size(linked); ++i) {
+        const fs::path target = outside / ("file" + std::to_string(i) + ".json");
+        WriteFile(target, linked[i].text);
+        fs::create_directories(linked[i].link.parent_path());
+        fs::create_symlink(target, linked[i].link);
+    }
+    const std::string exec =
+        "wait 2;editor.panel Collections;wait 1;editor.collections list;editor.panel Content Browser;wait 1;"
+        "editor.content.folders open Assets/Models;editor.content select a.obj;editor.content do Reimport;wait 1;"
+        "editor.save;wait 1";
+    const std::vector<std::string> log = RunForLog(ws, program, {"--window=0,0,1024,576", "--frames=16", "--exec=" + exec});
+    ASSERT_FALSE(log.empty());
+    const std::string trail = ExecTrail(log, {"collection", "ImportSources", "Scene save", "VFS"});
+    for (size_t i = 0; i < std::size(linked); ++i) {
+        SCOPED_TRACE(linked[i].link.filename().string());
+        EXPECT_TRUE(ContainsAny(log, linked[i].said)) << trail;
+        EXPECT_NE(fs::symlink_status(linked[i].link).type(), fs::file_type::regular) << "nothing was written through it";
+        EXPECT_EQ(ReadWholeFile(outside / ("file" + std::to_string(i) + ".json")), linked[i].text);
+    }
+    EXPECT_FALSE(ContainsAny(log, "Loaded 1 collection(s)")) << trail;
+    EXPECT_EQ(ExecReply(log, "editor.collections list"), "0 collection(s):") << trail;
+}
+
 TEST(CliContentBrowser, MoreLikeThisStartsTheLauncherOnThePacksCategoryOrElseOpensItsWebPage) {
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "launcher installed" : "no launcher");

@@ -51,8 +51,8 @@ TEST(CliContentEditors, EachEditorSavesWhatTheEngineThenReads) {
     WriteGrid(data / "grid.obj", 4);
     const std::string exec =
         "wait 2;"
-        "editor.datatable open Data/Weapons.zorvtable;editor.datatable addcol Float Dmg,\"max\";"
-        "editor.datatable addrow Sword;editor.datatable set 1 0 Long \"blade\";editor.datatable set 1 3 12.5;"
+        "editor.datatable open Data/Weapons.zorvtable;editor.datatable addcol Float Dmg,\\\"max\\\";"
+        "editor.datatable addrow Sword;editor.datatable set 1 0 Long \\\"blade\\\";editor.datatable set 1 3 12.5;"
         "editor.datatable set 1 1 0.1;wait 1;editor.datatable save;editor.datatable export Data/Weapons.csv;"
         "editor.datatable close;wait 1;editor.open Data/Weapons.zorvtable;wait 1;"
         "editor.open Data/ice.zorvphysm;editor.physmat friction 0.9;editor.physmat name Black ice;wait 1;"
@@ -66,7 +66,7 @@ TEST(CliContentEditors, EachEditorSavesWhatTheEngineThenReads) {
     EXPECT_TRUE(ContainsInOrder(
         log,
         {"[Editor] DataTableEditor: opened 'Data/Weapons.zorvtable'",
-         "[App] --exec: editor.datatable addcol Float Dmg,\"max\" -> column added",
+         "[App] --exec: editor.datatable addcol Float Dmg,\\\"max\\\" -> column added",
          "[App] --exec: editor.datatable set 1 3 12.5 -> cell set",
          "[Editor] Data Table saved: Data/Weapons.zorvtable",
          "[App] --exec: editor.datatable save -> saved Data/Weapons.zorvtable",

@@ -235,13 +235,34 @@ TEST(CliEditorBuildWindow, BuildFromAnEditorStartedInTheProjectFolderPackagesOut
                        " --out=" + game.string() + "\n"),
               std::string::npos)
         << log;
+    EXPECT_NE(log.find("[Editor] Build pipeline started: output='" + game.string() + "'\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[Editor] Build finished: ok (exit 0)"), std::string::npos) << log;
     EXPECT_TRUE(fs::is_regular_file(game / "run.sh"));
     EXPECT_TRUE(fs::is_directory(game.string() + "-Symbols"));
-    // Nothing of the build inside the project: every file there now that was not before is the editor's own Saved/.
+    // Nothing of the build inside the project: every file there now that was not before is the editor's own Saved/,
+    // and the packager keeps its log beside the program as the editor does.
     for (const std::string& name : before())
         if (std::find(projectFiles.begin(), projectFiles.end(), name) == projectFiles.end())
             EXPECT_TRUE(name.starts_with("Saved")) << name;
+    EXPECT_FALSE(fs::exists(project / "Saved" / "Logs")) << "the packager's log stays out of the project";
+    EXPECT_NE(log.find("[Asset] Pak file written: " + game.string() + "/Tiny.pak"), std::string::npos) << log;
+
+    // Build > Clean Build Output offers the game that Build made, and its Delete takes its symbol folder with it.
+    const RunResult cleaned =
+        RunProgram(engine, {"--window=0,0,640,360", "--frames=12", "--project=Tiny.zorvproj",
+                            "--exec=wait 2;editor.build.clean;wait 2;editor.build.clean delete"},
+                   ws, project);
+    ASSERT_FALSE(cleaned.timedOut);
+    ASSERT_EQ(cleaned.exitCode, 0) << cleaned.out << cleaned.err;
+    const std::vector<std::string> cleanLog = ws.LogMessages(ws.EngineLog());
+    EXPECT_EQ(ExecReply(cleanLog, "editor.build.clean"),
+              "confirm deleting " + game.string() + " and " + game.string() + "-Symbols")
+        << ExecTrail(cleanLog);
+    EXPECT_EQ(ExecReply(cleanLog, "editor.build.clean delete"),
+              "Deleted " + game.string() + " and " + game.string() + "-Symbols");
+    EXPECT_FALSE(fs::exists(game));
+    EXPECT_FALSE(fs::exists(game.string() + "-Symbols"));
+    EXPECT_TRUE(fs::exists(project / "Tiny.zorvproj"));
 }
 
 // Build Settings as a person fills it in, at 1280 x 720: the Build menu (241, 15)
@@ -285,11 +306,13 @@ TEST(CliEditorBuildWindow, TheBuildSettingsWindowsOutputAndExecutableNameReachTh
     const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
     const std::vector<std::string> hints = ExecReplies(log, "editor.drawn Left at Build/");
     ASSERT_EQ(hints.size(), 2u) << ExecTrail(log);
-    EXPECT_EQ(hints[0], "Left at Build/: the game goes to dist/<ProjectName>, never inside the project.");
+    EXPECT_EQ(hints[0], "Left at Build/: the game goes to " + (fs::canonical(ws.root) / "dist" / "Tiny").string() +
+                            ", never inside the project.");
     EXPECT_EQ(hints[1], "no drawn text contains Left at Build/") << "the hint is for the untouched field only";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[Editor] Build started (Development)", "[Editor] Build pipeline started: output='Shipped'",
+                                {"[Editor] Build started (Development)",
+                                 "[Editor] Build pipeline started: output='" + (fs::canonical(ws.root) / "Shipped").string() + "'",
                                  "[Editor] Build: " + engine.string() +
                                      " --headless --package=projects/Tiny/Tiny.zorvproj --out=Shipped --exe-name=Crater",
                                  "[Editor] Build finished: ok (exit 0)"},
@@ -330,7 +353,7 @@ TEST(CliEditorBuildWindow, TheBuildSettingsWindowsFormatOutputAndVersionShapeThe
     EXPECT_EQ(compression[1], "no drawn text contains Pak Compression") << "a folder build has no pak to compress";
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
-                                {"[Editor] Build started (Development)", "[Editor] Build pipeline started: output='out/staged'",
+                                {"[Editor] Build started (Development)", "[Editor] Build pipeline started: output='" + (fs::canonical(ws.root) / "out" / "staged").string() + "'",
                                  "[Editor] Build complete! "},
                                 &missing))
         << missing << "\n" << ExecTrail(log, {"Build"});

@@ -118,7 +118,7 @@ TEST(CliEditor, ExecDrivesAnEditSaveUndoAndPlayAndTheEditorFilesStayForTheNextRu
     EXPECT_EQ(exported["entities"].size(), 1u);
     // No plug-in is installed beside the program: the reload says what the loader said.
     EXPECT_TRUE(ContainsAny(log, "[App] --exec: live.coding.reload -> live.coding.reload: failed (status: Load failed "
-                                 "(LoadLibraryW error 2) for '"));
+                                 "(dlopen: "));
 }
 
 // The clipboard from --exec: copy and paste the crate, cut and paste the

@@ -87,7 +87,8 @@ TEST_F(CliEditorToolWindows, BuildSettingsTakesThePlaceOfTheWorkspaceUntilItsClo
     EXPECT_EQ(ExecReply(log, "editor.drawn Build Settings"), "Build Settings") << ExecTrail(log);
     EXPECT_EQ(ExecReply(log, "editor.drawn Crates.zorvproj)"), "Crates  (projects/Crates/Crates.zorvproj)");
     EXPECT_EQ(ExecReply(log, "editor.drawn Left at Build/"),
-              "Left at Build/: the game goes to dist/<ProjectName>, never inside the project.");
+              "Left at Build/: the game goes to " + (fs::canonical(ws.root) / "dist" / "Crates").string() +
+                  ", never inside the project.");
     // It names the command that exists, no script the tree does not hold.
     EXPECT_EQ(ExecReply(log, "editor.drawn --package="), "its ZorvEngine --package=<project> --out=<folder>.");
     EXPECT_EQ(ExecReply(log, "editor.drawn Build and Run"), "Build and Run");

@@ -23,7 +23,7 @@ TEST(CliLiveCodingWindow, ThePluginBesideTheProgramReloadsAndTheScriptsReloadFro
     Workspace ws;
     ASSERT_TRUE(ws.PassDisplay()) << "the windowed tests run under the test command's X server";
     const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
-    const fs::path plugin = engine.parent_path() / "ZorvEditorPlugin.dll";
+    const fs::path plugin = engine.parent_path() / "libZorvEditorPlugin.so";
     // The provider's private copies go under TMPDIR: inside the workspace, to see them gone afterwards.
     const fs::path tmp = ws.root / "tmp";
     fs::create_directories(tmp);
@@ -58,12 +58,12 @@ TEST(CliLiveCodingWindow, ThePluginBesideTheProgramReloadsAndTheScriptsReloadFro
             linesOfThisRun(RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=10", "--exec=" + exec}));
         ASSERT_FALSE(log.empty());
         const std::string path = plugin.string();
-        const std::string loaded = "Editor-Plugin DLL: Loaded \u2014 '" + path + "' (reloads: ";
+        const std::string loaded = "Editor plug-in (shared library): Loaded \u2014 '" + path + "' (reloads: ";
         std::string missing;
         EXPECT_TRUE(ContainsInOrder(
             log,
             {"[App] --exec: editor.panel Live Coding show -> shown Live Coding",
-             "[App] --exec: editor.livecoding status -> Editor-Plugin DLL: Idle \u2014 press Reload to load the plugin. (not loaded)",
+             "[App] --exec: editor.livecoding status -> Editor plug-in (shared library): Idle \u2014 press Reload to load the plugin. (not loaded)",
              "[Editor] [plugin/Test] version 1 reload 1", c.answer,
              "[App] --exec: editor.livecoding reload -> " + loaded + "1) (loaded)", "[Editor] [plugin/Test] version 1 reload 2", c.answer,
              "[App] --exec: editor.livecoding reload -> " + loaded + "2) (loaded)",
@@ -90,9 +90,9 @@ TEST(CliLiveCodingWindow, ThePluginBesideTheProgramReloadsAndTheScriptsReloadFro
         linesOfThisRun(RunForLog(ws, engine, {"--window=0,0,800,450", "--frames=5", "--exec=wait 2;editor.livecoding reload"}));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "editor.livecoding reload"),
-              "Editor-Plugin DLL: Load failed (LoadLibraryW error 2) for '" + plugin.string() + "' (not loaded)")
+              "Editor plug-in (shared library): Load failed (dlopen: " + plugin.string() + ": cannot open shared object file: No such file or directory) for '" + plugin.string() + "' (not loaded)")
         << ExecTrail(log);
-    EXPECT_TRUE(ContainsAny(log, "DllLiveCodingProvider::Reload: LoadLibraryW(" + plugin.string() + ") failed with error 2"));
+    EXPECT_TRUE(ContainsAny(log, "DllLiveCodingProvider::Reload: dlopen(" + plugin.string() + ") failed with error 2"));
 }
 
 TEST(CliLiveCodingWindow, EveryBuildMenuEntryReachesItsOperation) {

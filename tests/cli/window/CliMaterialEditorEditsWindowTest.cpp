@@ -3,7 +3,7 @@
 // file and the preview follow the new link), a value typed into a field is
 // kept when Tab or a click on the graph moves on, Delete removes the node the
 // graph has selected, and Browse... without a desktop file dialog says so on
-// screen and leaves the path field to type in. Tiling typed across Tab keeps
+// screen and takes the path typed into the prompt it opens. Tiling typed across Tab keeps
 // both values, and the node palette's search takes the letters typed as it opens,
 // the palette standing at the click as tall as the rows the search leaves.
 
@@ -196,19 +196,20 @@ TEST_F(CliMaterialEditorEdits, TypedValuesAreKeptWhenTabOrAClickOnTheGraphMovesO
 
 TEST_F(CliMaterialEditorEdits, BrowseWithoutADesktopDialogSaysSoOnScreenAndThePathIsTypedInstead) {
     // No desktop dialog answers: the workspace's programs find no portal and no dialog program.
+    fs::copy_file(ws.root / "Textures" / "Yellow.png", ws.root / "Textures" / "Ochre.png");
     const std::string exec = "wait 3;editor.material open Mats/Rock.zorvmat;editor.material select 3;wait 2;" + Click(830, 338) +
-                             "wait 1;editor.drawn No file dialog;" + Click(895, 311) + Tap("End") + Tap("Backspace") +
-                             "input.text G;wait 2;editor.drawn No file dialog;editor.material save;wait 1";
+                             "wait 1;editor.drawn No file dialog;input.text Textures/Ochre.png;input.key Enter down;"
+                             "input.key Enter up;wait 2;editor.drawn No file dialog;editor.material save;wait 1";
     const std::vector<std::string> log = Run(exec, 30);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(ExecReply(log, "editor.drawn No file dialog"),
-              "No file dialog could be shown: type the image's path in the field above")
+              "No file dialog can open here. Type the file's path (such as name.png):")
         << ExecTrail(log, {"Material", "dialog"});
     EXPECT_EQ(ExecReply(log, "editor.drawn No file dialog", 1), "no drawn text contains No file dialog")
-        << "a typed path ends the note";
+        << "a typed path closes the prompt";
     const json doc = Saved();
     ASSERT_TRUE(doc.is_object());
-    EXPECT_EQ(doc["graph"]["nodes"][2]["texture"], "Textures/Yellow.pnG");
+    EXPECT_EQ(doc["graph"]["nodes"][2]["texture"], "Textures/Ochre.png");
 }
 
 // Browse... where the desktop's dialog program answers (a stand-in that

@@ -72,14 +72,17 @@ TEST(CliModelReads, OneLoadReadsTheModelOnceForItsMeshItsColliderAndItsImage) {
 // the model the test adds beside the project file.
 constexpr int kModelRowX = 240, kModelRowY = 662;
 
-// The model's row dragged from the Content Browser and let go over the viewport, as a hand does it.
-std::string DragTheModelIntoTheViewport() {
+// The model's row dragged from the Content Browser and let go over the viewport,
+// as a hand does it: `pause` frames between the moves (none: the moves queued
+// at once, taken a frame each as the input stream takes them).
+std::string DragTheModelIntoTheViewport(int pause = 2) {
     const int x = 480, y = 330;
+    const std::string wait = pause > 0 ? ";wait " + std::to_string(pause) + ";" : ";";
     std::ostringstream s;
-    s << "input.mouse " << kModelRowX << " " << kModelRowY << ";wait 2;input.mouse " << kModelRowX << " " << kModelRowY
-      << " left down;wait 2;input.mouse " << kModelRowX + 20 << " " << kModelRowY - 40 << ";wait 2;input.mouse "
-      << (kModelRowX + x) / 2 << " " << (kModelRowY + y) / 2 << ";wait 2;input.mouse " << x << " " << y
-      << ";wait 2;input.mouse " << x << " " << y << " left up;wait 12;";
+    s << "input.mouse " << kModelRowX << " " << kModelRowY << wait << "input.mouse " << kModelRowX << " " << kModelRowY
+      << " left down" << wait << "input.mouse " << kModelRowX + 20 << " " << kModelRowY - 40 << wait << "input.mouse "
+      << (kModelRowX + x) / 2 << " " << (kModelRowY + y) / 2 << wait << "input.mouse " << x << " " << y << wait
+      << "input.mouse " << x << " " << y << " left up;wait 12;";
     return s.str();
 }
 
@@ -123,6 +126,16 @@ void WritePaddedTriangleGlb(const fs::path& path, std::uint64_t padding) {
     for (float v : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f}) file.write(reinterpret_cast<const char*>(&v), 4);
 }
 
+// The Sample project as shipped, in the workspace's projects folder, opened without the launcher.
+fs::path CopySampleProject(Workspace& ws) {
+    const fs::path project = ws.root / "projects" / "Sample";
+    fs::create_directories(project.parent_path());
+    fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
+    fs::create_directories(ws.root / "userdata" / "Quarnel");
+    std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
+    return project;
+}
+
 TEST(CliModelReads, AModelDroppedFromTheContentBrowserIsReadOnceADrop) {
     constexpr std::uint64_t kModelBytes = 160ull << 20;
     // The same editor run with and without the drop, each in a fresh workspace:
@@ -132,11 +145,7 @@ TEST(CliModelReads, AModelDroppedFromTheContentBrowserIsReadOnceADrop) {
         SCOPED_TRACE(drop ? "with the drop" : "without it");
         Workspace ws;
         const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-        const fs::path project = ws.root / "projects" / "Sample";
-        fs::create_directories(project.parent_path());
-        fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
-        fs::create_directories(ws.root / "userdata" / "Quarnel");
-        std::ofstream(ws.root / "userdata" / "Quarnel" / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
+        const fs::path project = CopySampleProject(ws);
         WritePaddedTriangleGlb(project / "pillar.glb", kModelBytes - 1024);
         const std::string exec = "wait 8;" + (drop ? DragTheModelIntoTheViewport() : std::string("wait 24;")) +
                                  "editor.selection;wait 2;" + kQuitDroppingEdits;
@@ -163,6 +172,43 @@ TEST(CliModelReads, AModelDroppedFromTheContentBrowserIsReadOnceADrop) {
                 static_cast<unsigned long long>(kModelBytes));
     EXPECT_GT(reads, 0.8) << "the drop read the model";
     EXPECT_LT(reads, 1.2) << "the drop read the model more than once";
+}
+
+// A model imported into the project and dragged into the level right after,
+// before the folder's watch reports the files the import wrote: the drop reads
+// it once, and the watch, when it reports them, reads nothing again. The
+// editor is started from the project's folder by the project's bare name.
+TEST(CliModelReads, AModelDroppedRightAfterItsImportIsNotReadAgainByTheWatch) {
+    Workspace ws;
+    const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
+    const fs::path project = CopySampleProject(ws);
+    // Named to sort before the project file: below the Saved folder the import makes, at the row the drag finds.
+    const fs::path incoming = ws.root / "incoming" / "Column.glb";
+    fs::create_directories(incoming.parent_path());
+    WritePaddedTriangleGlb(incoming, 1 << 20);
+    // Into the folder the Content Browser shows, dragged as soon as it lists it.
+    const std::string exec = "wait 8;editor.import " + incoming.string() + ";editor.import.dialog import;" +
+                             "wait 1;" + DragTheModelIntoTheViewport(1) + "editor.selection";
+    const fs::path imported = (project / "Column.glb").lexically_normal();
+    const std::string watched = "'" + imported.generic_string() + "'";  // the watch's line of it, either way
+    bool reported = false;
+    const RunResult r = RunProgram(program, {"--project=Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time", "--exec=" + exec},
+                                   ws, project, kSlowDeviceRun, [&](pid_t pid) {
+                                       reported = WaitForLogLine(ws, watched, std::chrono::seconds(180)) &&
+                                                  WaitForLogLine(ws, "--exec: editor.selection -> ", std::chrono::seconds(180));
+                                       ::kill(pid, SIGTERM);
+                                   });
+    ASSERT_FALSE(r.timedOut);
+    const std::vector<std::string> log = ws.LogMessages(ws.EngineLog());
+    ASSERT_TRUE(reported) << ExecTrail(log, {"Column", "Hot-reload"});
+    EXPECT_TRUE(fs::is_regular_file(imported));
+    EXPECT_EQ(ExecReply(log, "editor.selection"), "Column*") << ExecTrail(log, {"Column"});
+    size_t reads = 0;
+    for (const std::string& line : log) reads += line.starts_with("[Rendering] Loaded model 'Column.glb'");
+    EXPECT_EQ(reads, 1u) << ExecTrail(log, {"Column", "Hot-reload"});
+    EXPECT_TRUE(ContainsAny(log, "[Core] Hot-reload: " + watched + " is as this program wrote it; nothing is read again"))
+        << ExecTrail(log, {"Column", "Hot-reload"});
+    EXPECT_FALSE(ContainsAny(log, "[Core] Hot-reload: reloading " + watched)) << ExecTrail(log, {"Column", "Hot-reload"});
 }
 
 }  // namespace

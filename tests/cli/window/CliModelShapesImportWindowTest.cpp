@@ -96,7 +96,7 @@ TEST(CliModelShapesImportWindow, EachShapeIsImportedAsTheLevelDrawsItOrRefusedWi
         {"[Editor] Import of 'incoming/morph.gltf': its 1 morph target(s) (shape keys) are not kept",
          // The browser names the binary glTF a mesh, as it does the text one.
          "[App] --exec: editor.content types -> types in " + shapes.generic_string() + "/:",
-         "infinite.gltf' refused: " + infinite, "dots.gltf' has no triangles: it draws nothing"},
+         "infinite.gltf' refused: " + infinite, "dots.gltf': " + nothingToDraw},
         &missing))
         << missing << "\n" << ExecTrail(log, {"Import", "Model", "types"});
     const std::string types = ExecReply(log, "editor.content types");

@@ -123,8 +123,9 @@ TEST_F(CliNewProject, RefusedEntriesGiveTheirMessageAndWriteNothing) {
         std::string answer;
     };
     const Case cases[] = {
-        {"editor.newproject My\"Game", "Project names use letters, digits, _ and -, and start with a letter"},
-        {"editor.newproject Quoted\" from Sample", "Project names use letters, digits, _ and -, and start with a letter"},
+        // A quote in a word is written \" (a bare one opens a quoted part).
+        {"editor.newproject My\\\"Game", "Project names use letters, digits, _ and -, and start with a letter"},
+        {"editor.newproject Quoted\\\" from Sample", "Project names use letters, digits, _ and -, and start with a letter"},
         {"editor.newproject Taken", "A folder named Taken already exists"},
         {"editor.newproject Taken from Sample", "A folder named Taken already exists"},
         {"editor.newproject Blank in locked", "Could not create locked/Blank (see the log)"},

@@ -48,7 +48,8 @@ TEST(CliOneFrameInputWindow, AnF5PressedAndReleasedInOneFrameSavesAtThreeFramesA
 }
 
 TEST(CliOneFrameInputWindow, AnF5RightAfterABurstOfClicksSavesWithinTwoFrames) {
-    // Eight clicks in one frame wait for sixteen frames of the button's own; the key waits for none of them.
+    // Eight clicks in one frame are sixteen steps of the input, taken at the frame's fixed steps in order;
+    // the key comes after them, within two frames.
     Workspace ws;
     const fs::path program = InstallWindowed(ws, ZORV_ENGINE_EXE);
     const fs::path project = CopyDemoGame(ws);

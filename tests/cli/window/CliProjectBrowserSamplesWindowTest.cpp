@@ -168,9 +168,10 @@ TEST_F(CliShippedSamples, OpeningAShippedSampleCopiesItIntoTheWorkspaceAndAFaile
 }
 
 // Samples page: Tab past Show at startup, the dismiss button and Open to "Copy as
-// New Project", Enter; then on the New Project page Tab to "Create Project".
+// New Project", Enter; then on the New Project page, whose name field has the keys,
+// Tab on to "Create Project".
 TEST_F(CliShippedSamples, AShippedSampleCopiedAsANewProjectIsRenamedAndOpened) {
-    const RunResult r = Run("wait 2;editor.sample Nope;wait 2;" + Press("Tab", 4) + Press("Enter", 1) + "wait 2;" + Press("Tab", 8) +
+    const RunResult r = Run("wait 2;editor.sample Nope;wait 2;" + Press("Tab", 4) + Press("Enter", 1) + "wait 2;" + Press("Tab", 5) +
                                 Press("Enter", 1) + "wait 3",
                             80);
     ASSERT_FALSE(r.timedOut);

@@ -163,9 +163,10 @@ TEST_F(CliProjectBrowser, ASampleChosenThroughTheBrowserOpensInTheEditorTheNextF
 
 // New Project from the keyboard, as a user without a mouse reaches it: Tab to the
 // Samples page's "Copy as New Project" (after Show at startup, the dismiss button and
-// Open), Enter; the New Project page then holds "MySample" copying the sample, and
-// Tab to "Create Project" (after the check box, the button, the two fields, Browse
-// and the two starters), Enter. The copy is made in the working folder and opened.
+// Open), Enter; the New Project page then holds "MySample" copying the sample, its
+// name field taking the keys, and Tab from there to "Create Project" (after the
+// location field, Browse and the two starters), Enter. The copy is made in the
+// working folder and opened.
 TEST_F(CliProjectBrowser, NewProjectFromTheKeyboardCreatesACopyOfTheSampleAndOpensIt) {
     fs::create_directories(ws.root / "projects");
     fs::copy(ZORV_SAMPLE_PROJECT_DIR, ws.root / "projects" / "Sample", fs::copy_options::recursive);
@@ -174,7 +175,7 @@ TEST_F(CliProjectBrowser, NewProjectFromTheKeyboardCreatesACopyOfTheSampleAndOpe
         for (int i = 0; i < times; ++i) keys += "input.key " + key + " down;wait;input.key " + key + " up;wait;";
         return keys;
     };
-    const std::string exec = "wait 2;editor.sample Nope;wait 2;" + press("Tab", 4) + press("Enter", 1) + "wait 2;" + press("Tab", 8) +
+    const std::string exec = "wait 2;editor.sample Nope;wait 2;" + press("Tab", 4) + press("Enter", 1) + "wait 2;" + press("Tab", 5) +
                              press("Enter", 1) + "wait 3";
     const fs::path shot = ws.root / "created.png";
     std::vector<std::string> args = {"--window=0,0,640,360", "--frames=80", "--screenshot=" + shot.string(), "--exec=" + exec};

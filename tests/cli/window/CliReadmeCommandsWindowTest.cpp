@@ -64,6 +64,13 @@ TEST_F(CliReadmeCommands, PackagingTheDemoGameAndStartingItRunAsWritten) {
     ASSERT_FALSE(packaged.timedOut);
     ASSERT_EQ(packaged.exitCode, 0) << packaged.out << packaged.err;
     EXPECT_TRUE(fs::is_regular_file(ws.root / "dist" / "DemoGame" / "DemoGame.pak"));
+    // What the command writes at the top of the tree is no source: the tree's ignore file leaves it out.
+    fs::copy_file(fs::path(ZORV_README).parent_path() / ".gitignore", ws.root / ".gitignore");
+    ASSERT_EQ(RunProgram("/usr/bin/git", {"init", "-q"}, ws, ws.root).exitCode, 0);
+    const RunResult status = RunProgram("/usr/bin/git", {"status", "--porcelain", "--untracked-files=all"}, ws, ws.root);
+    ASSERT_EQ(status.exitCode, 0) << status.err;
+    EXPECT_EQ(status.out.find(" dist/"), std::string::npos) << status.out;
+    EXPECT_NE(status.out.find("projects/DemoGame/"), std::string::npos) << "the tree's own files are listed\n" << status.out;
 
     Process game(ws, "/bin/sh", Shell(commands[1]), "game");
     ASSERT_TRUE(game.Started());

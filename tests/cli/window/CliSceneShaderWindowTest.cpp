@@ -84,13 +84,15 @@ TEST(CliSceneShader, TheLowTierAndRSceneLiteBuildTheLiteShaderWhereBindlessTextu
         const std::string without = " (no bindless texturing: full shader in use)";
         EXPECT_TRUE(ContainsInOrder(log,
                                     {kNoBindless, "[Rendering] Renderer initialized successfully",
-                                     "[App] Mobile render tier Low: scale 0.50, shadows 512px, lite scene shader on",
+                                     "[App] Mobile render tier Low: scale 0.50, shadows 512px, lite scene shader off (no "
+                                     "bindless texturing: full shader in use), radiant off",
                                      "[App] --exec: r.scene.lite -> r.scene.lite = 1" + without,
                                      "[App] --exec: r.scene.lite 0 -> r.scene.lite = 0" + without, kNoBindless,
                                      "[App] --exec: r.scene.lite on -> r.scene.lite = 1" + without},
                                     &missing))
             << missing << "\n" << ExecTrail(log);
         EXPECT_FALSE(ContainsAny(log, "Scene shader: lite"));
+        EXPECT_FALSE(ContainsAny(log, "lite scene shader on")) << "the tier's line says what the device draws with";
     }
     EXPECT_FALSE(ContainsAny(log, "scene pipeline rebuild FAILED"));
 }

@@ -45,7 +45,8 @@ TEST(CliScriptMenusWindow, AScriptMenuComesUpAndItsRowRunsOnEnter) {
 }
 
 // Thousands of menus, huge names and texts and thousands of rows: each is cut
-// to its bound with a line saying so, and the game goes on.
+// to its bound with a line saying so, and the game goes on, its own Settings
+// and Voice menus still there.
 TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
     Workspace ws;
     const std::string exec =
@@ -56,7 +57,9 @@ TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
         "zorv.defineMenu('m1', {title = string.rep('t', 1000000), items = rows}) return 'big menu'"
         ";lua zorv.pushMenu('m1') return 'pushed'"
         ";lua zorv.showMenu(string.rep('x', 100000))"
-        ";wait 3;lua return 6 * 7";
+        ";wait 3;lua return 6 * 7"
+        // The engine's own menus are there whatever scripts took.
+        ";lua return tostring(zorv.settingsMenu());wait 2;lua zorv.popMenu();lua return tostring(zorv.voiceMenu())";
     const std::vector<std::string> log = RunGame(ws, exec);
     ASSERT_FALSE(log.empty());
     std::string missing;
@@ -66,7 +69,9 @@ TEST(CliScriptMenusWindow, HostileMenuScriptsAreBoundedAndReported) {
          "[Scripting] zorv.defineMenu: a menu name of 100000 bytes refused (max 128)", "-> long name",
          "[Scripting] zorv.defineMenu: 5000 items, only the first 64 are kept",
          "[Scripting] zorv.defineMenu: texts longer than 256 bytes are cut", "-> big menu",
-         "[App] ScreenManager: pushing screen id=64", "-> pushed", "[App] --exec: lua return 6 * 7 -> 42"},
+         "[App] ScreenManager: pushing screen id=64", "-> pushed", "[App] --exec: lua return 6 * 7 -> 42",
+         "[App] ScreenManager: pushing screen id=62", "[App] --exec: lua return tostring(zorv.settingsMenu()) -> true",
+         "[App] ScreenManager: pushing screen id=63", "[App] --exec: lua return tostring(zorv.voiceMenu()) -> true"},
         &missing))
         << missing << "\n" << ExecTrail(log);
     // One line per refused definition past the id space, none of them longer than a line.

@@ -26,6 +26,7 @@
 
 #include "tests/cli/CliSupport.h"
 #include "tests/cli/window/CliImage.h"
+#include "tests/cli/window/CliSampleEditor.h"
 
 namespace {
 
@@ -164,36 +165,15 @@ std::string SceneTargetSize(const std::vector<std::string>& log) {
 
 class ViewportOnTheSample : public ::testing::Test {
 protected:
-    void SetUp() override {
-        program = InstallWindowed(ws, ZORV_ENGINE_EXE);
-        const fs::path project = ws.root / "projects" / "Sample";
-        fs::create_directories(project.parent_path());
-        fs::copy(ZORV_SAMPLE_PROJECT_DIR, project, fs::copy_options::recursive);
-        const fs::path prefs = ws.root / "userdata" / "Quarnel";
-        fs::create_directories(prefs);
-        std::ofstream(prefs / "editor_prefs.json") << R"({"showLauncherOnStartup": false})";
-    }
+    void SetUp() override { program = InstallSampleEditor(ws); }
     // One run of the editor on the project: the frame after `exec` as a picture (or the
     // frame `frames`, when given), and the log.
     Image Run(const std::string& name, const std::string& exec, std::vector<std::string>& log,
               const std::vector<std::string>& extra = {}, int frames = 0) {
-        // Every run starts from the same preferences: the last run's view mode and camera are not kept.
-        fs::remove(ws.root / "userdata" / "Quarnel" / "editor_layout_prefs.json");
-        fs::remove(ws.EngineLog());
-        const fs::path shot = ws.root / (name + ".png");
-        std::vector<std::string> args = {"--project=projects/Sample/Sample.zorvproj", "--window=0,0,1280,720", "--fixed-frame-time",
-                                         "--frames=" + std::to_string(frames > 0 ? frames : FramesFor(exec)),
-                                         "--screenshot=" + shot.string(),
+        std::vector<std::string> args = {"--fixed-frame-time", "--frames=" + std::to_string(frames > 0 ? frames : FramesFor(exec)),
                                          "--exec=" + exec};
         args.insert(args.end(), extra.begin(), extra.end());
-        const RunResult r = RunProgram(program, args, ws, ws.root, kSlowDeviceRun);
-        EXPECT_FALSE(r.timedOut) << name;
-        EXPECT_EQ(r.exitCode, 0) << name << "\n" << r.out << r.err;
-        log = ws.LogMessages(ws.EngineLog());
-        Image image;
-        EXPECT_TRUE(LoadImage(shot, image)) << shot;
-        if (image.width != 1280 || image.height != 720) ADD_FAILURE() << name << ": no 1280 x 720 picture";
-        return image;
+        return RunSampleEditor(ws, program, name, args, log);
     }
     double SceneChange(const Image& a, const Image& b) const { return DifferingShareIn(a, b, kSceneX, kSceneY, kSceneW, kSceneH, 12); }
 

@@ -48,6 +48,9 @@ protected:
     void SetUp() override {
         program = InstallWindowed(ws, ZORV_ENGINE_EXE);
         ReopenWorkspaceProject(ws);
+        // A model that loads: one that does not places nothing.
+        fs::create_directories(ws.root / "Models");
+        fs::copy_file("/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", ws.root / "Models" / "Rock.GLB");
         scene = ws.root / "Level.json";
         std::ofstream(scene, std::ios::binary) << R"({"version": 1, "entities": []})";
     }
@@ -82,7 +85,9 @@ TEST_F(ViewportRun, PlacementsDropsAndDuplicatesAreOneUndoStepEachAndLandWhereTh
          "[App] --exec: editor.place Spot Light -> placed Spot Light", "[App] --exec: editor.undo -> undone Place Spot Light",
          "[Editor] Spawned entity 'Rock' from drag-drop: Models/Rock.GLB",
          "[App] --exec: editor.viewport drop asset 390 300 Models/Rock.GLB -> dropped Models/Rock.GLB",
-         "[App] --exec: editor.undo -> undone Drop Asset", "[Editor] Spawned entity 'readme' from drag-drop: a/b.c/readme",
+         "[App] --exec: editor.undo -> undone Drop Asset",
+         "[Editor] Viewport drop: Nothing placed for 'a/b.c/readme': it has no extension",
+         "[App] --exec: editor.viewport drop asset 390 300 a/b.c/readme -> nothing dropped: a/b.c/readme",
          "[Editor] Place Actors: spawned 'light_point' at (",
          "[App] --exec: editor.viewport drop actor 420 320 light_point -> dropped light_point",
          "[App] --exec: editor.duplicate -> Entity duplicated", "[App] --exec: editor.undo -> undone Duplicate",
@@ -101,7 +106,7 @@ TEST_F(ViewportRun, PlacementsDropsAndDuplicatesAreOneUndoStepEachAndLandWhereTh
     EXPECT_EQ(saved["Cube"].size(), 1u) << "the place was redone";
     EXPECT_EQ(saved["SpotLight"].size(), 0u) << "the place was undone";
     EXPECT_EQ(saved["wind"].size(), 0u) << "the sound drop was undone";
-    EXPECT_EQ(saved["readme"].size(), 1u);
+    EXPECT_EQ(saved["readme"].size(), 0u) << "a file of no kind places nothing";
     EXPECT_EQ(saved["zzz_unknown"].size(), 1u) << "an unknown kind still gives a named entity";
     ASSERT_EQ(saved["Rock"].size(), 2u) << "the duplicate was redone";
     for (const json& rock : saved["Rock"]) {
@@ -114,7 +119,6 @@ TEST_F(ViewportRun, PlacementsDropsAndDuplicatesAreOneUndoStepEachAndLandWhereTh
     }
     ASSERT_EQ(saved["PointLight"].size(), 1u);
     EXPECT_DOUBLE_EQ(saved["PointLight"][0]["PointLight"]["intensity"].get<double>(), 5.0);
-    EXPECT_FALSE(saved["readme"][0].contains("MeshComponent")) << "a/b.c/readme matches no asset kind";
     // The material drop spawns nothing: it lands on the rock under the point (or the selection).
     EXPECT_EQ(saved.count("red"), 0u);
 }

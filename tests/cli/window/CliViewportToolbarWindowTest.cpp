@@ -308,7 +308,7 @@ TEST_F(ViewportToolbarRun, WithRealtimeOffFramesAreDrawnOnlyAfterInputAndTheLast
     EXPECT_LT(DifferingShare(realtime, onDemand, 8), 0.01);
 }
 
-TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOneAnEntityWithout) {
+TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOnePlacesNothing) {
     WriteFile(ws.root / "FX" / "fire.zorvvfx", R"({"emitters": [{"name": "Flame", "spawnRate": 20}]})");
     WriteFile(ws.root / "FX" / "broken.zorvvfx", "{ not an effect");
     const std::vector<std::string> log =
@@ -318,8 +318,9 @@ TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOn
     std::string missing;
     EXPECT_TRUE(ContainsInOrder(log,
                                 {"[Editor] Spawned entity 'fire' from drag-drop: FX/fire.zorvvfx",
-                                 "[Editor] Viewport drop: effect 'FX/broken.zorvvfx' did not load; the entity has no effect",
-                                 "[Editor] Spawned entity 'broken' from drag-drop: FX/broken.zorvvfx",
+                                 "[Editor] Viewport drop: Nothing placed for 'FX/broken.zorvvfx': the effect did not load (see the log)",
+                                 "[App] --exec: editor.viewport drop asset 390 300 FX/broken.zorvvfx -> nothing dropped: FX/broken.zorvvfx",
+                                 // The step undone is the effect's: the broken file made none.
                                  "[App] --exec: editor.undo -> undone Drop Asset", "[App] --exec: editor.redo -> redone Drop Asset",
                                  "[App] --exec: editor.save -> saved"},
                                 &missing))
@@ -332,8 +333,7 @@ TEST_F(ViewportToolbarRun, ADroppedEffectFilePlacesAnEntityPlayingItAndABrokenOn
     EXPECT_EQ(byName["fire"]["VFX"]["path"], "FX/fire.zorvvfx");
     EXPECT_EQ(byName["fire"]["VFX"]["active"], true);
     EXPECT_NEAR(byName["fire"]["Transform"]["position"][1].get<double>(), 0.0, 1e-3) << "on the ground under the point";
-    ASSERT_TRUE(byName.count("broken"));
-    EXPECT_FALSE(byName["broken"].contains("VFX"));
+    EXPECT_FALSE(byName.count("broken")) << "no entity with nothing to show";
 }
 
 // The browser's grid on screen: a script's tile in the scripts' colour (the

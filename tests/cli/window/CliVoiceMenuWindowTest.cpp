@@ -58,7 +58,7 @@ TEST(CliVoiceMenuWindow, TheRowsKeysChangeVoiceChatAndTheNextRunKeepsThem) {
                                  "[App] --exec: get voice.Volume -> voice.Volume = 0.9",
                                  "[App] --exec: get voice.NoticeSeen -> voice.NoticeSeen = true",
                                  // Escape leaves the VOICE menu for the settings under it.
-                                 "[App] ScreenManager: popping screen id=65"},
+                                 "[App] ScreenManager: popping screen id=63"},
                                 &missing))
         << missing << "\n"
         << ExecTrail(log, {"Voice", "Screen"});

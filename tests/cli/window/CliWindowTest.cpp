@@ -132,9 +132,10 @@ TEST(CliWindow, WindowLargerThanTheDisplayIsClamped) {
                                         "[Editor] Editor initialized with 6 panels", "[App] Engine shutdown complete"},
                                 &missing))
         << missing;
-    // No shader sources beside the installed program: the folder below the working one is watched.
+    // No shader sources beside the installed program, nor below the working folder: the watch says it cannot start.
     EXPECT_TRUE(ContainsInOrder(r.log,
-                                {"[Core] Hot-reload: watching 'engine/rhi/private/vulkan/shaders' for 4 extensions",
+                                {"[Core] Hot-reload: cannot watch 'engine/rhi/private/vulkan/shaders' (No such file or "
+                                 "directory); nothing there is reloaded",
                                  "[App] Hot-reload system initialized"},
                                 &missing))
         << missing;
@@ -180,15 +181,6 @@ TEST(CliWindow, TestCasterTextureCommandsUseTheRenderersTextures) {
 }
 
 
-// Polls the engine's log until a line holds `text` or the deadline passes.
-bool WaitForLogLine(const Workspace& ws, const std::string& text, std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ContainsAny(ws.LogMessages(ws.EngineLog()), text)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
 
 // Editing a shader source under a running editor recompiles it and rebuilds its
 // pipelines: a lone source, a scene shader and a file the scene shaders include.

@@ -169,10 +169,13 @@ TEST_F(MaterialWindow, ARightClickOpensThePaletteWhichFiltersAddsAndForgetsTheRe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
-        (void)Console(std::string("editor.material search ") + c.search);
+        // It opens with an empty search, whatever the last one was.
         RightClick(600.0f, 500.0f);
         Step();
         ASSERT_TRUE(Editor().PaletteRequested());
+        for (const std::string& entry : all) EXPECT_TRUE(Drawn(entry)) << "opened on the last search: " << entry;
+        (void)Console(std::string("editor.material search ") + c.search);
+        Step();
         for (const std::string& entry : all) {
             const bool expected = std::find(c.shown.begin(), c.shown.end(), entry) != c.shown.end();
             EXPECT_EQ(Drawn(entry), expected) << entry;

@@ -71,7 +71,7 @@ TEST_F(PhysicalMaterialFrames, EditsClampToTheSlidersAndASaveIsWhatThePhysicsRea
         EXPECT_FLOAT_EQ(editor.Document().restitution, c.restitution);
         EXPECT_FLOAT_EQ(editor.Document().density, c.density);
     }
-    EXPECT_EQ(Console("editor.physmat name Black \"ice\""), "name set");
+    EXPECT_EQ(Console("editor.physmat name Black \\\"ice\\\""), "name set");
     EXPECT_EQ(Console("editor.physmat tag " + std::string(100, 't')), "tag set");
     EXPECT_EQ(editor.Document().surfaceTag, std::string(63, 't'));
     EXPECT_TRUE(editor.IsDirty());

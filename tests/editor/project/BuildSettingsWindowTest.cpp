@@ -98,7 +98,9 @@ TEST_F(BuildSettingsWindowFrames, WithAProjectOpenTheBuildIsAPackagingRun) {
     window.open = true;
     Step();
     Step();
-    EXPECT_TRUE(Shows("Left at Build/: the game goes to dist/<ProjectName>, never inside the project."));
+    // The folder the packager really writes: dist/<ProjectName> under the folder the editor runs in.
+    EXPECT_TRUE(Shows("Left at Build/: the game goes to " + (fs::current_path() / "dist" / "Crates").string() +
+                      ", never inside the project."));
     EXPECT_TRUE(Shows("Crates  (" + projectFile + ")"));
     EXPECT_FALSE(Shows("Package Format"));
 }
@@ -171,7 +173,8 @@ TEST_F(BuildSettingsWindowFrames, TheProjectSettingsPackagingPageExplainsWhereTh
     Step();
     ASSERT_TRUE(ClickLowest("Packaging"));
     Step();
-    EXPECT_TRUE(Shows("Output: the Build Settings output directory, or dist/<ProjectName> when left at Build/."));
+    EXPECT_TRUE(Shows("Output: the Build Settings output directory; left at Build/, dist/<ProjectName> in the folder the "
+                      "editor started in, or beside the project when that folder lies inside it."));
     EXPECT_TRUE(Shows("Texture cooking: --cook-textures on the command line (BC7 + ASTC by default)."));
 }
 

@@ -103,7 +103,11 @@ TEST_F(LiveCodingWindow, WithoutProviderOrEngineItSaysWhatIsMissing) {
     EXPECT_TRUE(texts[1].starts_with("Bind a provider via")) << texts[1];
     std::string hint;
     for (size_t i = 1; i + 2 < texts.size(); ++i) hint += texts[i] + " ";
-    EXPECT_NE(hint.find("engine-core changes still need a full rebuild"), std::string::npos) << hint;
+    // On Linux: the shared library it loads, and files the tree holds.
+    for (const char* named : {"`libZorvEditorPlugin.so`", "engine-core changes still need the programs rebuilt",
+                              "`./run.sh`", "README.md"})
+        EXPECT_NE(hint.find(named), std::string::npos) << named << "\n" << hint;
+    for (const char* absent : {".dll", "CLAUDE.md", ".bat"}) EXPECT_EQ(hint.find(absent), std::string::npos) << absent;
     EXPECT_EQ(texts[texts.size() - 2], "Lua scripting");
     EXPECT_EQ(texts.back(), "(no ScriptEngine wired)");
     EXPECT_EQ(FindText("Reload"), nullptr);
@@ -193,10 +197,10 @@ class LiveCodingInEditor : public frames::EditorFrames {};
 
 TEST_F(LiveCodingInEditor, TheConsoleAndTheButtonsReachThePluginAndTheScripts) {
     using frames::Console;
-    const std::string plugin = (root / "ZorvEditorPlugin.dll").string();
-    EXPECT_EQ(Console("editor.livecoding status"), "Editor-Plugin DLL: Idle \u2014 press Reload to load the plugin. (not loaded)");
+    const std::string plugin = (root / "libZorvEditorPlugin.so").string();
+    EXPECT_EQ(Console("editor.livecoding status"), "Editor plug-in (shared library): Idle \u2014 press Reload to load the plugin. (not loaded)");
     EXPECT_EQ(Console("editor.livecoding reload"),
-              "Editor-Plugin DLL: Load failed (LoadLibraryW error 2) for '" + plugin + "' (not loaded)");
+              "Editor plug-in (shared library): Load failed (dlopen: " + plugin + ": cannot open shared object file: No such file or directory) for '" + plugin + "' (not loaded)");
     fs::copy_file(ZORV_TEST_PLUGIN_1, plugin);
     EXPECT_EQ(Console("editor.panel Live Coding show"), "shown Live Coding");
     Step();

@@ -27,7 +27,7 @@ protected:
     // The provider's private copies are made under TMPDIR: here, inside the test's folder.
     LiveCoding() : tmp("TMPDIR", (folder.Path() / "tmp").string()) {
         fs::create_directories(folder.Path() / "tmp");
-        plugin = folder / "ZorvEditorPlugin.dll";
+        plugin = folder / "libZorvEditorPlugin.so";
     }
     // A new file, never the loaded one rewritten in place (its pages are mapped).
     void Install(const char* built) {
@@ -78,8 +78,8 @@ TEST_F(LiveCoding, ReloadsCountUpAndALostFileLeavesNothingLoaded) {
         EXPECT_FALSE(provider.Reload());
         EXPECT_FALSE(provider.IsLoaded()) << "the copy loaded before is gone too";
         EXPECT_EQ(provider.ReloadCount(), 2u);
-        EXPECT_EQ(provider.Status(), "Load failed (LoadLibraryW error 2) for '" + plugin + "'");
-        EXPECT_TRUE(log.Has("DllLiveCodingProvider::Reload: LoadLibraryW(" + plugin + ") failed with error 2"));
+        EXPECT_EQ(provider.Status(), "Load failed (dlopen: " + plugin + ": cannot open shared object file: No such file or directory) for '" + plugin + "'");
+        EXPECT_TRUE(log.Has("DllLiveCodingProvider::Reload: dlopen(" + plugin + ") failed with error 2"));
     }
     EXPECT_FALSE(fs::exists(copies)) << "the folder goes with the provider";
 }
@@ -109,7 +109,7 @@ TEST_F(LiveCoding, BrokenPluginsAreReleasedAndNamed) {
         std::string logged;
         bool prefixOnly = false;
     };
-    const std::string loadFailed = "Load failed (LoadLibraryW error ";
+    const std::string loadFailed = "Load failed (dlopen: ";
     const Case cases[] = {
         {"throws", [&] { Install(ZORV_TEST_PLUGIN_2); }, "Entry point threw on '" + plugin + "'.",
          "DllLiveCodingProvider: '" + plugin + "' ZorvPluginEntryPoint threw an exception"},
@@ -120,13 +120,13 @@ TEST_F(LiveCoding, BrokenPluginsAreReleasedAndNamed) {
              fs::remove(plugin);
              std::ofstream(plugin, std::ios::binary) << "\x7f" "ELF but nothing after it";
          },
-         loadFailed, "DllLiveCodingProvider::Reload: LoadLibraryW(" + plugin + ") failed with error ", true},
+         loadFailed, "DllLiveCodingProvider::Reload: dlopen(" + plugin + ") failed with error ", true},
         {"a folder",
          [&] {
              fs::remove(plugin);
              fs::create_directory(plugin);
          },
-         loadFailed, "DllLiveCodingProvider::Reload: LoadLibraryW(" + plugin + ") failed with error ", true},
+         loadFailed, "DllLiveCodingProvider::Reload: dlopen(" + plugin + ") failed with error ", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

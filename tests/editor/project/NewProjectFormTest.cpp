@@ -99,7 +99,13 @@ protected:
     void Step() {
         Frame([&] {
             gui.Begin("##page", {0.0f, 0.0f, width, height});
-            form.Draw(gui, [this](const std::string& title) { picked.push_back(title); return pickAnswer; }, status);
+            form.Draw(
+                gui,
+                [this](const std::string& title, const std::function<void(const std::string&)>& use) {
+                    picked.push_back(title);
+                    use(pickAnswer);
+                },
+                status);
             gui.End();
         });
     }

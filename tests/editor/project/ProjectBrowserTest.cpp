@@ -16,6 +16,7 @@
 #include "editor/shell/settings/EditorPreferences.h"
 #include "editor/shell/settings/EditorPrefsFile.h"
 #include "platform/FileDialogs.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 #include "tests/editor/EditorFramesFixture.h"
 #include "tests/editor/ProjectScratchFolder.h"
 #include "tests/ui/GuiTestFixture.h"
@@ -83,6 +84,8 @@ protected:
     ProjectBrowser browser;
     // Not started: the pages reach its context only for the folder picker.
     EditorApp editor;
+    // Without a started editor the browser asks the desktop's dialogs, which a test answers.
+    test::DesktopAssetDialogs dialogs;
 };
 
 struct FirstPlacement {

@@ -1,4 +1,4 @@
-// The demo game's presses through its update and HUD pass, as the engine's
+// The demo game's presses through its update and input passes, as the engine's
 // frames run them: many fixed steps in a frame at a low frame rate, none in
 // some frames above the step rate. A press acts once, at the first step after
 // its frame; under a menu (or in the frame that closes one) it is the menu's.
@@ -88,10 +88,13 @@ TEST_F(DemoPressesFixture, APressActsOnceAtTheFirstStepAfterItsFrameAndNotUnderA
             }
             Frame(press.keys, press.leftButton);
             for (int i = 0; i < frame.steps; ++i) {
+                if (i > 0) platform::Input::Instance().NextStep();
                 world.RunSystems(1.0 / 60.0);
                 game->Update(1.0 / 60.0);
+                game->InputStep();
             }
             if (frame.closesMenu) screens.PopScreen();
+            if (frame.steps == 0) game->InputStep();
             game->DrawHud();
             if (frame.underMenu && !frame.closesMenu) screens.PopScreen();
             Frame({});

@@ -52,12 +52,17 @@ protected:
         in.EndFrame();
     }
     void ReleaseAll() { Frame({}); Frame({}); }
-    // The frame's fixed steps as the engine runs them: systems, module update, then the HUD pass.
+    // The frame's fixed steps as the engine runs them: each its own input step (the first the
+    // frame's), systems, module update and the input step's pass; one input pass in a frame
+    // without a step; then the HUD pass.
     void Steps(int count, double step = 1.0 / 60.0) {
         for (int i = 0; i < count; ++i) {
+            if (i > 0) platform::Input::Instance().NextStep();
             world.RunSystems(step);
             game->Update(step);
+            game->InputStep();
         }
+        if (count == 0) game->InputStep();
         game->DrawHud();
     }
     EntityID Named(const char* name) {

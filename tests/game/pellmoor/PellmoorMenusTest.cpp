@@ -65,7 +65,10 @@ protected:
         for (int k = 1; k < platform::kKeyCodeCount; ++k) input.SetKeyDown(static_cast<KeyCode>(k), false);
         for (KeyCode key : keys) input.SetKeyDown(key, true);
         input.EndFrame();
-        if (game) game->DrawHud();
+        if (game) {
+            game->InputStep();  // a frame without a fixed step: its one input step, then the HUD
+            game->DrawHud();
+        }
     }
     // Down for one frame, then up: the release frame also primes a menu the press opened.
     void Press(KeyCode key, int times = 1) {
@@ -81,6 +84,7 @@ protected:
             input.BeginFrame();
             input.SetMouseButton(platform::MouseButton::Left, down, x, y, true);
             input.EndFrame();
+            game->InputStep();
             game->DrawHud();
         }
         Frame({});
@@ -205,6 +209,7 @@ TEST_F(PellmoorMenus, KeysDriveStartPauseResumeAndQuitToTitleAndTheHintShowsOnce
             input.BeginFrame();
             input.SetGamepadButton(button, down);
             input.EndFrame();
+            game->InputStep();
             game->DrawHud();
         }
         Frame({});
@@ -586,6 +591,7 @@ TEST(PellmoorMenusHeadless, WithoutAScreenManagerThereAreNoMenusButTheCommandsAn
     for (const char* command : {"g.start", "g.addcash", "g.profile"})
         EXPECT_TRUE(core::ConsoleSystem::Instance().HasCommand(command)) << command;
     EXPECT_FALSE(log.Has("title screen up"));
+    game.InputStep();
     game.DrawHud();
     game.PauseGame();
     EXPECT_EQ(game.GetPhase(), GamePhase::Title);

@@ -192,10 +192,10 @@ TEST_F(WindowTest, CloseRequestsStayUntilTheApplicationClearsThem) {
     }
 }
 
-// Keys and buttons pressed and released between two pumps: a control that
-// changed in a pump keeps its next change, and those after it, for the next
-// pumps, in order, while every other event goes on. What waits is handed to
-// the look-ahead once, in order, and comes later marked as handed ahead.
+// Keys and buttons pressed and released between two pumps: the pump hands
+// every event on, in order, and the input state takes them as one stream in
+// steps: each step stops at the first event it cannot take (a control's
+// second change, motion after a click) and everything after it waits, in order.
 class WindowPumpTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -203,16 +203,13 @@ protected:
         if (IsSkipped()) return;
         ASSERT_TRUE(CreateSmall());
         window.SetEventCallback([&](const SDL_Event& e) {
-            if (Name(e).empty()) return;
-            seen.push_back(Name(e));
-            if (window.IsEventHandedAhead()) seenAgain.push_back(Name(e));
+            input.HandleEvent(e);
+            if (!Name(e).empty()) seen.push_back(Name(e));
         });
         window.PumpEvents();
+        input.BeginFrame();
+        input.EndFrame();
         seen.clear();
-        seenAgain.clear();
-        window.SetLookAheadCallback([&](const SDL_Event& e) {
-            if (!Name(e).empty()) ahead.push_back(Name(e));
-        });
     }
 
     static std::string Name(const SDL_Event& e) {
@@ -248,86 +245,99 @@ protected:
         e.motion.windowID = SDL_GetWindowID(window.GetSDLWindow());
         e.motion.x = 10;
         e.motion.y = 20;
+        e.motion.xrel = 10;
+        e.motion.yrel = 20;
         Push(e);
     }
-    // One pump: what the callback saw, and what the look-ahead had.
-    std::pair<std::vector<std::string>, std::vector<std::string>> Pump() {
+    // One frame: what the pump handed on, and what the state holds after the frame's one step.
+    std::pair<std::vector<std::string>, std::string> Frame() {
         seen.clear();
-        ahead.clear();
+        input.BeginFrame();
         window.PumpEvents();
-        return {seen, ahead};
+        input.EndFrame();
+        return {seen, Held()};
+    }
+    // The next step of the same frame (a fixed step's).
+    std::string Step() {
+        input.NextStep();
+        return Held();
+    }
+    // The keys and button held, and whether the pointer has reached (10, 20).
+    std::string Held() const {
+        std::string held;
+        const auto add = [&](bool on, const char* name) { held += on ? std::string(held.empty() ? "" : " ") + name : ""; };
+        float x = 0.0f, y = 0.0f;
+        input.GetMousePosition(x, y);
+        add(input.IsKeyDown(KeyCode::F5), "F5");
+        add(input.IsKeyDown(KeyCode::Space), "Space");
+        add(input.IsMouseButtonDown(MouseButton::Left), "left");
+        add(x == 10.0f && y == 20.0f, "moved");
+        return held;
     }
 
     using Names = std::vector<std::string>;
-    Names seen, ahead, seenAgain;
+    Names seen;
+    Input input;
 };
 
-TEST_F(WindowPumpTest, AControlsSecondChangeWaitsAndTheOthersGoOn) {
+TEST_F(WindowPumpTest, ThePumpHandsEveryEventOnAndEachStepTakesThemInOrderUpToASecondChange) {
     Key(SDL_SCANCODE_F5, true);
     Key(SDL_SCANCODE_F5, true, true);  // an auto-repeat changes nothing
     Button(true);
     Key(SDL_SCANCODE_F5, false);
-    Key(SDL_SCANCODE_SPACE, true);  // after F5's waiting release, yet not held back by it
+    Key(SDL_SCANCODE_SPACE, true);  // after F5's release: it waits with it
     Button(false);
-    Motion();
-    EXPECT_EQ(Pump(), (std::pair<Names, Names>{{"F5 down", "repeat F5 down", "left down", "Space down", "motion"},
-                                               {"F5 up", "left up"}}));
-    EXPECT_TRUE(seenAgain.empty());
-    EXPECT_EQ(window.EventsHandedAhead(), 2u);
-    EXPECT_EQ(Pump(), (std::pair<Names, Names>{{"F5 up", "left up"}, {}})) << "an event is handed ahead once";
-    EXPECT_EQ(seenAgain, (Names{"F5 up", "left up"}));
-    EXPECT_EQ(Pump(), (std::pair<Names, Names>{}));
-    EXPECT_EQ(window.EventsHandedAhead(), 0u);
+    Motion();  // after the release: the click stays where it happened
+    EXPECT_EQ(Frame(), (std::pair<Names, std::string>{
+                           {"F5 down", "repeat F5 down", "left down", "F5 up", "Space down", "left up", "motion"},
+                           "F5 left"}));
+    EXPECT_TRUE(input.HasPendingEvents());
+    EXPECT_EQ(Step(), "Space");
+    EXPECT_EQ(Step(), "Space moved");
+    EXPECT_FALSE(input.HasPendingEvents());
+    EXPECT_EQ(Frame(), (std::pair<Names, std::string>{{}, "Space moved"}));
 }
 
-// What comes after the frame's pump, while the frame is drawn, is handed ahead
-// at once and reaches the callback in the next pump, in order, under the same
-// rule: a control's second change waits, the rest goes on.
-TEST_F(WindowPumpTest, EventsAfterThePumpAreHandedAheadAndComeInTheNextPumpInOrder) {
-    Pump();
+// What comes while a frame is drawn can be handed on before its UI is built:
+// the keyboard's and mouse's events at the head of the queue, in order, up to
+// the first event of another kind, which waits with what follows it.
+TEST_F(WindowPumpTest, AnInputPumpHandsOnTheQueuesHeadOfKeysAndMouseAndKeepsTheOrder) {
+    Frame();
     Button(true);
     Motion();
+    SDL_Event other{};
+    other.type = SDL_EVENT_USER;
+    Push(other);
     Key(SDL_SCANCODE_SPACE, true);
-    Motion();
-    Button(false);
-    ahead.clear();
-    window.HandAheadWaitingEvents();
-    EXPECT_EQ(ahead, (Names{"left down", "motion", "Space down", "motion", "left up"}));
-    EXPECT_TRUE(seen.empty()) << "handing ahead dispatched something";
-    EXPECT_EQ(window.EventsHandedAhead(), 5u);
-    ahead.clear();
-    window.HandAheadWaitingEvents();
-    EXPECT_TRUE(ahead.empty()) << "an event is handed ahead once";
-    Key(SDL_SCANCODE_SPACE, false);  // came after them: behind them, not handed ahead
-    EXPECT_EQ(Pump(), (std::pair<Names, Names>{{"left down", "motion", "Space down", "motion"}, {"Space up"}}));
-    EXPECT_EQ(seenAgain, (Names{"left down", "motion", "Space down", "motion"}));
-    EXPECT_EQ(Pump().first, (Names{"left up", "Space up"}));
-    EXPECT_EQ(window.EventsHandedAhead(), 0u);
-    // Without a look-ahead callback nothing is taken out of the pump's way.
-    window.SetLookAheadCallback({});
-    Button(true);
-    window.HandAheadWaitingEvents();
-    EXPECT_EQ(Pump().first, (Names{"left down"}));
+    window.PumpInputEvents();
+    EXPECT_EQ(seen, (Names{"left down", "motion"}));
+    EXPECT_EQ(window.EventsLastPumped(), 2u);
+    EXPECT_EQ(Held(), "") << "the state changed before its frame's step";
+    EXPECT_TRUE(input.HasPendingEvents());
+    EXPECT_EQ(Frame(), (std::pair<Names, std::string>{{"Space down"}, "Space left moved"}));
+    seen.clear();
+    window.PumpInputEvents();
+    EXPECT_TRUE(seen.empty()) << "an empty queue handed something on";
 }
 
-TEST_F(WindowPumpTest, ABurstOfClicksHoldsBackNoLaterKey) {
+TEST_F(WindowPumpTest, ABurstOfClicksHoldsTheKeyAfterItBehindIt) {
     for (int click = 0; click < 3; ++click) {
         Button(true);
         Button(false);
     }
     Key(SDL_SCANCODE_F5, true);
     Key(SDL_SCANCODE_F5, false);
-    EXPECT_EQ(Pump().first, (Names{"left down", "F5 down"}));
-    EXPECT_EQ(Pump().first, (Names{"left up", "F5 up"}));
-    // A change made while the button's changes wait joins the end of them.
+    EXPECT_EQ(Frame().second, "left");
+    std::vector<std::string> steps;
+    while (input.HasPendingEvents()) steps.push_back(Step());
+    EXPECT_EQ(steps, (Names{"", "left", "", "left", "F5", ""}));
+    // A change made while others wait joins the end of them, in the next frame.
     Button(true);
-    EXPECT_EQ(Pump().first, (Names{"left down"}));
-    EXPECT_EQ(Pump().first, (Names{"left up"}));
-    EXPECT_EQ(Pump().first, (Names{"left down"}));
-    EXPECT_EQ(Pump().first, (Names{"left up"}));
-    EXPECT_EQ(Pump().first, (Names{"left down"}));
-    EXPECT_EQ(Pump().first, Names{});
-    EXPECT_EQ(window.EventsHandedAhead(), 0u);
+    Key(SDL_SCANCODE_SPACE, true);
+    Key(SDL_SCANCODE_SPACE, false);
+    EXPECT_EQ(Frame().second, "Space left");
+    EXPECT_EQ(Step(), "left");
+    EXPECT_FALSE(input.HasPendingEvents());
 }
 
 TEST_F(WindowTest, FullscreenAndRelativeMouseKeepTheirFlags) {
@@ -478,16 +488,25 @@ TEST_F(WindowInputTest, InjectedMouseDrivesFireAndPointer) {
     press.button.x = 31;
     press.button.y = 41;
     Push(press);
-    ASSERT_TRUE(FrameUntil([&] { return input.IsActionPressed("Fire"); }));
-    // Positions arrive in pixels: scaled by the window's density.
+    // Positions arrive in pixels: scaled by the window's density. The motion
+    // is a step of its own: what the press then drags is motion made while held.
     const float density = window.GetPixelDensity();
     float x, y, dx, dy;
+    ASSERT_TRUE(FrameUntil([&] {
+        input.GetMousePosition(x, y);
+        return x == 30 * density;
+    }));
+    input.GetMouseDelta(dx, dy);
+    EXPECT_FLOAT_EQ(y, 40 * density);
+    EXPECT_FLOAT_EQ(dx, 5 * density);
+    EXPECT_FLOAT_EQ(dy, 6 * density);
+    EXPECT_FALSE(input.IsMouseButtonDown(MouseButton::Left));
+    ASSERT_TRUE(FrameUntil([&] { return input.IsActionPressed("Fire"); }));
     input.GetMousePosition(x, y);
     input.GetMouseDelta(dx, dy);
     EXPECT_FLOAT_EQ(x, 31 * density);
     EXPECT_FLOAT_EQ(y, 41 * density);
-    EXPECT_FLOAT_EQ(dx, 5 * density);
-    EXPECT_FLOAT_EQ(dy, 6 * density);
+    EXPECT_FLOAT_EQ(dx, 0.0f);
 }
 
 TEST_F(WindowInputTest, InjectedGamepadEventsDriveActions) {

@@ -599,25 +599,33 @@ TEST(ModelLoaderTest, TheTrialReadSaysWhatTheLevelCannotDrawAndWhatItLeavesOut) 
     }
 }
 
-// Copied into a project by hand, a model whose values are not finite is refused
-// at load with the reason, and one with nothing to draw loads with a warning.
-TEST(ModelLoaderTest, AtLoadValuesThatAreNotFiniteAreRefusedAndNothingToDrawIsSaid) {
+// Copied into a project by hand, a model whose values are not finite, and one
+// with nothing to draw, are refused at load with the reason, as at import.
+TEST(ModelLoaderTest, AtLoadValuesThatAreNotFiniteAndNothingToDrawAreRefused) {
     AssetLog log;
     ScratchDir scratch;
     const std::string infinite = (scratch.Path() / "infinite.gltf").string();
     const std::string points = (scratch.Path() / "points.gltf").string();
+    const std::string triangle = (scratch.Path() / "triangle.gltf").string();
     test::WriteFile(infinite, test::InfinitePositionGltf());
     test::WriteFile(points, test::ShapeGltf(0, test::kTrianglePositions));
+    test::WriteFile(triangle, test::ShapeGltf(4, test::kTrianglePositions));
     EXPECT_FALSE(LoadModel(infinite).loaded);
     EXPECT_TRUE(log.Contains("Model '" + infinite + "' refused: mesh 'Shape' has positions that are not finite")) << log.Dump();
     const ModelData dots = LoadModel(points);
-    EXPECT_TRUE(dots.loaded);
-    EXPECT_TRUE(log.Contains("Model '" + points + "' has no triangles: it draws nothing")) << log.Dump();
-    // A cooked file is held to the same rule.
-    ModelData cooked = LoadModel(points);
+    EXPECT_FALSE(dots.loaded);
+    EXPECT_EQ(dots.failure, "it holds no triangles (only points or lines), so there is nothing to draw");
+    // A cooked file is held to the same rules: its points, then its normals.
+    ModelData cooked = LoadModel(triangle);
+    ASSERT_TRUE(cooked.loaded) << log.Dump();
+    cooked.meshes[0].mesh.indices.clear();
+    std::vector<uint8_t> bytes = SerializeModel(cooked);
+    test::WriteFile(points + ".zmesh", std::string(bytes.begin(), bytes.end()));
+    EXPECT_FALSE(LoadModel(points).loaded);
+    EXPECT_TRUE(log.Contains("Model '" + points + "' refused: it holds no triangles (only points or lines)")) << log.Dump();
     cooked.meshes[0].mesh.indices = {0, 1, 2};
     cooked.meshes[0].mesh.vertices[1].normal.y = std::numeric_limits<float>::infinity();
-    const std::vector<uint8_t> bytes = SerializeModel(cooked);
+    bytes = SerializeModel(cooked);
     test::WriteFile(points + ".zmesh", std::string(bytes.begin(), bytes.end()));
     EXPECT_FALSE(LoadModel(points).loaded);
     EXPECT_TRUE(log.Contains("Model '" + points + "' refused: mesh 'Shape' has normals that are not finite (vertex 1)"))

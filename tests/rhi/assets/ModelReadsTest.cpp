@@ -129,13 +129,17 @@ TEST(ModelReadsTest, EveryFormatTheImporterReadsIsDrawnOrRefused) {
         SCOPED_TRACE(ext);
         const std::string name = "Models/thing" + ext;
         // Names other data shares are not taken for models by name alone.
-        const bool shared = ext.ends_with(".xml") || ext == ".raw" || ext == ".prj";
+        const bool shared = ext == ".xml" || ext == ".raw" || ext == ".prj";
         EXPECT_EQ(IsUndrawableModelFile(name), !shared && !IsModelSourceFile(name));
     }
     for (const char* drawn : {".gltf", ".glb", ".fbx", ".obj", ".GLB"}) EXPECT_FALSE(IsUndrawableModelFile(drawn));
-    for (const char* other : {".png", ".zorvmat", ".json", ".lua"}) EXPECT_FALSE(IsUndrawableModelFile(other));
-    // Scene files of tools no importer reads are models too.
-    for (const char* tool : {"a.max", "a.c4d", "a.usdz", "a.BLEND"}) EXPECT_TRUE(IsUndrawableModelFile(tool));
+    for (const char* other : {".png", ".zorvmat", ".json", ".lua", "notes.xml", "scan.RAW", "readme"})
+        EXPECT_FALSE(IsUndrawableModelFile(other)) << other;
+    // Scene and model files of tools no importer reads are models too; the whole name is judged, in any case.
+    for (const char* tool : {"a.max", "a.c4d", "a.usdz", "a.BLEND", "a.wrl", "a.m3d", "a.a3d", "a.JT"})
+        EXPECT_TRUE(IsUndrawableModelFile(tool)) << tool;
+    EXPECT_EQ(UndrawableModelFormat("Ships/Hull.MESH.XML"), ".mesh.xml");
+    EXPECT_EQ(UndrawableModelFormat("Ships/hull.dae"), ".dae");
 }
 
 // A map statement's options with fewer than three numbers: the name import
@@ -154,6 +158,9 @@ TEST(ModelReadsTest, ImportAndLoadReadOneTextureNameFromAMaterialLibrary) {
         {"three numbers", "map_Kd -s 1 1 1 tex/t.png", "tex/t.png"},
         {"options of several kinds", "map_Kd -clamp on -o 0.5 -bm 2 tex/c d.png", "tex/c d.png"},
         {"no options", "map_Kd  tex/plain.png ", "tex/plain.png"},
+        // The format's keywords are any case; the importer knows them by their usual spelling.
+        {"the keyword in capitals", "MAP_KD tex/upper.png", "tex/upper.png"},
+        {"the keyword in mixed case with options", "Map_kD -s 2 2 tex/mixed.png", "tex/mixed.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,7 +27,7 @@ SDL_Event InPixels(const SDL_Event& event, const platform::Window& window) {
 WindowEventEffect HandleWindowEvent(const SDL_Event& event, platform::Window& window, platform::Input& input,
                                     std::string& uiText) {
     const float scale = PixelDensity(window);
-    input.HandleEvent(InPixels(event, window), window.IsEventHandedAhead());
+    input.HandleEvent(InPixels(event, window));
 
     switch (event.type) {
         case SDL_EVENT_TEXT_INPUT:
@@ -58,10 +58,6 @@ platform::Window::EventCallback MakeWindowEventHook(Engine& engine, platform::In
             engine.OnWindowResized(window.GetPixelWidth(), window.GetPixelHeight());
         }
     };
-}
-
-platform::Window::EventCallback MakeWindowLookAheadHook(Engine& engine, platform::Input& input) {
-    return [&engine, &input](const SDL_Event& event) { input.QueueEventAhead(InPixels(event, engine.GetWindow())); };
 }
 
 }  // namespace zorv::app

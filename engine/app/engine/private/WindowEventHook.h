@@ -24,7 +24,5 @@ WindowEventEffect HandleWindowEvent(const SDL_Event& event, platform::Window& wi
 
 // The callable installed on the window; window, input and text outlive it.
 platform::Window::EventCallback MakeWindowEventHook(Engine& engine, platform::Input& input, std::string& uiText);
-// The look-ahead: events the window holds for a later frame reach the UI's queue now.
-platform::Window::EventCallback MakeWindowLookAheadHook(Engine& engine, platform::Input& input);
 
 }  // namespace zorv::app

@@ -109,6 +109,17 @@ Decoded DecodeEmbedded(const std::string& modelPath, uint32_t index) {
 
 }  // namespace
 
+uint8_t* DecodeEmbeddedImage(const ModelEmbeddedImage& image, int& width, int& height, std::string* reason) {
+    Decoded d = DecodeImage(image.width, image.height, image.bytes);
+    if (!d.pixels) {
+        if (reason) *reason = d.why;
+        return nullptr;
+    }
+    width = d.width;
+    height = d.height;
+    return d.pixels;
+}
+
 std::string MakeEmbeddedTextureReference(const std::string& modelPath, uint32_t index) {
     return modelPath + "#*" + std::to_string(index);
 }

@@ -97,6 +97,21 @@ bool IsMaterialMapKeyword(std::string_view keyword) {
     return k.starts_with("map_") || k == "bump" || k == "disp" || k == "decal" || k == "refl" || k == "norm";
 }
 
+namespace {
+// A map keyword as the importer reads it: the format's keywords are any case,
+// while the importer knows them by their usual spelling (MAP_KD is map_Kd).
+std::string UsualMapKeyword(std::string_view keyword) {
+    std::string k(keyword);
+    for (char& c : k) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    static constexpr std::pair<std::string_view, std::string_view> kUsual[] = {
+        {"map_ka", "map_Ka"}, {"map_kd", "map_Kd"}, {"map_ks", "map_Ks"}, {"map_ke", "map_Ke"}, {"map_kn", "map_Kn"},
+        {"map_ns", "map_Ns"}, {"map_pr", "map_Pr"}, {"map_pm", "map_Pm"}, {"map_ps", "map_Ps"}};
+    for (const auto& [lower, usual] : kUsual)
+        if (k == lower) return std::string(usual);
+    return k;
+}
+}  // namespace
+
 std::string WithPlainMaterialMaps(std::string_view library) {
     std::string out;
     out.reserve(library.size());
@@ -115,7 +130,8 @@ std::string WithPlainMaterialMaps(std::string_view library) {
         }
         std::string_view rest = line.substr(wordEnd);
         while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
-        out.append(line.substr(0, wordEnd));
+        out.append(line.substr(0, start));
+        out += UsualMapKeyword(line.substr(start, wordEnd - start));
         out += ' ';
         out += MaterialMapFileName(rest);
         out += '\n';

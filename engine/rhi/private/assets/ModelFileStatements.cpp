@@ -165,64 +165,229 @@ bool StatesNoArea(const json& accessor) {
     return spanned <= 1;
 }
 
-// Whether the float positions of accessor `index`, kept in a binary glTF's
-// binary chunk, all lie on one point or one line, read from the file a part at
-// a time and stopping at the first that spreads over two axes. False when the
-// accessor's bytes are not such positions in that chunk (nothing is judged).
-bool PositionsHaveNoArea(const json& root, const json& index, const Container& container, const ModelBytes& file) {
-    const json* accessors = core::JsonMember(root, "accessors");
-    const json* views = core::JsonMember(root, "bufferViews");
-    const json* buffers = core::JsonMember(root, "buffers");
-    if (!accessors || !views || !buffers || !accessors->is_array() || !views->is_array() || !buffers->is_array() ||
-        !index.is_number_unsigned() || index.get<uint64_t>() >= accessors->size() || container.bodyAt == 0)
-        return false;
-    const json& accessor = (*accessors)[index.get<size_t>()];
-    uint64_t view = 0, component = 0, count = 0, offset = 0;
-    const json* type = core::JsonMember(accessor, "type");
-    if (!accessor.is_object() || core::JsonMember(accessor, "sparse") || !core::JsonMember(accessor, "bufferView") ||
-        !Unsigned(accessor, "bufferView", view) || !Unsigned(accessor, "componentType", component) || component != 5126 ||
-        !type || *type != "VEC3" || !Unsigned(accessor, "count", count) || count == 0 ||
-        !Unsigned(accessor, "byteOffset", offset) || view >= views->size())
-        return false;
-    const json& bufferView = (*views)[view];
-    uint64_t buffer = 0, viewOffset = 0, viewLength = 0, stride = 0;
-    if (!bufferView.is_object() || !Unsigned(bufferView, "buffer", buffer) || buffer != 0 ||
-        !Unsigned(bufferView, "byteOffset", viewOffset) || !Unsigned(bufferView, "byteLength", viewLength) ||
-        !Unsigned(bufferView, "byteStride", stride, 12) || stride < 12 || buffer >= buffers->size() ||
-        core::JsonMember((*buffers)[buffer], "uri"))
-        return false;
-    // The accessor's elements inside its view, the view inside the binary chunk: the importer refuses others.
-    const uint64_t span = (count - 1) * stride + 12;
-    if (offset > viewLength || span > viewLength - offset || viewOffset > container.body ||
-        viewLength > container.body - viewOffset)
-        return false;
-    const uint64_t first = container.bodyAt + viewOffset + offset;
-    constexpr uint64_t kPartBytes = 1ull << 20;
-    const uint64_t perPart = std::max<uint64_t>(1, kPartBytes / stride);
-    float low[3], high[3];
-    bool seen = false;
-    for (uint64_t at = 0; at < count; at += perPart) {
-        const uint64_t n = std::min(perPart, count - at);
-        const std::optional<std::string_view> part = file.at(first + at * stride, (n - 1) * stride + 12);
-        if (!part) return false;
-        for (uint64_t i = 0; i < n; ++i) {
-            float p[3];
-            std::memcpy(p, part->data() + i * stride, sizeof(p));
-            for (int axis = 0; axis < 3; ++axis) {
-                if (!std::isfinite(p[axis])) return false;  // said by the load, as a value it cannot draw
-                low[axis] = seen ? std::min(low[axis], p[axis]) : p[axis];
-                high[axis] = seen ? std::max(high[axis], p[axis]) : p[axis];
-            }
-            seen = true;
-        }
-        int spanned = 0;
-        for (int axis = 0; axis < 3; ++axis) spanned += high[axis] != low[axis] ? 1 : 0;
-        if (spanned > 1) return false;
-    }
-    return seen;
+// The bytes of a buffer the document names, read a part at a time: a binary
+// glTF's binary chunk, a file beside the model, or a data URI decoded.
+struct BufferBytes {
+    uint64_t size = 0;
+    ModelRangeReader read;
+};
+
+uint8_t Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<uint8_t>(c - 'A');
+    if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 26);
+    if (c >= '0' && c <= '9') return static_cast<uint8_t>(c - '0' + 52);
+    if (c == '+' || c == '-') return 62;
+    if (c == '/' || c == '_') return 63;
+    return 0;
 }
 
-std::string CheckDocument(const json& root, const Container& container, ModelStatements& out, const ModelBytes* file) {
+// A base64 data URI's bytes, decoded a part at a time from the document's own text.
+std::optional<BufferBytes> DataUriBuffer(const std::string& uri) {
+    const size_t comma = uri.find(',');
+    if (comma == std::string::npos || std::string_view(uri.data(), comma).find(";base64") == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view payload = std::string_view(uri).substr(comma + 1);
+    BufferBytes buffer{DataUriBytes(uri), {}};
+    buffer.read = [payload, size = buffer.size](uint64_t offset, uint64_t length) -> std::optional<asset::ByteVector> {
+        if (offset > size || length > size - offset) return std::nullopt;
+        asset::ByteVector out;
+        out.reserve(static_cast<size_t>(length));
+        for (uint64_t quad = offset / 3; out.size() < length; ++quad) {
+            uint32_t bits = 0;
+            for (uint64_t k = 0; k < 4; ++k) {
+                const uint64_t at = 4 * quad + k;
+                bits = bits << 6 | (at < payload.size() ? Base64Value(payload[at]) : 0);
+            }
+            for (uint64_t k = 0; k < 3 && out.size() < length; ++k)
+                if (3 * quad + k >= offset) out.push_back(static_cast<uint8_t>(bits >> (16 - 8 * k)));
+        }
+        return out;
+    };
+    return buffer;
+}
+
+// An accessor's elements as they lie in a buffer the judge can read: `count` of
+// them from `first`, `stride` apart, each of `component` bytes times `width`.
+struct AccessorBytes {
+    const BufferBytes* buffer = nullptr;
+    uint64_t first = 0, count = 0, stride = 0, componentType = 0;
+};
+
+std::optional<AccessorBytes> ReadableAccessor(const json& root, const json& index, const std::vector<std::optional<BufferBytes>>& buffers,
+                                              const char* wantedType, uint64_t elementBytes) {
+    const json* accessors = core::JsonMember(root, "accessors");
+    const json* views = core::JsonMember(root, "bufferViews");
+    if (!accessors || !views || !accessors->is_array() || !views->is_array() || !index.is_number_unsigned() ||
+        index.get<uint64_t>() >= accessors->size())
+        return std::nullopt;
+    const json& accessor = (*accessors)[index.get<size_t>()];
+    AccessorBytes out;
+    uint64_t view = 0, offset = 0;
+    const json* type = core::JsonMember(accessor, "type");
+    if (!accessor.is_object() || core::JsonMember(accessor, "sparse") || !core::JsonMember(accessor, "bufferView") ||
+        !Unsigned(accessor, "bufferView", view) || !Unsigned(accessor, "componentType", out.componentType) || !type ||
+        *type != wantedType || !Unsigned(accessor, "count", out.count) || out.count == 0 ||
+        !Unsigned(accessor, "byteOffset", offset) || view >= views->size())
+        return std::nullopt;
+    const uint64_t component = out.componentType == 5126 || out.componentType == 5125 ? 4
+                               : out.componentType == 5123                           ? 2
+                               : out.componentType == 5121                           ? 1
+                                                                                     : 0;
+    if (component == 0) return std::nullopt;
+    const uint64_t bytes = component * elementBytes;
+    const json& bufferView = (*views)[view];
+    uint64_t buffer = 0, viewOffset = 0, viewLength = 0;
+    if (!bufferView.is_object() || !Unsigned(bufferView, "buffer", buffer) || !Unsigned(bufferView, "byteOffset", viewOffset) ||
+        !Unsigned(bufferView, "byteLength", viewLength) || !Unsigned(bufferView, "byteStride", out.stride, bytes) ||
+        out.stride < bytes || buffer >= buffers.size() || !buffers[buffer])
+        return std::nullopt;
+    out.buffer = &*buffers[buffer];
+    // The accessor's elements inside its view, the view inside its buffer: the importer refuses others.
+    const uint64_t span = (out.count - 1) * out.stride + bytes;
+    if (offset > viewLength || span > viewLength - offset || viewOffset > out.buffer->size ||
+        viewLength > out.buffer->size - viewOffset)
+        return std::nullopt;
+    out.first = viewOffset + offset;
+    return out;
+}
+
+// Each element of the accessor in turn, its bytes read a part at a time; false when a part could not be read.
+template <typename Each>
+bool EachElement(const AccessorBytes& a, uint64_t elementBytes, Each each) {
+    constexpr uint64_t kPartBytes = 1ull << 20;
+    const uint64_t perPart = std::max<uint64_t>(1, kPartBytes / a.stride);
+    for (uint64_t at = 0; at < a.count; at += perPart) {
+        const uint64_t n = std::min(perPart, a.count - at);
+        const uint64_t length = (n - 1) * a.stride + elementBytes;
+        const std::optional<asset::ByteVector> part = a.buffer->read(a.first + at * a.stride, length);
+        if (!part || part->size() != length) return false;
+        for (uint64_t i = 0; i < n; ++i)
+            if (!each(part->data() + i * a.stride)) return true;
+    }
+    return true;
+}
+
+// The triangles of every drawn primitive, from its positions and its indices as
+// the buffers hold them, fed to the judge.
+void JudgeDrawnCorners(const json& root, const std::vector<std::optional<BufferBytes>>& buffers, ModelCornerJudge& judge) {
+    std::set<std::string> positioned;  // accessors whose positions were read for the bounds
+    (void)EachEntry(root, "meshes", [&](const json&, const json& mesh) -> std::string {
+        const json* primitives = core::JsonMember(mesh, "primitives");
+        if (!primitives || !primitives->is_array()) return {};
+        for (const json& primitive : *primitives) {
+            uint64_t mode = 4;
+            (void)Unsigned(primitive, "mode", mode, 4);
+            if (mode != 4 && mode != 5 && mode != 6) continue;
+            const json* attributes = core::JsonMember(primitive, "attributes");
+            const json* position = attributes ? core::JsonMember(*attributes, "POSITION") : nullptr;
+            const std::optional<AccessorBytes> positions =
+                position ? ReadableAccessor(root, *position, buffers, "VEC3", 3) : std::nullopt;
+            if (!positions || positions->componentType != 5126) {
+                judge.Unjudged();
+                return "unjudged";
+            }
+            judge.BeginMesh();
+            const json* indices = core::JsonMember(primitive, "indices");
+            // The n-th triangle's corners among n counted so far, as the mode names them.
+            uint64_t seen = 0, a = 0, b = 0;
+            const auto corner = [&](auto triangle, uint64_t c) {
+                if (mode == 4 && seen % 3 == 2) triangle(a, b, c);
+                else if (mode == 5 && seen >= 2) seen % 2 ? triangle(b, a, c) : triangle(a, b, c);
+                else if (mode == 6 && seen >= 2) triangle(a, b, c);
+                if (mode == 4) {
+                    if (seen % 3 == 0) a = c;
+                    else if (seen % 3 == 1) b = c;
+                } else if (mode == 5) {
+                    a = b;
+                    b = c;
+                } else if (seen == 0) {
+                    a = c;
+                } else {
+                    b = c;
+                }
+                ++seen;
+                return !judge.Over();
+            };
+            if (indices) {
+                const std::optional<AccessorBytes> list = ReadableAccessor(root, *indices, buffers, "SCALAR", 1);
+                if (!list || list->componentType == 5126) {
+                    judge.Unjudged();
+                    return "unjudged";
+                }
+                bool read = true;
+                if (positioned.insert(position->dump()).second)
+                    read = EachElement(*positions, 12, [&](const uint8_t* p) {
+                        float v[3];
+                        std::memcpy(v, p, sizeof(v));
+                        judge.Position(v[0], v[1], v[2]);
+                        return !judge.Over();
+                    });
+                const uint64_t bytes = list->componentType == 5125 ? 4 : list->componentType == 5123 ? 2 : 1;
+                const auto triangle = [&](uint64_t x, uint64_t y, uint64_t z) { judge.Triangle(x, y, z); };
+                read = read && EachElement(*list, bytes, [&](const uint8_t* p) {
+                           uint32_t index = 0;
+                           std::memcpy(&index, p, static_cast<size_t>(bytes));
+                           return corner(triangle, index);
+                       });
+                if (!read) judge.Unjudged();
+            } else {
+                // Drawn without indices: each corner is its own vertex, and a triangle is
+                // told by its positions. The last three corners are kept (a fan's first in place).
+                float held[9];
+                const auto slot = [mode](uint64_t k) -> size_t { return mode == 6 ? (k == 0 ? 0 : 1 + (k - 1) % 2) : k % 3; };
+                const auto triangle = [&](uint64_t x, uint64_t y, uint64_t z) {
+                    float corners[9];
+                    std::memcpy(corners, held + 3 * slot(x), 12);
+                    std::memcpy(corners + 3, held + 3 * slot(y), 12);
+                    std::memcpy(corners + 6, held + 3 * slot(z), 12);
+                    judge.TriangleAt(corners);
+                };
+                uint64_t n = 0;
+                const bool read = EachElement(*positions, 12, [&](const uint8_t* p) {
+                    float* v = held + 3 * slot(n);
+                    std::memcpy(v, p, 12);
+                    judge.Position(v[0], v[1], v[2]);
+                    return corner(triangle, n++);
+                });
+                if (!read) judge.Unjudged();
+            }
+            if (judge.Over()) return "over";
+        }
+        return {};
+    });
+}
+
+// What the judge reads: the body a binary glTF's file holds, the files `files`
+// opens and the data URIs. A buffer none of those serve stays unread (nothing is judged from it).
+struct JudgedBytes {
+    const ModelRangeReader* file = nullptr;  // the model file, for its binary chunk
+    const ModelFileOpener* files = nullptr;
+};
+
+std::vector<std::optional<BufferBytes>> ReadableBuffers(const json& root, const Container& container, const JudgedBytes& judged) {
+    std::vector<std::optional<BufferBytes>> out;
+    const json* buffers = core::JsonMember(root, "buffers");
+    if (!buffers || !buffers->is_array()) return out;
+    for (const json& buffer : *buffers) {
+        std::optional<BufferBytes>& bytes = out.emplace_back();
+        const json* uri = core::JsonMember(buffer, "uri");
+        if (!uri) {
+            if (!judged.file || container.bodyAt == 0) continue;
+            const ModelRangeReader& file = *judged.file;
+            bytes = BufferBytes{container.body, [&file, at = container.bodyAt, size = container.body](uint64_t offset, uint64_t n) {
+                                    return offset > size || n > size - offset ? std::nullopt : file(at + offset, n);
+                                }};
+        } else if (uri->is_string() && uri->get_ref<const std::string&>().starts_with("data:")) {
+            bytes = DataUriBuffer(uri->get_ref<const std::string&>());
+        } else if (uri->is_string() && judged.files && *judged.files) {
+            if (std::optional<ModelFile> file = (*judged.files)(DecodeModelUri(uri->get_ref<const std::string&>())))
+                bytes = BufferBytes{file->size, std::move(file->read)};
+        }
+    }
+    return out;
+}
+
+std::string CheckDocument(const json& root, const Container& container, ModelStatements& out, const JudgedBytes& judged) {
     std::map<std::string, uint64_t> bufferBytes;
     const auto key = [](const json& id) { return id.dump(); };
     std::string why = EachEntry(root, "buffers", [&](const json& id, const json& buffer) -> std::string {
@@ -261,8 +426,6 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
     });
     if (!why.empty()) return why;
     uint64_t vertices = 0, triangles = 0, flatTriangles = 0;
-    std::vector<json> unjudged;  // the positions of drawn triangles their statements do not say are flat
-    bool unpositioned = false;   // drawn triangles with no positions of their own: nothing is judged
     why = EachEntry(root, "meshes", [&](const json&, const json& mesh) -> std::string {
         const json* primitives = core::JsonMember(mesh, "primitives");
         if (!primitives || !primitives->is_array()) return {};
@@ -279,13 +442,7 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
             vertices += corners;
             const uint64_t drawn = mode == 4 ? n / 3 : (mode == 5 || mode == 6) && n >= 3 ? n - 2 : 0;
             triangles += drawn;
-            if (position && flat.count(key(*position))) {
-                flatTriangles += drawn;
-            } else if (position && drawn > 0 && std::find(unjudged.begin(), unjudged.end(), *position) == unjudged.end()) {
-                unjudged.push_back(*position);
-            } else if (!position && drawn > 0) {
-                unpositioned = true;
-            }
+            if (position && flat.count(key(*position))) flatTriangles += drawn;
         }
         return {};
     });
@@ -294,22 +451,27 @@ std::string CheckDocument(const json& root, const Container& container, ModelSta
         return "it states " + Count(vertices) + " vertices, over the bound of " + Count(kMaxModelVertices) + " for a model";
     if (triangles > kMaxModelTriangles)
         return "it states " + Count(triangles) + " triangles, over the bound of " + Count(kMaxModelTriangles) + " for a model";
+    out.vertices = vertices;
+    out.triangles = triangles;
     // Read, joined and built into meshlets and a collider, they would still cover nothing.
     if (triangles > 0 && flatTriangles == triangles)
         return "its " + Count(triangles) + " triangles have no area: its positions' stated bounds (min and max) lie on "
                "one point or one line, so there is nothing to draw";
-    // Bounds that state more than the positions hold: the positions themselves are
-    // looked at, a part at a time, before the file is read whole.
-    if (file && triangles > 0 && !unjudged.empty() && !unpositioned &&
-        std::all_of(unjudged.begin(), unjudged.end(),
-                    [&](const json& position) { return PositionsHaveNoArea(root, position, container, *file); }))
+    // Bounds that state more than the positions hold, and indices that name the
+    // same few triangles: the positions and the indices themselves are looked
+    // at, a part at a time, before the file is read whole.
+    if (triangles == 0 || (!judged.file && !judged.files)) return {};
+    const std::vector<std::optional<BufferBytes>> buffers = ReadableBuffers(root, container, judged);
+    ModelCornerJudge judge;
+    JudgeDrawnCorners(root, buffers, judge);
+    if (judge.Verdict() == ModelCornerJudge::Kind::NoArea)
         return "its " + Count(triangles) + " triangles have no area: its positions lie on one point or one line, "
                "whatever its stated bounds (min and max) say, so there is nothing to draw";
-    return {};
+    return judge.Refusal();
 }
 
 // The document's statements, once its text is known.
-void CheckJson(const Container& container, ModelStatements& out, const ModelBytes* file = nullptr) {
+void CheckJson(const Container& container, ModelStatements& out, const JudgedBytes& judged) {
     std::string why;
     const std::optional<json> root = core::ParseJsonDocument(container.json, kGltfDocumentBounds, &why);
     // The importer says what is wrong with text that is not JSON; a bound is said here.
@@ -317,7 +479,7 @@ void CheckJson(const Container& container, ModelStatements& out, const ModelByte
         if (!core::IsJsonSyntaxError(why)) out.refusal = "its JSON " + why;
         return;
     }
-    if (root->is_object()) out.refusal = CheckDocument(*root, container, out, file);
+    if (root->is_object()) out.refusal = CheckDocument(*root, container, out, judged);
     if (!out.refusal.empty()) out.externalBuffers.clear();
 }
 
@@ -329,7 +491,8 @@ ModelBytes WholeFile(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes, bool containerOnly) {
+ModelStatements CheckModelStatements(const std::string& path, std::span<const uint8_t> bytes, bool containerOnly,
+                                     const ModelFileOpener& files) {
     ModelStatements out;
     Container container;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "glTF", 4) == 0) {
@@ -340,11 +503,15 @@ ModelStatements CheckModelStatements(const std::string& path, std::span<const ui
     } else {
         return out;
     }
-    CheckJson(container, out);
+    const ModelRangeReader whole = [bytes](uint64_t at, uint64_t n) -> std::optional<asset::ByteVector> {
+        if (at > bytes.size() || n > bytes.size() - at) return std::nullopt;
+        return asset::ByteVector(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+    };
+    CheckJson(container, out, {&whole, &files});
     return out;
 }
 
-ModelStatements CheckBinaryModelHead(uint64_t fileBytes, const ModelRangeReader& read) {
+ModelStatements CheckBinaryModelHead(uint64_t fileBytes, const ModelRangeReader& read, const ModelFileOpener& files) {
     ModelStatements out;
     // What was read stays while the walk and the parse look at it.
     std::deque<asset::ByteVector> parts;
@@ -357,15 +524,8 @@ ModelStatements CheckBinaryModelHead(uint64_t fileBytes, const ModelRangeReader&
     // The importer reads the JSON chunk and the binary one after it.
     Container container;
     out.refusal = ReadContainer(file, container, 2);
-    // The positions are looked at a part at a time, each let go for the next.
-    asset::ByteVector last;
-    const ModelBytes positions{fileBytes, [&](uint64_t at, uint64_t n) -> std::optional<std::string_view> {
-                                   std::optional<asset::ByteVector> part = read(at, n);
-                                   if (!part || part->size() != n) return std::nullopt;
-                                   last = std::move(*part);
-                                   return std::string_view(reinterpret_cast<const char*>(last.data()), n);
-                               }};
-    if (out.refusal.empty()) CheckJson(container, out, &positions);
+    // The corners are looked at a part at a time, each let go for the next.
+    if (out.refusal.empty()) CheckJson(container, out, {&read, &files});
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/BundledLibrary.h"
 #include "rhi/assets/ModelFileNames.h"
 #include "rhi/assets/ModelLoader.h"
+#include "rhi/private/assets/ModelCornerJudge.h"
 #include "rhi/private/assets/ModelFileStatements.h"
 
 namespace zorv::rhi {
@@ -17,6 +18,20 @@ namespace {
 
 // Bounds the refusals one hostile model can log.
 constexpr size_t kMaxRefusalsLogged = 32;
+// A model file in text smaller than this costs little to read whole: its
+// corners are judged after the read (AcceptDrawable), with the reader's own
+// causes first. A binary FBX's arrays may be compressed: it is judged whatever its size.
+constexpr uint64_t kLeastJudgedModelBytes = 64u << 10;
+
+bool JudgedBeforeTheRead(const uint8_t* head, uint64_t fileBytes) {
+    return fileBytes >= kLeastJudgedModelBytes || (fileBytes >= 4 && std::memcmp(head, "Kayd", 4) == 0);
+}
+
+// A glTF whose meshes state positions and no triangle: refused from its statements, before any buffer is read.
+void RefuseDrawingNothing(ModelStatements& statements) {
+    if (statements.refusal.empty() && statements.triangles == 0 && statements.vertices > 0)
+        statements.refusal = "it holds no triangles (only points or lines), so there is nothing to draw";
+}
 
 std::string LexicallyNormal(const std::string& path) {
     return std::filesystem::path(asset::NormalizePath(path)).lexically_normal().generic_string();
@@ -53,6 +68,15 @@ bool MaterialLibraryNeedsAMaterial(const std::string& path, const asset::ByteVec
     for (size_t i = 0; i < sizeof(kNewMaterial) - 1; ++i)
         if (at + i >= bytes.size() || bytes[at + i] != static_cast<uint8_t>(kNewMaterial[i])) return true;
     return false;
+}
+
+// Parts of bytes already in memory.
+ModelRangeReader MemoryReader(std::shared_ptr<const asset::ByteVector> bytes) {
+    return [bytes = std::move(bytes)](uint64_t offset, uint64_t length) -> std::optional<asset::ByteVector> {
+        if (offset > bytes->size() || length > bytes->size() - offset) return std::nullopt;
+        const auto from = bytes->begin() + static_cast<std::ptrdiff_t>(offset);
+        return asset::ByteVector(from, from + static_cast<std::ptrdiff_t>(length));
+    };
 }
 
 // The part of `normal` below `folder` ('/' separated); empty when it is not below it.
@@ -147,6 +171,31 @@ bool ModelImportScope::Open(void* context, const char* path, ModelImportFile* fi
     return true;
 }
 
+std::optional<ModelFile> ModelImportScope::OpenBeside(const std::string& name) const {
+    const std::string folder = GetModelFolder(LexicallyNormal(m_model));
+    const std::optional<std::string> resolved = ResolveModelFile(m_model, folder.empty() ? name : folder + "/" + name, nullptr);
+    if (!resolved) return std::nullopt;
+    const asset::VirtualFileSystem& vfs = asset::VirtualFileSystem::Get();
+    std::string refusal;
+    uint64_t fileBytes = 0;
+    if (vfs.ReadsInParts(*resolved)) {
+        if (!vfs.ReadFileHead(*resolved, 1, kMaxModelFileBytes, &fileBytes, &refusal)) return std::nullopt;
+        return ModelFile{fileBytes, [resolved = *resolved](uint64_t offset, uint64_t length) {
+                             std::string ignored;
+                             return asset::VirtualFileSystem::Get().ReadFileRange(resolved, offset, length, kMaxModelFileBytes,
+                                                                                  nullptr, &ignored);
+                         }};
+    }
+    // A delta's or a pak's entry is held whole: read once, its parts taken from memory.
+    std::optional<asset::ByteVector> whole = vfs.ReadFile(*resolved, kMaxModelFileBytes, &refusal);
+    if (!whole) return std::nullopt;
+    return ModelFile{whole->size(), MemoryReader(std::make_shared<const asset::ByteVector>(std::move(*whole)))};
+}
+
+ModelFileOpener ModelImportScope::Beside() const {
+    return [this](const std::string& name) { return OpenBeside(name); };
+}
+
 bool ModelImportScope::AdmitHead(const std::string& name) {
     if (m_modelChecked || m_headChecked || name != LexicallyNormal(m_model)) return true;
     m_headChecked = true;
@@ -156,10 +205,20 @@ bool ModelImportScope::AdmitHead(const std::string& name) {
     std::string refusal;
     // A file refused here is refused again, and said, by the whole read.
     const std::optional<asset::ByteVector> head = vfs.ReadFileHead(name, 4, kMaxModelFileBytes, &fileBytes, &refusal);
-    if (!head || head->size() < 4 || std::memcmp(head->data(), "glTF", 4) != 0) return true;
-    ModelStatements statements = CheckBinaryModelHead(fileBytes, [&](uint64_t offset, uint64_t length) {
+    if (!head || head->size() < 4) return true;
+    const ModelRangeReader read = [&](uint64_t offset, uint64_t length) {
         return vfs.ReadFileRange(name, offset, length, kMaxModelFileBytes, nullptr, &refusal);
-    });
+    };
+    // A glTF in text is its JSON alone: it is judged whole, with its buffers in parts, in Admit.
+    ModelStatements statements;
+    if (std::memcmp(head->data(), "glTF", 4) == 0) {
+        statements = CheckBinaryModelHead(fileBytes, read, Beside());
+        RefuseDrawingNothing(statements);
+    } else if (!NamesFilesAsUris(m_model) && JudgedBeforeTheRead(head->data(), fileBytes)) {
+        statements.refusal = JudgeModelCorners(m_model, fileBytes, read);
+    } else {
+        return true;
+    }
     if (!statements.refusal.empty()) {
         m_modelChecked = true;
         m_failure = std::move(statements.refusal);
@@ -176,7 +235,14 @@ bool ModelImportScope::Admit(const std::string& name, const asset::ByteVector& b
         // The importer opens the model more than once (to tell its format, then to read it).
         if (!m_modelChecked) {
             // What the head stated was judged there; the whole file's chunks are walked here.
-            ModelStatements statements = CheckModelStatements(m_model, bytes, m_headPassed);
+            ModelStatements statements = CheckModelStatements(m_model, bytes, m_headPassed, Beside());
+            if (!m_headPassed) RefuseDrawingNothing(statements);
+            // A model whose head was not judged (a pak's entry) has its corners judged from its bytes.
+            if (!m_headPassed && statements.refusal.empty() && !NamesFilesAsUris(m_model) &&
+                JudgedBeforeTheRead(bytes.data(), bytes.size())) {
+                const auto held = std::shared_ptr<const asset::ByteVector>(&bytes, [](const asset::ByteVector*) {});
+                statements.refusal = JudgeModelCorners(m_model, bytes.size(), MemoryReader(held));
+            }
             if (m_headPassed) statements.externalBuffers = std::move(m_statedBuffers);
             m_modelChecked = true;
             if (!statements.refusal.empty()) m_failure = std::move(statements.refusal);

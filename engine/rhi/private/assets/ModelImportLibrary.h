@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "asset/VirtualFileSystem.h"
+#include "rhi/private/assets/ModelFileStatements.h"
 #include "rhi/private/assets/ModelImportEntryPoints.h"
 
 namespace zorv::rhi {
@@ -44,8 +45,9 @@ std::optional<std::string> ResolveModelFile(const std::string& modelPath, const 
 // The file callbacks one read of a model hands the importer: the model itself
 // and what ResolveModelFile allows, through the virtual file system. Anything
 // else is answered as absent, with one error line per name. The model's own
-// statements (CheckModelStatements) are checked before the importer gets its
-// bytes (a binary glTF's from its head, before it is read whole), and a
+// statements (CheckModelStatements) and what its corners would draw
+// (ModelCornerJudge) are checked before the importer gets its bytes (from the
+// file's parts, before it is read whole, where the file is loose), and a
 // buffer's stated length when its file is read; a file refused so is answered
 // as absent too, and Failure() says why.
 class ModelImportScope {
@@ -64,8 +66,12 @@ private:
     static bool Open(void* context, const char* path, ModelImportFile* file);
     static void Close(void* context, ModelImportFile* file);
 
-    // A binary glTF's statements judged from its head before the model is read whole.
+    // A binary glTF's statements, and an OBJ's or FBX's corners, judged from the
+    // file's parts before the model is read whole.
     bool AdmitHead(const std::string& name);
+    // A file the model names beside itself (a glTF's buffer), for the judge to read in parts.
+    std::optional<ModelFile> OpenBeside(const std::string& name) const;
+    ModelFileOpener Beside() const;
     bool Admit(const std::string& name, const asset::ByteVector& bytes);
 
     std::string m_model;

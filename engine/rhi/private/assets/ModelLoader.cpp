@@ -525,21 +525,28 @@ std::string FindNonFinite(const ModelData& model) {
     return {};
 }
 
-// A model the level cannot draw is refused here too, whichever way it came in
-// (a cooked file, one copied in by hand); one with nothing to draw is said.
-bool AcceptDrawable(const std::string& path, const ModelData& model, std::string& failure) {
-    if (const std::string bad = FindNonFinite(model); !bad.empty()) {
-        core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", core::LoggedName(path),
-                               core::LoggedName(bad));
-        failure = bad;
-        return false;
+// Why the level cannot draw the model, for the user; empty when it can. A file
+// of animations alone (no vertices, its clips) draws nothing and is no model to refuse.
+std::string Undrawable(const ModelData& model) {
+    if (std::string bad = FindNonFinite(model); !bad.empty()) return bad;
+    size_t indices = 0, vertices = 0;
+    for (const ModelMesh& mesh : model.meshes) {
+        indices += mesh.mesh.indices.size();
+        vertices += mesh.mesh.vertices.size();
     }
-    size_t indices = 0;
-    for (const ModelMesh& mesh : model.meshes) indices += mesh.mesh.indices.size();
-    if (indices == 0)
-        core::Log<"Rendering">(core::LogLevel::Warning, "Model '{}' has no triangles: it draws nothing",
-                               core::LoggedName(path));
-    return true;
+    if (indices > 0 || (vertices == 0 && !model.clips.empty())) return {};
+    // Said as the import's trial read says it.
+    if (model.meshes.empty()) return "it holds no meshes, so there is nothing to draw";
+    return "it holds no triangles (only points or lines), so there is nothing to draw";
+}
+
+// A model the level cannot draw is refused here as at import, whichever way it
+// came in (a cooked file, one copied in by hand or packaged).
+bool AcceptDrawable(const std::string& path, const ModelData& model, std::string& failure) {
+    failure = Undrawable(model);
+    if (failure.empty()) return true;
+    core::Log<"Rendering">(core::LogLevel::Error, "Model '{}' refused: {}", core::LoggedName(path), core::LoggedName(failure));
+    return false;
 }
 
 }  // namespace
@@ -586,20 +593,31 @@ bool IsModelSourceFile(const std::string& path) {
     return ext == ".gltf" || ext == ".glb" || ext == ".fbx" || ext == ".obj";
 }
 
-bool IsUndrawableModelFile(const std::string& path) {
+std::string UndrawableModelFormat(const std::string& path) {
     // Every model the importer reads that is not one the level draws, by the
-    // importer's own list; and the scene files of tools no importer reads.
-    if (IsModelSourceFile(path)) return false;
-    static constexpr std::string_view kToolScenes[] = {".blend", ".usd", ".usda", ".usdc", ".usdz", ".abc", ".max",
-                                                       ".ma", ".mb", ".c4d", ".skp", ".3dm"};
+    // importer's own list; and the scene and model files of tools no importer reads.
+    if (IsModelSourceFile(path)) return {};
+    static constexpr std::string_view kOtherTools[] = {".blend", ".usd", ".usda", ".usdc", ".usdz", ".abc", ".max", ".ma",
+                                                       ".mb",    ".c4d", ".skp",  ".3dm",  ".wrl",  ".vrml", ".m3d", ".a3d",
+                                                       ".jt"};
     // Names other data shares (".xml", ".raw", ".prj") are not taken for models by name alone.
     static constexpr std::string_view kShared[] = {".xml", ".raw", ".prj"};
-    const std::string ext = GetLowerExtension(path);
-    if (std::find(std::begin(kShared), std::end(kShared), ext) != std::end(kShared)) return false;
-    const std::vector<std::string>& formats = ModelImportFormats();
-    return std::find(formats.begin(), formats.end(), ext) != formats.end() ||
-           std::find(std::begin(kToolScenes), std::end(kToolScenes), ext) != std::end(kToolScenes);
+    const size_t slash = path.find_last_of("/\\");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The whole name is judged: "hull.mesh.xml" is the longer format's, not ".xml"'s.
+    std::string found;
+    const auto consider = [&](std::string_view format) {
+        if (format.size() > found.size() && format.size() < name.size() && name.ends_with(format) &&
+            std::find(std::begin(kShared), std::end(kShared), format) == std::end(kShared))
+            found = format;
+    };
+    for (const std::string& format : ModelImportFormats()) consider(format);
+    for (std::string_view format : kOtherTools) consider(format);
+    return found;
 }
+
+bool IsUndrawableModelFile(const std::string& path) { return !UndrawableModelFormat(path).empty(); }
 
 ModelSourceCheck CheckModelSource(const std::string& path) {
     ModelSourceCheck check;

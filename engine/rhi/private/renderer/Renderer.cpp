@@ -8,6 +8,7 @@
 #include "effects/VFXAsset.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/RendererCore.h"
+#include "rhi/private/vulkan/vulkan_device.h"
 
 namespace zorv::rhi {
 
@@ -21,6 +22,8 @@ bool Renderer::Initialize(SDL_Window* window, uint32_t width, uint32_t height) {
 void Renderer::Shutdown() { m_core->Shutdown(); }
 void Renderer::Resize(uint32_t width, uint32_t height) { m_core->Resize(width, height); }
 bool Renderer::IsInitialized() const { return m_core->initialized; }
+std::string Renderer::DeviceName() const { return m_core->vk ? m_core->vk->physicalDeviceName : std::string(); }
+bool Renderer::IsSceneShaderLite() const { return m_core->sceneBindless && m_core->settings.sceneLiteRequested; }
 uint32_t Renderer::DisplayWidth() const { return m_core->displayWidth; }
 uint32_t Renderer::DisplayHeight() const { return m_core->displayHeight; }
 void Renderer::SetSceneViewport(float x, float y, float width, float height) {

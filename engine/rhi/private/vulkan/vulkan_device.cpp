@@ -168,6 +168,7 @@ bool VulkanDevice::PickPhysicalDevice() {
     int chosen = PickPhysicalDeviceIndex(candidates);
     if (chosen < 0) return false;
     physicalDevice = devices[chosen];
+    physicalDeviceName = candidates[chosen].name;
     return true;
 }
 

@@ -72,6 +72,7 @@ TEST(WindowEventHook, PointerEventsReachTheInput) {
     e.motion.x = 100.0f;
     e.motion.y = 50.0f;
     HandleWindowEvent(e, window, input, text);
+    input.EndFrame();  // the stream reaches the state at its step
     float x = 0, y = 0;
     input.GetMousePosition(x, y);
     EXPECT_FLOAT_EQ(x, 100.0f);

@@ -100,6 +100,24 @@ TEST(ModelThumbnailTest, WhatCannotBeDrawnGivesNothingOrIsSkipped) {
     EXPECT_TRUE(RenderModelThumbnail(model, 32).empty());
 }
 
+// A model's own image is taken from what its load kept: the model file named
+// by the texture is never opened (here it does not even exist).
+TEST(ModelThumbnailTest, AModelsOwnImageComesFromItsLoadNotFromItsFile) {
+    rhi::ModelData model;
+    model.sourcePath = "Models/gone.glb";
+    model.meshes.push_back(Square(0.0f, 0));
+    model.materials.push_back(Colour(1.0f, 1.0f, 1.0f));
+    model.materials[0].albedoTexture = "Models/gone.glb#*0";
+    // One raw texel, blue, as the importer hands them over (BGRA).
+    model.embeddedImages.push_back({1, 1, {255, 0, 0, 255}});
+    const std::vector<uint8_t> image = RenderModelThumbnail(model, 32);
+    ASSERT_FALSE(image.empty());
+    const std::array<uint8_t, 4> centre = Pixel(image, 32, 16, 16);
+    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(centre[1], 0);
+    EXPECT_GT(centre[2], 150);
+}
+
 TEST(ModelThumbnailTest, TheExtensionRuleNamesTheFilesKind) {
     const std::pair<const char*, const char*> cases[] = {
         {"Assets/Rock.PNG", ".png"}, {"a/b.c/file", ""}, {".gitignore", ""}, {"x", ""}, {"name.", "."}, {"..", ""},

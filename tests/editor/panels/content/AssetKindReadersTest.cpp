@@ -23,6 +23,8 @@
 namespace zorv::editor {
 namespace {
 
+namespace fs = std::filesystem;
+
 using K = AssetEditorKind;
 
 struct KindCase {
@@ -151,8 +153,9 @@ TEST_F(AssetKindReadersTest, AKindRegisteredOnceReachesEveryReader) {
     static constexpr std::string_view kGadget[] = {".zorvgadget"};
     static constexpr asset::AssetKindDescription kGadgetKind{"Gadget", kGadget, asset::AssetType::Unknown,
                                                              asset::PackClass::JsonDocument};
+    static constexpr OntoEntityDrop kGadgetDrop{"Gadget", 8, nullptr, nullptr};
     static constexpr AssetKindBinding kGadgetBinding{
-        .kind = "Gadget", .editor = K::DataTable, .group = BrowserGroup::Materials, .drop = {.ontoEntity = true}};
+        .kind = "Gadget", .editor = K::DataTable, .group = BrowserGroup::Materials, .drop = {.onto = &kGadgetDrop}};
     EXPECT_EQ(GetAssetEditorKind("Content/a.zorvgadget").kind, 0);
     // The editor binds only a kind the program knows.
     EXPECT_FALSE(BindAssetKinds(std::span(&kGadgetBinding, 1)));
@@ -236,18 +239,32 @@ TEST_F(AssetKindEditorsTest, EachKindsEditorShowsUnderItsScreenWithItsCommands) 
 TEST_F(AssetKindEditorsTest, EachKindDroppedOnTheViewportMakesItsEntity) {
     ASSERT_TRUE(app->Documents().LoadSceneFile(world, scenePath));
     Step();
-    enum class Made { Named, Mesh, Sound, Script };
+    // The models are real: one that does not load places nothing.
+    const fs::path corpus = "/usr/share/assimp/models";
+    fs::create_directories(root / "Models");
+    fs::copy(corpus / "glTF2" / "BoxTextured-glTF", root / "Models");
+    fs::rename(root / "Models" / "BoxTextured.gltf", root / "Models" / "a.gltf");
+    fs::copy_file(corpus / "glTF2" / "BoxTextured-glTF-Binary" / "BoxTextured.glb", root / "Models" / "a.glb");
+    fs::copy_file(corpus / "OBJ" / "box.obj", root / "Models" / "a.obj");
+    fs::copy_file(corpus / "FBX" / "box.fbx", root / "Models" / "a.FBX");
+    enum class Made { Nothing, Mesh, Sound, Script };
     const std::vector<std::pair<const char*, Made>> cases = {
         {"Models/a.gltf", Made::Mesh}, {"Models/a.glb", Made::Mesh}, {"Models/a.obj", Made::Mesh},
         {"Models/a.FBX", Made::Mesh}, {"Sounds/a.wav", Made::Sound}, {"Sounds/a.ogg", Made::Sound},
         {"Sounds/a.mp3", Made::Sound}, {"Sounds/a.flac", Made::Sound}, {"Sounds/a.zorvcue", Made::Sound},
-        {"Scripts/a.lua", Made::Script}, {"Scripts/a.py", Made::Named}, {"Sounds/a.zorvmeta", Made::Named},
-        {"Meshes/a.zorvmesh", Made::Named}, {"Textures/a.png", Made::Named}, {"Data/a.zorvtable", Made::Named},
+        {"Scripts/a.lua", Made::Script}, {"Scripts/a.py", Made::Nothing}, {"Sounds/a.zorvmeta", Made::Nothing},
+        {"Meshes/a.zorvmesh", Made::Nothing}, {"Textures/a.png", Made::Nothing}, {"Data/a.zorvtable", Made::Nothing},
     };
     const ViewportRect& r = app->ViewportRectangle();
     const std::string at = std::to_string(r.x + r.width * 0.5f) + " " + std::to_string(r.y + r.height * 0.75f);
     for (const auto& [path, made] : cases) {
         SCOPED_TRACE(path);
+        if (made == Made::Nothing) {
+            const uint32_t before = world.GetEntityCount();
+            EXPECT_EQ(frames::Console("editor.viewport drop asset " + at + " " + path), std::string("nothing dropped: ") + path);
+            EXPECT_EQ(world.GetEntityCount(), before);
+            continue;
+        }
         EXPECT_EQ(frames::Console("editor.viewport drop asset " + at + " " + path), std::string("dropped ") + path);
         const EntityID e = app->Selection().Primary();
         ASSERT_TRUE(world.IsAlive(e));

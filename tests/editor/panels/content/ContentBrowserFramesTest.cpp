@@ -362,7 +362,7 @@ TEST_F(BrowserFrames, DuplicateAndRenameNeverOverwrite) {
     EXPECT_FALSE(fs::exists(cwd.Folder() / "outside.png"));
     // A quote in a name would break the references that quote it: refused, nothing moves.
     ASSERT_EQ(Console("editor.content do Rename...").rfind("asks for a new name", 0), 0u);
-    EXPECT_EQ(Console("editor.content rename it's\"1\".png"),
+    EXPECT_EQ(Console("editor.content rename it's\\\"1\\\".png"),
               "could not move Assets/rock.png to Assets/it's\"1\".png: Not a valid name: it's\"1\".png");
     EXPECT_EQ(Read("Assets/rock.png"), "rock");
     EXPECT_FALSE(fs::exists(cwd.Folder() / "Assets" / "it's\"1\".png"));

@@ -708,8 +708,8 @@ TEST_F(BrowserListing, TheParentRowsMenuHoldsOnlyOpen) {
     asset::AssetRegistry::Get().Unregister(record.id);
 }
 
-// The types come from the asset registry's record, else from the file kind of the lower-case extension.
-TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseExtension) {
+// The types come from the asset registry's record, else from the file kind of the extension, in any case (RED2.PNG is a texture).
+TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheExtensionInAnyCase) {
     struct Case {
         const char* name;
         bool folder;
@@ -717,7 +717,7 @@ TEST(ContentBrowserTypes, DisplayTypesComeFromTheRegistryFirstThenTheLowerCaseEx
         int number;
     };
     const Case unregistered[] = {
-        {"Rock.PNG", false, "File", 0},     {"rock.png", false, "Texture", 2}, {"archive.tar.gz", false, "File", 0},
+        {"Rock.PNG", false, "Texture", 2},     {"rock.png", false, "Texture", 2}, {"archive.tar.gz", false, "File", 0},
         {"Readme", false, "File", 0},       {"Meshes.old", true, "Folder", 0}, {"ship.glb", false, "Mesh", 1},
         {"photo.jpeg", false, "Texture", 2}, {"car.gltf", false, "Mesh", 1},   {"crate.obj", false, "Mesh", 1},
         {"a.fbx", false, "Mesh", 1},        {"x.frag", false, "Shader", 3},    {"x.glsl", false, "Shader", 3},

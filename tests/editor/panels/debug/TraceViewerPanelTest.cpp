@@ -15,6 +15,7 @@
 
 #include "core/Profiler.h"
 #include "editor/panels/debug/TraceViewerPanel.h"
+#include "tests/editor/DesktopAssetDialogs.h"
 #include "platform/FileDialogs.h"
 #include "tests/core/TempFolder.h"
 #include "tests/ui/GuiTestFixture.h"
@@ -457,6 +458,8 @@ TEST_F(TraceViewerFrames, ReplayShowsASavedTraceAndABrokenOneIsRefusedAndLogged)
 class TraceViewerButtons : public TraceViewerFrames {
 protected:
     void TearDown() override { platform::SetFileDialogAnswer({}); }
+    // Drawn on its own, the panel asks the desktop's dialogs, which the test answers.
+    test::DesktopAssetDialogs dialogs;
     // A caption cut to its button ends in "...".
     bool Click(const std::string& label) {
         return ClickFirstMatching(

@@ -15,7 +15,7 @@
 #include "editor/project/LiveCodingPanel.h"
 #include "project/ProjectManager.h"
 #include "editor/shell/app/EditorApp.h"
-#include "editor/shell/asseteditors/AssetFileDialog.h"
+#include "editor/shell/widgets/FileDialog.h"
 #include "editor/shell/scene/SceneDocuments.h"
 #include "tests/core/CapturedLog.h"
 #include "tests/editor/EditorFramesFixture.h"
@@ -120,9 +120,9 @@ TEST_F(EditorFrames, ExportSelectionWritesOneEntityWithItsOwnComponents) {
 }
 
 TEST_F(EditorFrames, LiveCodingReloadWithoutAPluginReportsTheLoaderFailure) {
-    const std::string plugin = (root / "ZorvEditorPlugin.dll").string();
+    const std::string plugin = (root / "libZorvEditorPlugin.so").string();
     EXPECT_EQ(Console("live.coding.reload"),
-              "live.coding.reload: failed (status: Load failed (LoadLibraryW error 2) for '" + plugin + "')");
+              "live.coding.reload: failed (status: Load failed (dlopen: " + plugin + ": cannot open shared object file: No such file or directory) for '" + plugin + "')");
     LiveCodingPanel* panel = app->Registry().FindPanelAs<LiveCodingPanel>("Live Coding");
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->Provider(), nullptr);
@@ -166,13 +166,13 @@ TEST_F(EditorFrames, ASaveInAnOpenProjectAsksForItsThumbnailAndHoldsTheToastsBac
 class HostAssetDialogs : public EditorFrames {
 protected:
     void SetUp() override {
-        assetDialog = [this](const AssetFileDialogRequest& request) -> std::optional<std::string> {
+        assetDialog = [this](const FileDialogRequest& request) -> std::optional<std::string> {
             asked.push_back(request);
             return answer;
         };
         EditorFrames::SetUp();
     }
-    std::vector<AssetFileDialogRequest> asked;
+    std::vector<FileDialogRequest> asked;
     std::optional<std::string> answer = std::string();  // a cancel
 };
 
@@ -194,7 +194,7 @@ TEST_F(HostAssetDialogs, AnAssetEditorsSaveAsksTheHostsDialogOnlyWhileTheEditorR
     // Stopped, the editor takes its dialogs with it: an asset editor on its own then has none to show.
     app->Shutdown();
     asked.clear();
-    EXPECT_EQ(ShowAssetFileDialog({true, {}, ".", "Save Material", {}}), std::nullopt);
+    EXPECT_EQ(ShowFileDialog({true, {}, ".", "Save Material", {}}), std::nullopt);
     EXPECT_TRUE(asked.empty());
 }
 

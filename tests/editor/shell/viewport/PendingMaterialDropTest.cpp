@@ -34,7 +34,7 @@ TEST(PendingMaterialDrop, ASecondTakeInTheSameFrameGivesTheEmptyState) {
 TEST(PendingMaterialDrop, OnlyMaterialsAndInstancesAreTaken) {
     const std::pair<const char*, bool> cases[] = {
         {"a/Stone.zorvmat", true}, {"Red.matinst", true},      {"/abs/x y.zorvmat", true}, {"Stone.zorvmatfn", false},
-        {"Stone.png", false},      {"zorvmat", false},         {"Stone.ZORVMAT", false},   {"", false},
+        {"Stone.png", false},      {"zorvmat", false},         {"Stone.ZORVMAT", true},   {"", false},
         {"Stone.zorvmat.bak", false},
     };
     for (const auto& [path, taken] : cases) EXPECT_EQ(IsDroppableMaterial(path), taken) << path;

@@ -1,6 +1,7 @@
 // Asset paths dropped on the level viewport, through the console path the UI
 // drop shares: what each kind of file spawns, where, under which name, and
-// that each drop is one "Drop Asset" step (a failed prefab none).
+// that each drop is one "Drop Asset" step; a file the level has no use for, or
+// a model that does not load, places nothing and says why (no step either).
 
 #include <algorithm>
 #include <fstream>
@@ -36,6 +37,9 @@ protected:
 
 TEST_F(ViewportDrop, EachKindOfFileSpawnsItsEntityAtTheGroundPointAsOneStep) {
     const std::string longStem(70, 's');
+    fs::create_directories("Models");
+    fs::copy_file("/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", "Models/Rock.GLB");
+    std::ofstream("Models/" + longStem + ".obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     struct Case {
         std::string path, name;
         std::function<void(core::World&, EntityID)> check;
@@ -46,8 +50,6 @@ TEST_F(ViewportDrop, EachKindOfFileSpawnsItsEntityAtTheGroundPointAsOneStep) {
              EXPECT_EQ(w.GetComponent<MeshComponent>(e).materialID, 1u);
              EXPECT_EQ(w.GetComponent<MaterialParamsComponent>(e).baseColor, glm::vec4(1.0f));
          }},
-        {"a/b.c/readme", "readme", [](core::World& w, EntityID e) { EXPECT_FALSE(w.HasComponent<MeshComponent>(e)); }},
-        {"Docs/notes", "notes", [](core::World& w, EntityID e) { EXPECT_FALSE(w.HasComponent<MeshComponent>(e)); }},
         {"Sounds/wind.OGG", "wind",
          [](core::World& w, EntityID e) {
              EXPECT_EQ(core::TextOf(w.GetComponent<AudioSourceComponent>(e).clip), "Sounds/wind.OGG");
@@ -55,13 +57,8 @@ TEST_F(ViewportDrop, EachKindOfFileSpawnsItsEntityAtTheGroundPointAsOneStep) {
          }},
         {"Scripts/door.lua", "door",
          [](core::World& w, EntityID e) { EXPECT_EQ(core::TextOf(w.GetComponent<ScriptComponent>(e).path), "Scripts/door.lua"); }},
-        {longStem + ".png", std::string(63, 's'), [](core::World&, EntityID) {}},
-        // Too long to store as the mesh path: the entity still comes, without it.
-        {"Models/" + std::string(200, 'm') + ".obj", std::string(63, 'm'),
-         [](core::World& w, EntityID e) {
-             EXPECT_FALSE(w.HasComponent<MeshAssetComponent>(e));
-             EXPECT_TRUE(w.HasComponent<MeshComponent>(e));
-         }},
+        {"Models/" + longStem + ".obj", std::string(63, 's'),
+         [](core::World& w, EntityID e) { EXPECT_TRUE(w.HasComponent<MeshAssetComponent>(e)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -77,6 +74,38 @@ TEST_F(ViewportDrop, EachKindOfFileSpawnsItsEntityAtTheGroundPointAsOneStep) {
         EXPECT_EQ(app->History().GetUndoNames().front(), "Drop Asset");
         Console("editor.undo");
         EXPECT_FALSE(world.IsAlive(e)) << "one undo takes the drop back";
+    }
+}
+
+// What the level has no use for, and what cannot come whole, places nothing:
+// no entity, no undo step, and the reason on the status bar.
+TEST_F(ViewportDrop, WhatTheLevelCannotUsePlacesNothingAndSaysWhy) {
+    fs::create_directories("Models");
+    std::ofstream("Models/Broken.glb") << "not a model";
+    const struct {
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"a/b.c/readme", "it has no extension"},
+        {"Docs/notes.pdf", ".pdf is no kind of file the editor knows"},
+        {"Docs/notes", "it has no extension"},
+        {std::string(70, 's') + ".png", "the level places no Image files"},
+        {"Models/Broken.glb", "the model did not load ("},
+        {"Models/Missing.obj", "the model did not load ("},
+        {"Models/" + std::string(200, 'm') + ".obj", "its path is longer than the 191 bytes the level stores"},
+        {"Ships/Hull.MESH.XML", "the level cannot draw .mesh.xml models"},
+        {"Blueprints/Door.zorvbp", ""},  // nothing under the point and nothing selected: see the Blueprint case
+    };
+    for (const auto& c : cases) {
+        if (c.why.empty()) continue;
+        SCOPED_TRACE(c.path);
+        const uint32_t before = world.GetEntityCount();
+        const size_t steps = app->History().UndoCount();
+        EXPECT_EQ(Drop(c.path), "nothing dropped: " + c.path);
+        EXPECT_EQ(world.GetEntityCount(), before);
+        EXPECT_EQ(app->History().UndoCount(), steps) << "no step for nothing";
+        EXPECT_TRUE(app->StatusText().starts_with("Nothing placed for '" + c.path + "': ")) << app->StatusText();
+        EXPECT_NE(app->StatusText().find(c.why), std::string::npos) << app->StatusText();
     }
 }
 
@@ -124,8 +153,8 @@ TEST_F(ViewportDrop, AnAssetWithNoGroundUnderItLandsInFrontOfTheCamera) {
         camera.pitch = c.pitch;
         const ViewportRect& r = app->ViewportRectangle();
         const glm::vec2 point = c.overViewport ? glm::vec2(r.x + r.width * 0.5f, r.y + 2.0f) : glm::vec2(r.x - 5.0f, r.y - 5.0f);
-        ASSERT_EQ(Console("editor.viewport drop asset " + std::to_string(point.x) + " " + std::to_string(point.y) + " Docs/far"),
-                  "dropped Docs/far");
+        ASSERT_EQ(Console("editor.viewport drop asset " + std::to_string(point.x) + " " + std::to_string(point.y) + " Scripts/far.lua"),
+                  "dropped Scripts/far.lua");
         const EntityID e = app->Selection().Primary();
         ASSERT_TRUE(world.IsAlive(e));
         glm::vec3 expected = c.position + 5.0f * camera.Forward();

@@ -367,6 +367,8 @@ TEST_F(ViewportToolbar, GameViewHidesOverlaysAndStopsPickingAndTheMenuButNotDrop
     Step();
     EXPECT_FALSE(gui.IsPopupOpen("##ViewportCtx")) << "no context menu in game view";
 
+    fs::create_directories("Models");
+    std::ofstream("Models/Rock.obj") << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
     EXPECT_EQ(Console("editor.viewport drop asset " + std::to_string(middle.x) + " " + std::to_string(middle.y) + " Models/Rock.obj"),
               "dropped Models/Rock.obj");
     EXPECT_TRUE(world.IsAlive(Find("Rock")));
@@ -392,18 +394,16 @@ TEST_F(ViewportToolbar, APossessedPlaySessionShowsTheGameWithoutTheEditorsMarks)
     Console("editor.stop");
 }
 
-TEST_F(ViewportToolbar, ADroppedEffectFileWithoutAManagerIsANamedEntityOnly) {
+TEST_F(ViewportToolbar, ADroppedEffectFileWithoutAManagerPlacesNothingAndSaysWhy) {
     const glm::vec2 at(rect.x + rect.width * 0.5f, rect.y + rect.height * 0.75f);
     EXPECT_EQ(Console("editor.viewport drop asset " + std::to_string(at.x) + " " + std::to_string(at.y) + " FX/fire.zorvvfx"),
-              "dropped FX/fire.zorvvfx");
-    const EntityID e = Find("fire");
-    ASSERT_TRUE(world.IsAlive(e));
-    EXPECT_TRUE(world.HasComponent<Transform>(e));
-    EXPECT_FALSE(world.HasComponent<VFXComponent>(e));
+              "nothing dropped: FX/fire.zorvvfx");
+    EXPECT_FALSE(world.IsAlive(Find("fire"))) << "no entity with nothing to show";
+    EXPECT_EQ(app->StatusText(), "Nothing placed for 'FX/fire.zorvvfx': no effects run here (the editor has no renderer)");
 }
 
 // The same drop with the program's effects manager: a file that loads plays
-// as the entity's effect, one that does not leaves the entity without it.
+// as the entity's effect, one that does not places nothing.
 class ViewportEffectDrop : public ViewportToolbar {
 protected:
     void SetUp() override {
@@ -431,10 +431,9 @@ TEST_F(ViewportEffectDrop, ALoadedEffectBecomesTheEntitysEffectAndABrokenOneDoes
     EXPECT_TRUE(effect.active);
     EXPECT_EQ(app->History().GetUndoNames().front(), "Drop Asset");
 
-    EXPECT_EQ(Console("editor.viewport drop asset " + where + "FX/broken.zorvvfx"), "dropped FX/broken.zorvvfx");
-    const EntityID broken = Find("broken");
-    ASSERT_TRUE(world.IsAlive(broken));
-    EXPECT_FALSE(world.HasComponent<VFXComponent>(broken));
+    EXPECT_EQ(Console("editor.viewport drop asset " + where + "FX/broken.zorvvfx"), "nothing dropped: FX/broken.zorvvfx");
+    EXPECT_FALSE(world.IsAlive(Find("broken")));
+    EXPECT_EQ(app->StatusText(), "Nothing placed for 'FX/broken.zorvvfx': the effect did not load (see the log)");
 }
 
 }  // namespace
