@@ -314,7 +314,10 @@ TEST_F(WindowPumpTest, AnInputPumpHandsOnTheQueuesHeadOfKeysAndMouseAndKeepsTheO
     EXPECT_EQ(window.EventsLastPumped(), 2u);
     EXPECT_EQ(Held(), "") << "the state changed before its frame's step";
     EXPECT_TRUE(input.HasPendingEvents());
-    EXPECT_EQ(Frame(), (std::pair<Names, std::string>{{"Space down"}, "Space left moved"}));
+    // The frame's step takes the stream as one pump would have handed it on: the press first, the rest after it.
+    EXPECT_EQ(Frame(), (std::pair<Names, std::string>{{"Space down"}, "left"}));
+    for (int step = 0; step < 4 && input.HasPendingEvents(); ++step) Step();
+    EXPECT_EQ(Held(), "Space left moved");
     seen.clear();
     window.PumpInputEvents();
     EXPECT_TRUE(seen.empty()) << "an empty queue handed something on";
