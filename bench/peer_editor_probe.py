@@ -2,15 +2,19 @@
 """Drives one editor window on an X display and watches its pixels, for bench/peer_editor_side_by_side.sh.
 
 Input goes through the XTEST extension (as xdotool sends it) and pictures are read with XGetImage on
-small rectangles, so a poll costs a few milliseconds and runs far more often than either editor draws.
-Every step prints one "name value" line on stdout; the shell script turns them into the table.
+rectangles of the screen, so a poll costs a few milliseconds and runs far more often than either editor
+draws. Both editors' pictures are read the same way: every other pixel of every other row, each with its
+three colour bytes; a viewport is read over the same share of its rectangle (VIEW_SHARE). Every step
+prints one "name value" line on stdout; the shell script turns them into the table.
 """
 import ctypes
 import ctypes.util
 import os
+import struct
 import subprocess
 import sys
 import time
+import zlib
 
 x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
 xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
@@ -39,6 +43,8 @@ x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_in
 x11.XMapRaised.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
 x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XDisplayWidth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
 x11.XStringToKeysym.restype = ctypes.c_ulong
 x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
 x11.XKeysymToKeycode.restype = ctypes.c_ubyte
@@ -59,17 +65,38 @@ def connect():
     root = x11.XDefaultRootWindow(display)
 
 
-def grab(rect):
-    """The rectangle's pixels, every other pixel of every other row (enough to tell two frames apart)."""
+def grab_raw(rect):
+    """The rectangle as the X server holds it: (bytes, bytes per line), 32 bits a pixel."""
     x, y, w, h = rect
     image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
     if not image:
-        return b""
+        return b"", 0
     stride = image.contents.bytes_per_line
     raw = ctypes.string_at(image.contents.data, stride * h)
     x11.XFree(image.contents.data)
     x11.XFree(image)
-    return b"".join(raw[row * stride:(row + 1) * stride:8] for row in range(0, h, 2))
+    return raw, stride
+
+
+def grab(rect):
+    """The rectangle's pixels, every other pixel of every other row, each with its three colour bytes."""
+    raw, stride = grab_raw(rect)
+    if not raw:
+        return b""
+    h = rect[3]
+    return b"".join(raw[row * stride + c:(row + 1) * stride:8] for row in range(0, h, 2) for c in range(3))
+
+
+# The share of a viewport both editors' pictures are read over: its middle, clear of the toolbars along its
+# top, the readouts along its bottom and the gizmos in its corners.
+VIEW_SHARE = (0.1, 0.15, 0.8, 0.7)  # left, top, width, height, as parts of the viewport
+
+
+def view_region(viewport):
+    """The part of a viewport rectangle (x, y, w, h) the pictures are read over."""
+    x, y, w, h = viewport
+    left, top, width, height = VIEW_SHARE
+    return (x + round(w * left), y + round(h * top), round(w * width), round(h * height))
 
 
 def differing(a, b, threshold=24):
@@ -118,13 +145,14 @@ def rss_mib(pid):
 
 
 def start(args):
-    """start PIDFILE WATCH SETTLE RECT... -- COMMAND: launches the editor and reports the time to its first
-    full frame: the first poll in which every rectangle already shows what it shows once the editor has
-    settled (at least WATCH seconds after the launch and no rectangle changed for SETTLE seconds; a splash
-    screen stays up for seconds, so stillness alone is no sign of the editor)."""
+    """start PIDFILE WATCH SETTLE VIEWPORT RECT... -- COMMAND: launches the editor and reports the time to its
+    first full frame: the first poll in which the viewport's share and every rectangle already show what they
+    show once the editor has settled (at least WATCH seconds after the launch and nothing changed for SETTLE
+    seconds; a splash screen stays up for seconds, so stillness alone is no sign of the editor)."""
     split = args.index("--")
     pidfile, watch, settle = args[0], float(args[1]), float(args[2])
     rects, command = [rect_arg(r) for r in args[3:split]], args[split + 1:]
+    rects[0] = view_region(rects[0])
     # The program's own output, kept where PEER_PROBE_OUTPUT names a file (it names the renderer it uses).
     output = open(os.environ["PEER_PROBE_OUTPUT"], "ab") if os.environ.get("PEER_PROBE_OUTPUT") else subprocess.DEVNULL
     t0 = time.monotonic()
@@ -256,12 +284,12 @@ def log_frames(path, start_epoch, end_epoch):
 
 
 def fly(args):
-    """fly RECT X Y KEY:SECONDS... [log=PATH|hud=PATH]: right button held at (X, Y) while each key is held in
-    turn. Counts the distinct pictures the viewport rectangle showed after the first half second, and the
-    frames the editor's own counter gives for the same time: our "Frame stats" log lines (PATH is the
+    """fly VIEWPORT X Y KEY:SECONDS... [log=PATH|hud=PATH]: right button held at (X, Y) while each key is held
+    in turn. Counts the distinct pictures the viewport's share (VIEW_SHARE) showed after the first half second,
+    and the frames the editor's own counter gives for the same time: our "Frame stats" log lines (PATH is the
     Engine.log), or the peer's Gallium HUD fps dump (PATH is its "fps" file; its first value after the start
-    spans the idle time before it and is left out)."""
-    rect = rect_arg(args[0])
+    spans the idle time before it and is left out). Also the polls a second, to show they outrun both."""
+    rect = view_region(rect_arg(args[0]))
     x, y = int(args[1]), int(args[2])
     counter = [a for a in args[3:] if "=" in a]
     legs = [(leg.split(":")[0], float(leg.split(":")[1])) for leg in args[3:] if "=" not in leg]
@@ -274,6 +302,7 @@ def fly(args):
     start_epoch = time.time() + 0.5
     hud_before = None
     distinct = 0
+    polls = 0
     last = None
     for name, seconds in legs:
         key(name, True)
@@ -282,6 +311,7 @@ def fly(args):
             now = time.monotonic()
             shot = grab(rect)
             if now >= counting_from:
+                polls += 1
                 if hud_before is None and counter and counter[0].startswith("hud="):
                     hud_before = len(hud_lines(counter[0][4:]))
                 if last is not None and shot != last:
@@ -293,6 +323,7 @@ def fly(args):
     end_epoch = time.time()
     button(3, False)
     print(f"fly_distinct_fps {distinct / (end_time - counting_from):.2f}")
+    print(f"fly_polls_per_s {polls / (end_time - counting_from):.0f}")
     if counter and counter[0].startswith("log="):
         time.sleep(1.5)  # the line that closes the last window
         frames, seconds = log_frames(counter[0][4:], start_epoch, end_epoch + 1.2)
@@ -302,11 +333,45 @@ def fly(args):
         print(f"fly_counter_fps {sum(values) / len(values):.2f}" if values else "fly_counter_fps nan")
 
 
+def shot(args):
+    """shot PATH [VIEWPORT]: the whole screen as a PNG, with the part of the viewport the pictures are read
+    over outlined when the viewport is given: to check the points and rectangles against each editor's layout."""
+    width = x11.XDisplayWidth(display, 0)
+    height = x11.XDisplayHeight(display, 0)
+    raw, stride = grab_raw((0, 0, width, height))
+    if not raw:
+        print("shot nan")
+        return
+    rgb = bytearray()
+    for row in range(height):
+        line = raw[row * stride:row * stride + width * 4]
+        pixels = bytearray(width * 3)
+        pixels[0::3], pixels[1::3], pixels[2::3] = line[2::4], line[1::4], line[0::4]
+        rgb += b"\0" + pixels
+    if len(args) > 1:
+        x, y, w, h = view_region(rect_arg(args[1]))
+        for px in range(x, x + w):
+            for py in (y, y + h - 1):
+                at = py * (width * 3 + 1) + 1 + px * 3
+                rgb[at:at + 3] = b"\xff\x00\xff"
+        for py in range(y, y + h):
+            for px in (x, x + w - 1):
+                at = py * (width * 3 + 1) + 1 + px * 3
+                rgb[at:at + 3] = b"\xff\x00\xff"
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(args[0], "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(bytes(rgb), 6)) + chunk(b"IEND", b""))
+
+
 def main():
     connect()
-    steps = {"start": start, "idle": idle, "click": click, "tap": tap, "fly": fly}
+    steps = {"start": start, "idle": idle, "click": click, "tap": tap, "fly": fly, "shot": shot}
     if len(sys.argv) < 2 or sys.argv[1] not in steps:
-        sys.exit("usage: peer_editor_probe.py start|idle|click|tap|fly ...")
+        sys.exit("usage: peer_editor_probe.py start|idle|click|tap|fly|shot ...")
     steps[sys.argv[1]](sys.argv[2:])
 
 

@@ -94,6 +94,19 @@ bool Window::PumpEvents() {
     return !m_closeRequested;
 }
 
+void Window::PumpInputEvents() {
+    SDL_Event event;
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) == 1) {
+        // Keyboard and text (0x300..) and mouse (0x400..) events; the joystick's start at 0x600.
+        if (event.type < SDL_EVENT_KEY_DOWN || event.type >= SDL_EVENT_JOYSTICK_AXIS_MOTION) break;
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_EVENT_FIRST, SDL_EVENT_LAST) != 1) break;
+        ++m_eventsLastPumped;
+        if (m_eventCallback) m_eventCallback(event);
+        HandleWindowEvent(event);
+    }
+}
+
 void Window::HandleWindowEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_EVENT_QUIT:

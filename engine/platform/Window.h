@@ -42,6 +42,11 @@ public:
     // The input state takes the keyboard's and mouse's events from there as
     // one ordered stream, in steps of its own (platform/Input.h).
     bool PumpEvents();
+    // The keyboard's and mouse's events at the head of SDL's queue, handed on as
+    // PumpEvents hands them, up to the first event of another kind (which waits
+    // for the next PumpEvents, so nothing changes order): a UI built late in its
+    // frame takes what came while the frame's scene was drawn.
+    void PumpInputEvents();
     // How many events the last PumpEvents took; an editor drawing on demand redraws after any.
     uint32_t EventsLastPumped() const { return m_eventsLastPumped; }
     // Keeps the window responsive during long blocking work on SDL's main

@@ -103,6 +103,13 @@ public:
     // Draws the frame view scene extraction built (rhi/SceneExtraction.h): its
     // camera, its lights and its instances at their world matrices.
     void DrawScene(const FrameView& view);
+    // Where the frames are shown through the window (a software device), each
+    // one is waited for before it is shown anyway: this submits the frame's
+    // passes up to the composition and waits for them, so what the frame draws
+    // after them (the UI) can take input that came in the meantime. EndFrame
+    // then records and submits the rest. False, with nothing done, elsewhere
+    // and outside a begun frame.
+    bool SubmitSceneAhead();
     void EndFrame();
     // An asset editor's preview: while on, DrawScene draws this mesh alone at the
     // origin (tinted, with a texture id or -1) and the debug lines, under the frame view's camera.

@@ -28,6 +28,7 @@
 #include "core/ConsoleVariables.h"
 #include "gameplay/CameraManager.h"
 #include "core/Log.h"
+#include "core/Profiler.h"
 #include "project/ProjectManager.h"
 #include "physics/ClothSimulator.h"
 #include "physics/PhysicsWorld.h"
@@ -181,8 +182,12 @@ void RenderModule::Render(Engine& engine) {
     // the UI first, so the scene is drawn at the viewport's size at once, not at the whole window's and
     // thrown away (on a software device that costs several frames' time).
     const bool layoutFirst = m_overlayStep && ui && ui->HasEditor() && !m_editorLaidOut;
-    if (layoutFirst) m_overlayStep(*m_renderer);
+    if (layoutFirst) {
+        core::ScopedZone zone("UI build");
+        m_overlayStep(*m_renderer);
+    }
     m_editorLaidOut = m_editorLaidOut || (m_overlayStep && ui && ui->HasEditor());
+    std::optional<core::ScopedZone> sceneZone(std::in_place, "Scene");
 
     UpdateRenderAssets(engine, engine.IsSimulatingThisFrame() ? static_cast<float>(engine.GetFrameDelta()) : 0.0f);
     // An editor screen's preview replaces the level for this frame: its mesh alone, under the level's sun.
@@ -238,7 +243,15 @@ void RenderModule::Render(Engine& engine) {
         engine.GetLandscape().SubmitToRenderer(*m_renderer, m_frameView);
     }
     if (world) m_renderer->DrawScene(m_frameView);
-    if (m_overlayStep && !layoutFirst) m_overlayStep(*m_renderer);
+    sceneZone.reset();
+    if (m_overlayStep && !layoutFirst) {
+        // Where every frame is waited for before it is shown (a software device), the editor's scene is drawn
+        // first and its UI then takes what came meanwhile: a click is drawn by the frame it came in.
+        if (ui && ui->HasEditor() && engine.IsWindowCreated() && m_renderer->SubmitSceneAhead())
+            engine.GetWindow().PumpInputEvents();
+        core::ScopedZone zone("UI build");
+        m_overlayStep(*m_renderer);
+    }
     m_renderer->EndFrame();
 
     if (screenshot) {

@@ -298,6 +298,31 @@ TEST_F(WindowPumpTest, ThePumpHandsEveryEventOnAndEachStepTakesThemInOrderUpToAS
     EXPECT_EQ(Frame(), (std::pair<Names, std::string>{{}, "Space moved"}));
 }
 
+// What comes while a frame is drawn can be handed on before its UI is built:
+// the keyboard's and mouse's events at the head of the queue, in order, up to
+// the first event of another kind, which waits with what follows it.
+TEST_F(WindowPumpTest, AnInputPumpHandsOnTheQueuesHeadOfKeysAndMouseAndKeepsTheOrder) {
+    Frame();
+    Button(true);
+    Motion();
+    SDL_Event other{};
+    other.type = SDL_EVENT_USER;
+    Push(other);
+    Key(SDL_SCANCODE_SPACE, true);
+    window.PumpInputEvents();
+    EXPECT_EQ(seen, (Names{"left down", "motion"}));
+    EXPECT_EQ(window.EventsLastPumped(), 2u);
+    EXPECT_EQ(Held(), "") << "the state changed before its frame's step";
+    EXPECT_TRUE(input.HasPendingEvents());
+    // The frame's step takes the stream as one pump would have handed it on: the press first, the rest after it.
+    EXPECT_EQ(Frame(), (std::pair<Names, std::string>{{"Space down"}, "left"}));
+    for (int step = 0; step < 4 && input.HasPendingEvents(); ++step) Step();
+    EXPECT_EQ(Held(), "Space left moved");
+    seen.clear();
+    window.PumpInputEvents();
+    EXPECT_TRUE(seen.empty()) << "an empty queue handed something on";
+}
+
 TEST_F(WindowPumpTest, ABurstOfClicksHoldsTheKeyAfterItBehindIt) {
     for (int click = 0; click < 3; ++click) {
         Button(true);

@@ -23,10 +23,12 @@
 #include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/ShadowPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
+#include "rhi/private/renderer/UIOverlayPass.h"
 #include "rhi/private/renderer/MotionVectorPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/vulkan/vulkan_device.h"
 #include "rhi/private/vulkan/vulkan_memory.h"
+#include "rhi/private/vulkan/vulkan_swapchain.h"
 #include "rhi/private/vulkan/vulkan_texture.h"
 
 using namespace zorv;
@@ -506,6 +508,159 @@ TEST_F(RendererTest, CapturesAreTakenBeforePresentationAndWrittenAsPng) {
     EXPECT_EQ(h, 36);
     stbi_image_free(decoded);
     std::filesystem::remove(path);
+}
+
+// On a device whose frames are shown through the window the scene's passes
+// can go ahead of the UI: the UI then blends over the composition in a second
+// submission, and the frame is the one a single submission gives, with no hazard
+// between the two. Elsewhere nothing goes ahead.
+TEST_F(RendererTest, AFramesSceneSubmittedAheadOfItsUIGivesTheSamePicture) {
+    renderer->enableSynchronizationValidation = true;
+    ASSERT_TRUE(InitRenderer());
+    const std::vector<uint8_t> coverage(64 * 64, 255);
+    ASSERT_TRUE(renderer->UploadFontAtlas(coverage.data(), 64));
+    // A half-covering translucent band across the middle, over sky and shapes.
+    rhi::UIOverlayList band;
+    const float y0 = kTestHeight * 0.35f, y1 = kTestHeight * 0.65f, x1 = kTestWidth * 0.8f;
+    for (const auto& [x, y] : {std::pair{0.0f, y0}, {x1, y0}, {x1, y1}, {0.0f, y0}, {x1, y1}, {0.0f, y1}}) {
+        rhi::UIOverlayVertex v;
+        v.x = x;
+        v.y = y;
+        v.r = 0.9f;
+        v.g = 0.2f;
+        v.b = 0.1f;
+        v.a = 0.5f;
+        band.vertices.push_back(v);
+    }
+    band.batches.push_back({0, 6, 0, 0, int32_t(kTestWidth), int32_t(kTestHeight), 0});
+    // Frames that depend on no history, so the two runs are comparable.
+    renderer->settings.taaEnabled = false;
+    core::World world;
+    FillShowcase(world);
+    const rhi::FrameView view = TestFrameView(world, kEye, kTarget, float(kTestWidth) / float(kTestHeight));
+    const auto frames = [&](bool ahead) {
+        bool wentAhead = false;
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) renderer->RequestFrameCapture();
+            renderer->BeginFrame();
+            renderer->DrawScene(view);
+            if (ahead) {
+                wentAhead = renderer->SubmitSceneAhead();
+                EXPECT_FALSE(renderer->SubmitSceneAhead()) << "a frame's scene went ahead twice";
+            }
+            renderer->DrawUI(band);
+            renderer->EndFrame();
+        }
+        Image image;
+        EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));
+        return std::pair{image, wentAhead};
+    };
+    const Image together = frames(false).first;
+    const auto [split, wentAhead] = frames(true);
+    ASSERT_EQ(wentAhead, renderer->vkSwapchain->hostPresent) << "shown through the window, and only then";
+    ASSERT_FALSE(together.rgba.empty());
+    EXPECT_EQ(DifferingBytes(together, split), 0u);
+    EXPECT_EQ(together.rgba.size(), split.rgba.size());
+    // The band shows: the frame is not the scene alone.
+    const uint8_t* inside = together.At(kTestWidth / 4, kTestHeight / 2);
+    EXPECT_GT(int(inside[0]) - int(inside[2]), 40) << "the UI band was not drawn";
+    for (const std::string& m : RendererEnvironment::Get().ValidationProblems()) {
+        EXPECT_EQ(m.find("SYNC-HAZARD"), std::string::npos) << m;
+    }
+    EXPECT_FALSE(renderer->SubmitSceneAhead()) << "outside a frame nothing goes ahead";
+}
+
+namespace {
+
+// A quad of one colour as its own batch, clipped to `clip` (x, y, width, height).
+void AddQuad(rhi::UIOverlayList& list, float x0, float y0, float x1, float y1, glm::vec4 colour, glm::ivec4 clip) {
+    const uint32_t first = static_cast<uint32_t>(list.vertices.size());
+    for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y0}, {x1, y1}, {x0, y1}}) {
+        rhi::UIOverlayVertex v;
+        v.x = x;
+        v.y = y;
+        v.r = colour.r;
+        v.g = colour.g;
+        v.b = colour.b;
+        v.a = colour.a;
+        list.vertices.push_back(v);
+    }
+    list.batches.push_back({first, 6, clip.x, clip.y, clip.z, clip.w, 0});
+}
+
+}  // namespace
+
+// Shown through the window, a frame's image keeps what the UI drew around the
+// scene and only what changed since the image was last drawn is drawn again:
+// every frame of a UI that changes in each way (a batch's vertices, its clip, a
+// batch more or less, the scene's rectangle) is byte for byte the frame a whole
+// redraw gives.
+TEST_F(RendererTest, AUIRedrawnOnlyWhereItChangedGivesTheWholeRedrawsFrames) {
+    ASSERT_TRUE(InitRenderer());
+    const std::vector<uint8_t> coverage(64 * 64, 255);
+    ASSERT_TRUE(renderer->UploadFontAtlas(coverage.data(), 64));
+    if (!renderer->vkSwapchain->hostPresent) GTEST_SKIP() << "frames are not shown through the window here";
+    renderer->settings.taaEnabled = false;
+    core::World world;
+    FillShowcase(world);
+    const float w = float(kTestWidth), h = float(kTestHeight);
+    const glm::ivec4 all{0, 0, int(kTestWidth), int(kTestHeight)};
+    // Frame by frame: the scene's rectangle and the UI over and around it.
+    struct Step {
+        glm::vec4 scene;
+        std::vector<std::pair<glm::vec4, glm::ivec4>> quads;  // edges, clip
+    };
+    const glm::vec4 panel{0.0f, 0.0f, w * 0.25f, h}, band{0.0f, h * 0.4f, w, h * 0.6f};
+    const glm::vec4 scene{w * 0.25f, 0.0f, w * 0.75f, h}, wider{w * 0.2f, 0.0f, w * 0.8f, h};
+    const std::vector<Step> steps = {
+        {scene, {{panel, all}, {band, all}}},
+        {scene, {{panel, all}, {band, all}}},
+        {scene, {{panel, all}, {band, all}, {{10, 10, 40, 30}, all}}},
+        {scene, {{panel, all}, {band, all}, {{10, 10, 40, 30}, all}}},
+        {scene, {{panel, all}, {band, all}, {{20, 40, 50, 60}, all}}},
+        {scene, {{panel, all}, {band, all}, {{20, 40, 50, 60}, {0, 0, 30, 50}}}},
+        {scene, {{panel, all}, {band, all}}},
+        {scene, {{panel, all}, {band, all}}},
+        {wider, {{{0.0f, 0.0f, w * 0.2f, h}, all}, {band, all}}},
+        {wider, {{{0.0f, 0.0f, w * 0.2f, h}, all}, {band, all}}},
+        {scene, {{panel, all}, {band, all}}},
+        {scene, {{panel, all}, {band, all}}},
+    };
+    const auto frames = [&](bool whole) {
+        std::vector<Image> images;
+        for (const Step& step : steps) {
+            renderer->sceneView = {step.scene.x, step.scene.y, step.scene.z - step.scene.x, step.scene.w - step.scene.y, true};
+            rhi::UIOverlayList list;
+            const glm::vec4 colours[] = {{0.2f, 0.25f, 0.3f, 1.0f}, {0.9f, 0.2f, 0.1f, 0.5f}, {0.1f, 0.9f, 0.2f, 0.7f}};
+            for (size_t i = 0; i < step.quads.size(); ++i) {
+                const auto& [edges, clip] = step.quads[i];
+                AddQuad(list, edges.x, edges.y, edges.z, edges.w, colours[std::min<size_t>(i, 2)], clip);
+            }
+            if (whole) renderer->uiOverlay->ForgetDrawnImages();
+            const rhi::FrameView view = TestFrameView(world, kEye, kTarget, (step.scene.z - step.scene.x) / h);
+            renderer->RequestFrameCapture();
+            renderer->BeginFrame();
+            EXPECT_TRUE(renderer->windowPixelsKept);
+            renderer->DrawScene(view);
+            renderer->DrawUI(list);
+            renderer->EndFrame();
+            Image image;
+            EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));
+            images.push_back(std::move(image));
+        }
+        return images;
+    };
+    (void)frames(true);  // the renderer's first frames differ from the ones after (tables still filling)
+    const std::vector<Image> redrawn = frames(true);
+    const std::vector<Image> kept = frames(false);
+    ASSERT_EQ(redrawn.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_FALSE(kept[i].rgba.empty()) << "frame " << i;
+        EXPECT_EQ(DifferingBytes(redrawn[i], kept[i]), 0u) << "frame " << i;
+    }
+    // The square drawn beside the scene shows, and goes again.
+    EXPECT_GT(DifferingBytes(kept[2], kept[1]), 0u);
+    EXPECT_EQ(DifferingBytes(kept[7], kept[1]), 0u);
 }
 
 TEST_F(RendererTest, ResizeRebuildsTheTargetsAndRewritesTheSameSets) {

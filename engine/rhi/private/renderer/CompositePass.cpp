@@ -257,9 +257,11 @@ void CompositePass::Record(RendererCore& r) {
     target.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
     target.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
     target.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    target.clearValue.color = {{0.0116f, 0.0116f, 0.0116f, 1.0f}};
+    target.clearValue.color = kWindowBackground;
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {extent.width, extent.height}};
+    // Where the window's pixels are kept, the UI clears what it redraws around the scene.
+    rendering.renderArea = r.windowPixelsKept ? VkRect2D{{r.view.x, r.view.y}, {r.view.width, r.view.height}}
+                                              : VkRect2D{{0, 0}, {extent.width, extent.height}};
     rendering.layerCount = 1;
     rendering.colorAttachmentCount = 1;
     rendering.pColorAttachments = &target;
@@ -281,6 +283,7 @@ void CompositePass::Record(RendererCore& r) {
     paramsBuffers[r.frameIndex]->UpdateData(&pc, sizeof(pc), 0);
     cb->Draw(3, 1, 0, 0);
     vkCmdEndRendering(cmd);
+    r.compositeDrew = true;
 
     {
         RenderGraph graph;

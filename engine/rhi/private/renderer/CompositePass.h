@@ -54,6 +54,9 @@ inline constexpr size_t kMaxCompositeVariants = 16;
 // The paths the parameters make the shader take.
 uint32_t CompositePaths(const CompositePC& pc);
 
+// The window's colour around the scene, under the UI.
+inline constexpr VkClearColorValue kWindowBackground{{0.0116f, 0.0116f, 0.0116f, 1.0f}};
+
 class CompositePass {
 public:
     bool CreatePipeline(RendererCore& r);

@@ -43,6 +43,7 @@ void Renderer::SetMobileTier(bool radiant) {
 
 void Renderer::BeginFrame() { m_core->BeginFrame(); }
 void Renderer::DrawScene(const FrameView& view) { m_core->DrawScene(view); }
+bool Renderer::SubmitSceneAhead() { return m_core->SubmitSceneAhead(); }
 void Renderer::EndFrame() { m_core->EndFrame(); }
 std::vector<DebugLine>& Renderer::DebugLines() { return m_core->debugLines; }
 

@@ -597,7 +597,9 @@ void RendererCore::ReleaseAll() {
     gpuTimingAvailable = false;
     for (FrameSlot& slot : frames) {
         slot.commandBuffer.reset();
+        slot.secondCommandBuffer.reset();
         slot.fence.reset();
+        slot.sceneFence.reset();
         slot.timestampsWritten = false;
         slot.timerCount = 0;
     }

@@ -176,8 +176,12 @@ struct GpuPassResult {
 };
 
 struct FrameSlot {
+    // The one being recorded; a frame whose scene went ahead (SubmitSceneAhead)
+    // swaps in the second one for the rest.
     std::unique_ptr<IRHICommandBuffer> commandBuffer;
+    std::unique_ptr<IRHICommandBuffer> secondCommandBuffer;
     std::unique_ptr<IRHIFence> fence;
+    std::unique_ptr<IRHIFence> sceneFence;  // signalled by the scene's part when it goes ahead
     std::array<GpuTimerEntry, kMaxTimerScopes> timers{};
     uint32_t timerCount = 0;
     bool timestampsWritten = false;
@@ -230,6 +234,8 @@ public:
     // Draws the frame view scene extraction built (rhi/SceneExtraction.h): its
     // camera, its lights and its instances at their world matrices.
     void DrawScene(const FrameView& view);
+    // Renderer::SubmitSceneAhead.
+    bool SubmitSceneAhead();
     void EndFrame();
     uint32_t BeginGPUTimer(const char* name);
     void EndGPUTimer(uint32_t index);
@@ -393,6 +399,8 @@ public:
     void LogCullStats(const std::vector<uint32_t>& slotCounts, bool allInMegabuffer);
     void RecordTimerReadback(FrameSlot& slot, uint32_t slotIndex);
     bool RecordFrameCapture(VkCommandBuffer cmd, VkImage image);
+    // EndFrame's passes after the scene, up to and with the composition.
+    void RecordPassesAfterScene();
 
     // ==== Settings (console commands set them; the passes read them) ====
     RendererSettings settings;
@@ -528,6 +536,12 @@ public:
     uint32_t frameIndex = 0;
     bool frameBegun = false;
     bool recording = false;  // the frame slot's command buffer is open
+    bool sceneWentAhead = false;  // this frame's passes up to the composition are submitted and done
+    // Shown through the window, the frame's image keeps what it held outside the
+    // scene: the composition clears and draws only the scene's rectangle, and the
+    // UI redraws only where it or the scene changed (UIOverlayPass::Record).
+    bool windowPixelsKept = false;
+    bool compositeDrew = false;  // this frame's composition wrote the scene's rectangle
     // A mesh's buffers and bottom level replaced while a frame was being
     // recorded: that frame may have bound them, so they live until it is done.
     std::vector<std::unique_ptr<IRHIBuffer>> retiredMeshBuffers;

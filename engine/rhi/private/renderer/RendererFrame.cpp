@@ -9,6 +9,7 @@
 
 #include "core/ConsoleSystem.h"
 #include "core/Log.h"
+#include "core/Profiler.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/BloomPass.h"
 #include "rhi/private/renderer/TemporalAAPass.h"
@@ -76,8 +77,10 @@ VkRenderingAttachmentInfo ColorAttachment(VkImageView view, VkAttachmentLoadOp l
 bool RendererCore::CreateFrameSlots() {
     for (FrameSlot& slot : frames) {
         slot.commandBuffer = device->CreateCommandBuffer();
+        slot.secondCommandBuffer = device->CreateCommandBuffer();
         slot.fence = device->CreateFence(true);
-        if (!slot.commandBuffer || !slot.fence) return false;
+        slot.sceneFence = device->CreateFence(false);
+        if (!slot.commandBuffer || !slot.secondCommandBuffer || !slot.fence || !slot.sceneFence) return false;
     }
     frameIndex = 0;
     return true;
@@ -339,11 +342,18 @@ void RendererCore::BeginFrame() {
     }
 
     const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
+    windowPixelsKept = vkSwapchain->hostPresent && swapchain->GetRotation() == 0 && uiOverlay->Ready() &&
+                       hdrTarget.image && composite->pipeline && view.width > 0 && view.height > 0;
+    compositeDrew = false;
+    const bool held = windowPixelsKept && vkSwapchain->HoldsShownFrame(imageIndex);
+    uiOverlay->BeginFrame(imageIndex, held);
     {
         RenderGraph graph;
         std::vector<vulkan::RGUse> uses;
+        // An image whose pixels are kept is taken as it was shown; otherwise what it held is discarded.
         uses.push_back({graph.ImportImage("frame.swapchain", vkSwapchain->images[imageIndex], VK_IMAGE_ASPECT_COLOR_BIT,
-                                          VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::SwapchainAcquired),
+                                          held ? VK_IMAGE_LAYOUT_GENERAL : VK_IMAGE_LAYOUT_UNDEFINED,
+                                          RGAccess::SwapchainAcquired),
                         RGAccess::ColorAttachment});
         if (hdrTarget.image) {
             uses.push_back({graph.ImportImage("frame.hdr", hdrTarget.image, VK_IMAGE_ASPECT_COLOR_BIT,
@@ -444,9 +454,7 @@ bool RendererCore::RecordFrameCapture(VkCommandBuffer cmd, VkImage image) {
     return true;
 }
 
-void RendererCore::EndFrame() {
-    if (!frameBegun) return;
-    frameBegun = false;
+void RendererCore::RecordPassesAfterScene() {
     FrameSlot& slot = frames[frameIndex];
     VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     vkCmdEndRendering(cmd);
@@ -521,33 +529,18 @@ void RendererCore::EndFrame() {
     taa->EndFrame();
     upscale->EndFrame();
     motion->EndFrame(unjitteredViewProj);
-    // The UI goes over the composed image, before a capture copies it.
-    uiOverlay->Record(*this);
+}
 
-    const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
-    VkImage image = vkSwapchain->images[imageIndex];
-    // A capture copies the image before it is handed to presentation.
-    bool captured = false;
-    if (captureRequested) {
-        captureRequested = false;
-        captureReady = false;
-        captured = RecordFrameCapture(cmd, image);
-    }
-    if (!captured) {
-        RenderGraph graph;
-        const uint32_t r = graph.ImportImage("frame.swapchain", image, VK_IMAGE_ASPECT_COLOR_BIT,
-                                             VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
-        graph.AddPass("frame.toPresent", {{r, RGAccess::Present}}, nullptr);
-        graph.Execute(cmd);
-    }
-    if (gpuTimingAvailable) {
-        vkCmdWriteTimestamp(cmd, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestampPool, frameIndex * kQueriesPerFrame + 1);
+bool RendererCore::SubmitSceneAhead() {
+    if (!frameBegun || sceneWentAhead || !vkSwapchain || !vkSwapchain->hostPresent) return false;
+    FrameSlot& slot = frames[frameIndex];
+    {
+        core::ScopedZone zone("Composite");
+        RecordPassesAfterScene();
     }
     slot.commandBuffer->End();
-    recording = false;
-
+    VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
     VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
-    VkSemaphore signal = vk->renderFinishedSemaphores[imageIndex < vulkan::kSyncSlotCount ? imageIndex : 0];
     const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
     VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submit.waitSemaphoreCount = 1;
@@ -555,12 +548,87 @@ void RendererCore::EndFrame() {
     submit.pWaitDstStageMask = &waitStage;
     submit.commandBufferCount = 1;
     submit.pCommandBuffers = &cmd;
-    submit.signalSemaphoreCount = 1;
-    submit.pSignalSemaphores = &signal;
-    ZORV_VK_CHECK(vkQueueSubmit(vk->graphicsQueue, 1, &submit, static_cast<vulkan::VulkanFence*>(slot.fence.get())->fence));
-    ++framesSubmitted;
+    slot.sceneFence->Reset();
+    ZORV_VK_CHECK(vkQueueSubmit(vk->graphicsQueue, 1, &submit,
+                                static_cast<vulkan::VulkanFence*>(slot.sceneFence.get())->fence));
+    // The rest of the frame (the UI over the composed image, the hand-over to
+    // presentation) goes into the slot's other command buffer.
+    std::swap(slot.commandBuffer, slot.secondCommandBuffer);
+    slot.commandBuffer->Begin();
+    // The UI blends over the composition written by the part submitted before it.
+    VkMemoryBarrier composed{VK_STRUCTURE_TYPE_MEMORY_BARRIER};
+    composed.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    composed.dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+    vkCmdPipelineBarrier(detail::CommandBufferHandle(slot.commandBuffer.get()), VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                         VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, 1, &composed, 0, nullptr, 0, nullptr);
+    sceneWentAhead = true;
+    core::ScopedZone zone("Scene drawn");
+    slot.sceneFence->Wait(kFrameTimeoutNs);
+    if (!slot.sceneFence->IsSignaled()) {
+        core::Log<"Rendering">(LogLevel::Warning, "The frame's scene was not drawn within 2 s; its UI follows it");
+    }
+    return true;
+}
 
-    if (!swapchain->Present()) Resize(displayWidth, displayHeight);
+void RendererCore::EndFrame() {
+    if (!frameBegun) return;
+    frameBegun = false;
+    const bool wentAhead = sceneWentAhead;
+    sceneWentAhead = false;
+    if (!wentAhead) {
+        core::ScopedZone zone("Composite");
+        RecordPassesAfterScene();
+    }
+    {
+        core::ScopedZone uiDraw("UI draw");
+        FrameSlot& slot = frames[frameIndex];
+        VkCommandBuffer cmd = detail::CommandBufferHandle(slot.commandBuffer.get());
+        // The UI goes over the composed image, before a capture copies it.
+        uiOverlay->Record(*this);
+
+        const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
+        VkImage image = vkSwapchain->images[imageIndex];
+        // A capture copies the image before it is handed to presentation.
+        bool captured = false;
+        if (captureRequested) {
+            captureRequested = false;
+            captureReady = false;
+            captured = RecordFrameCapture(cmd, image);
+        }
+        if (!captured) {
+            RenderGraph graph;
+            const uint32_t r = graph.ImportImage("frame.swapchain", image, VK_IMAGE_ASPECT_COLOR_BIT,
+                                                 VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, RGAccess::ColorAttachment);
+            graph.AddPass("frame.toPresent", {{r, RGAccess::Present}}, nullptr);
+            graph.Execute(cmd);
+        }
+        if (gpuTimingAvailable) {
+            vkCmdWriteTimestamp(cmd, VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, timestampPool,
+                                frameIndex * kQueriesPerFrame + 1);
+        }
+        slot.commandBuffer->End();
+        recording = false;
+
+        // The scene's part, when it went ahead, already waited for the image.
+        VkSemaphore wait = vk->imageAvailableSemaphores[frameIndex < vulkan::kSyncSlotCount ? frameIndex : 0];
+        VkSemaphore signal = vk->renderFinishedSemaphores[imageIndex < vulkan::kSyncSlotCount ? imageIndex : 0];
+        const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+        VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+        submit.waitSemaphoreCount = wentAhead ? 0 : 1;
+        submit.pWaitSemaphores = &wait;
+        submit.pWaitDstStageMask = &waitStage;
+        submit.commandBufferCount = 1;
+        submit.pCommandBuffers = &cmd;
+        submit.signalSemaphoreCount = 1;
+        submit.pSignalSemaphores = &signal;
+        ZORV_VK_CHECK(
+            vkQueueSubmit(vk->graphicsQueue, 1, &submit, static_cast<vulkan::VulkanFence*>(slot.fence.get())->fence));
+        ++framesSubmitted;
+    }
+    {
+        core::ScopedZone present("Present");
+        if (!swapchain->Present()) Resize(displayWidth, displayHeight);
+    }
     frameIndex = (frameIndex + 1) % kFramesInFlight;
 }
 

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/CompositePass.h"
 #include "rhi/private/renderer/RendererGpu.h"
 #include "rhi/private/vulkan/vulkan_bindless_registry.h"
 #include "rhi/private/vulkan/vulkan_device.h"
@@ -76,6 +78,73 @@ LayerFit FitLayer(const UIOverlayList& list, float displayW, float displayH) {
     return fit;
 }
 
+bool Empty(const VkRect2D& a) { return a.extent.width == 0 || a.extent.height == 0; }
+
+bool SameRect(const VkRect2D& a, const VkRect2D& b) {
+    return a.offset.x == b.offset.x && a.offset.y == b.offset.y && a.extent.width == b.extent.width &&
+           a.extent.height == b.extent.height;
+}
+
+int64_t Right(const VkRect2D& a) { return int64_t{a.offset.x} + a.extent.width; }
+int64_t Bottom(const VkRect2D& a) { return int64_t{a.offset.y} + a.extent.height; }
+
+VkRect2D FromEdges(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {{static_cast<int32_t>(x0), static_cast<int32_t>(y0)},
+            {static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0)}};
+}
+
+VkRect2D Intersect(const VkRect2D& a, const VkRect2D& b) {
+    return FromEdges(std::max<int64_t>(a.offset.x, b.offset.x), std::max<int64_t>(a.offset.y, b.offset.y),
+                     std::min(Right(a), Right(b)), std::min(Bottom(a), Bottom(b)));
+}
+
+// The rectangle less the hole: at most four pieces, none overlapping.
+std::vector<VkRect2D> Subtract(const VkRect2D& rect, const VkRect2D& hole) {
+    const VkRect2D cut = Intersect(rect, hole);
+    if (Empty(cut)) return {rect};
+    std::vector<VkRect2D> pieces;
+    for (const VkRect2D& piece : {FromEdges(rect.offset.x, rect.offset.y, Right(rect), cut.offset.y),
+                                  FromEdges(rect.offset.x, Bottom(cut), Right(rect), Bottom(rect)),
+                                  FromEdges(rect.offset.x, cut.offset.y, cut.offset.x, Bottom(cut)),
+                                  FromEdges(Right(cut), cut.offset.y, Right(rect), Bottom(cut))}) {
+        if (!Empty(piece)) pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+// Past this many rectangles, or this share of the image, the whole is redrawn.
+constexpr size_t kMaxChangedRects = 12;
+constexpr double kMostChangedShare = 0.7;
+
+// Touching or overlapping rectangles joined into their bounds until none touch,
+// so every pixel is redrawn once; inside the whole.
+std::vector<VkRect2D> MergeRects(std::vector<VkRect2D> rects, const VkRect2D& whole) {
+    for (VkRect2D& rect : rects) rect = Intersect(rect, whole);
+    rects.erase(std::remove_if(rects.begin(), rects.end(), Empty), rects.end());
+    const auto touch = [](const VkRect2D& a, const VkRect2D& b) {
+        return a.offset.x <= Right(b) && b.offset.x <= Right(a) && a.offset.y <= Bottom(b) && b.offset.y <= Bottom(a);
+    };
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < rects.size() && !joined; ++j) {
+                if (!touch(rects[i], rects[j])) continue;
+                rects[i] = FromEdges(std::min(rects[i].offset.x, rects[j].offset.x),
+                                     std::min(rects[i].offset.y, rects[j].offset.y), std::max(Right(rects[i]), Right(rects[j])),
+                                     std::max(Bottom(rects[i]), Bottom(rects[j])));
+                rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                joined = true;
+            }
+        }
+    }
+    double area = 0.0;
+    for (const VkRect2D& rect : rects) area += double(rect.extent.width) * rect.extent.height;
+    if (rects.size() > kMaxChangedRects || area > kMostChangedShare * double(whole.extent.width) * whole.extent.height)
+        return {whole};
+    return rects;
+}
+
 }  // namespace
 
 bool UIOverlayPass::UploadFontAtlas(RendererCore& r, const uint8_t* coverage, uint32_t size) {
@@ -103,6 +172,7 @@ bool UIOverlayPass::UploadFontAtlas(RendererCore& r, const uint8_t* coverage, ui
     }
     fontTexture = id;
     fontSlot = r.textureTable[id].bindlessSlot;
+    ForgetDrawnImages();
     // The table's sampler filters anisotropically, which solid shapes (one texel, no
     // derivatives) do not survive on every driver: the atlas gets a plain linear one.
     detail::SamplerSpec spec;
@@ -169,6 +239,7 @@ bool UIOverlayPass::CreatePipeline(RendererCore& r) {
 
 void UIOverlayPass::Destroy(RendererCore& r) {
     queue.clear();
+    drawn.clear();
     detail::DestroySampler(r.vk, fontSampler);
     for (auto& buffer : vertexBuffers) buffer.reset();
     pipeline.reset();
@@ -178,13 +249,25 @@ void UIOverlayPass::Destroy(RendererCore& r) {
     fontSlot = -1;
 }
 
+void UIOverlayPass::BeginFrame(uint32_t imageIndex, bool holdsLastFrame) {
+    if (drawn.size() <= imageIndex) drawn.resize(imageIndex + 1);
+    if (!holdsLastFrame) drawn[imageIndex].valid = false;
+}
+
+void UIOverlayPass::ForgetDrawnImages() {
+    for (DrawnImage& image : drawn) image.valid = false;
+}
+
 void UIOverlayPass::Record(RendererCore& r) {
     bool any = false;
     for (const UIOverlayList* list : queue) any = any || (list && !list->vertices.empty());
-    if (!Ready() || !any || !r.swapchain || fontTexture >= r.textureTable.size()) {
+    const bool ready = Ready() && r.swapchain && fontTexture < r.textureTable.size();
+    // Kept pixels outside the scene are cleared and drawn here, UI or not.
+    if (!ready || (!any && !r.windowPixelsKept)) {
         queue.clear();
         return;
     }
+    Prepare(r);
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     const uint32_t imageIndex = r.swapchain->GetCurrentImageIndex();
@@ -202,9 +285,17 @@ void UIOverlayPass::Record(RendererCore& r) {
     vkCmdBeginRendering(cmd, &rendering);
 
     const uint32_t timer = r.BeginGPUTimer("UI");
-    uint32_t vertexOffset = 0;
-    for (const UIOverlayList* list : queue) {
-        if (list && !list->vertices.empty()) DrawList(r, *list, vertexOffset);
+    if (r.windowPixelsKept) {
+        const std::vector<VkRect2D> changed = ChangedRects(r, imageIndex);
+        ClearAroundScene(r, changed);
+        for (const VkRect2D& rect : changed) Draw(r, &rect);
+        DrawnImage& image = drawn[imageIndex];
+        image.valid = true;
+        image.scene = SceneRect(r);
+        image.batches = frameBatches;
+        image.vertices = frameVertices;
+    } else {
+        Draw(r, nullptr);
     }
     r.EndGPUTimer(timer);
     const VkViewport full{0.0f, 0.0f, static_cast<float>(r.displayWidth), static_cast<float>(r.displayHeight), 0.0f,
@@ -217,74 +308,136 @@ void UIOverlayPass::Record(RendererCore& r) {
     queue.clear();
 }
 
-void UIOverlayPass::DrawList(RendererCore& r, const UIOverlayList& list, uint32_t& vertexOffset) {
-    if (vertexOffset >= kUIOverlayMaxVertices) return;
+void UIOverlayPass::Prepare(RendererCore& r) {
+    frameLists.clear();
+    frameBatches.clear();
+    frameVertices.clear();
+    const float displayW = static_cast<float>(r.displayWidth), displayH = static_cast<float>(r.displayHeight);
+    for (const UIOverlayList* queued : queue) {
+        if (!queued || queued->vertices.empty()) continue;
+        const UIOverlayList& list = *queued;
+        const uint32_t vertexOffset = static_cast<uint32_t>(frameVertices.size());
+        if (vertexOffset >= kUIOverlayMaxVertices) break;
+        const LayerFit fit = FitLayer(list, displayW, displayH);
+        // Vertices past the frame's capacity are dropped; slots come from each batch's image.
+        const uint32_t count =
+            std::min<uint32_t>(static_cast<uint32_t>(list.vertices.size()), kUIOverlayMaxVertices - vertexOffset);
+        frameVertices.insert(frameVertices.end(), list.vertices.begin(), list.vertices.begin() + count);
+        PreparedList& prepared = frameLists.emplace_back();
+        prepared.layerW = fit.layerW;
+        prepared.layerH = fit.layerH;
+        prepared.viewport = r.TransformViewport({fit.x, fit.y, fit.w, fit.h, 0.0f, 1.0f});
+        prepared.firstBatch = static_cast<uint32_t>(frameBatches.size());
+        for (const UIOverlayBatch& batch : list.batches) {
+            DrawnBatch& drawnBatch = frameBatches.emplace_back();
+            drawnBatch.image = batch.image;
+            drawnBatch.layer = {fit.layerW, fit.layerH, fit.x, fit.y, fit.w, fit.h};
+            if (bindless) {
+                int32_t slot = fontSlot;
+                if (batch.image != 0) {
+                    const auto it = r.setToBindlessSlot.find(reinterpret_cast<VkDescriptorSet>(batch.image));
+                    if (it != r.setToBindlessSlot.end()) slot = it->second;
+                }
+                const uint32_t end = std::min(count, batch.firstVertex + batch.vertexCount);
+                for (uint32_t i = batch.firstVertex; i < end; ++i)
+                    frameVertices[vertexOffset + i].slot = static_cast<uint32_t>(slot);
+            }
+            if (batch.firstVertex >= count || batch.vertexCount == 0) continue;
+            // The clip in display pixels, kept inside the display: Vulkan refuses negative scissor offsets.
+            const float left = std::max(0.0f, std::floor(batch.clipX * fit.scaleX + fit.x));
+            const float top = std::max(0.0f, std::floor(batch.clipY * fit.scaleY + fit.y));
+            const float right = std::min(displayW, (batch.clipX + batch.clipW) * fit.scaleX + fit.x);
+            const float bottom = std::min(displayH, (batch.clipY + batch.clipH) * fit.scaleY + fit.y);
+            if (right - left < 1.0f || bottom - top < 1.0f) continue;
+            drawnBatch.scissor = r.TransformScissor({{static_cast<int32_t>(left), static_cast<int32_t>(top)},
+                                                     {static_cast<uint32_t>(right - left),
+                                                      static_cast<uint32_t>(bottom - top)}});
+            drawnBatch.first = vertexOffset + batch.firstVertex;
+            drawnBatch.count = std::min(batch.vertexCount, count - batch.firstVertex);
+        }
+        prepared.batchCount = static_cast<uint32_t>(frameBatches.size()) - prepared.firstBatch;
+    }
+    if (!frameVertices.empty()) {
+        vertexBuffers[r.frameIndex]->UpdateData(frameVertices.data(), frameVertices.size() * sizeof(UIOverlayVertex), 0);
+    }
+}
+
+void UIOverlayPass::Draw(RendererCore& r, const VkRect2D* within) {
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
     IRHIBuffer* buffer = vertexBuffers[r.frameIndex].get();
-    const float displayW = static_cast<float>(r.displayWidth), displayH = static_cast<float>(r.displayHeight);
-    const LayerFit fit = FitLayer(list, displayW, displayH);
-
-    // Vertices past the frame's capacity are dropped; slots come from each batch's image.
-    const uint32_t count =
-        std::min<uint32_t>(static_cast<uint32_t>(list.vertices.size()), kUIOverlayMaxVertices - vertexOffset);
-    scratch.assign(list.vertices.begin(), list.vertices.begin() + count);
-    if (bindless) {
-        for (const UIOverlayBatch& batch : list.batches) {
-            int32_t slot = fontSlot;
-            if (batch.image != 0) {
-                const auto it = r.setToBindlessSlot.find(reinterpret_cast<VkDescriptorSet>(batch.image));
-                if (it != r.setToBindlessSlot.end()) slot = it->second;
-            }
-            const uint32_t end = std::min(count, batch.firstVertex + batch.vertexCount);
-            for (uint32_t i = batch.firstVertex; i < end; ++i) scratch[i].slot = static_cast<uint32_t>(slot);
-        }
-    }
-    buffer->UpdateData(scratch.data(), uint64_t{count} * sizeof(UIOverlayVertex),
-                       uint64_t{vertexOffset} * sizeof(UIOverlayVertex));
-
-    cb->BindPipeline(pipeline.get());
-    cb->BindVertexBuffer(0, buffer, 0);
     const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline.get());
     const VkDescriptorSet fontSet = r.textureTable[fontTexture].set;
-    VkDescriptorSet bound = bindless ? r.bindlessRegistry->set : fontSet;
-    if (bound) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &bound, 0, nullptr);
-
-    UIPushConstants push;
-    push.screenWidth = fit.layerW;
-    push.screenHeight = fit.layerH;
-    push.fontAtlasSlot = fontSlot < 0 ? 0u : static_cast<uint32_t>(fontSlot);
-    push.preRotation = r.swapchain->GetRotation();
     const Format format = r.swapchain->GetFormat();
-    push.encodeSrgb = (format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB) ? 0u : 1u;
-    vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
-    const VkViewport viewport = r.TransformViewport({fit.x, fit.y, fit.w, fit.h, 0.0f, 1.0f});
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-
-    for (const UIOverlayBatch& batch : list.batches) {
-        if (batch.firstVertex >= count || batch.vertexCount == 0) continue;
-        const uint32_t n = std::min(batch.vertexCount, count - batch.firstVertex);
-        // The clip in display pixels, kept inside the display: Vulkan refuses negative scissor offsets.
-        const float left = std::max(0.0f, std::floor(batch.clipX * fit.scaleX + fit.x));
-        const float top = std::max(0.0f, std::floor(batch.clipY * fit.scaleY + fit.y));
-        const float right = std::min(displayW, (batch.clipX + batch.clipW) * fit.scaleX + fit.x);
-        const float bottom = std::min(displayH, (batch.clipY + batch.clipH) * fit.scaleY + fit.y);
-        if (right - left < 1.0f || bottom - top < 1.0f) continue;
-        const VkRect2D scissor = r.TransformScissor({{static_cast<int32_t>(left), static_cast<int32_t>(top)},
-                                                     {static_cast<uint32_t>(right - left),
-                                                      static_cast<uint32_t>(bottom - top)}});
-        vkCmdSetScissor(cmd, 0, 1, &scissor);
-        if (!bindless) {
-            VkDescriptorSet want = batch.image != 0 ? reinterpret_cast<VkDescriptorSet>(batch.image) : fontSet;
-            if (want != bound && want) {
-                bound = want;
-                vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &bound, 0, nullptr);
+    for (const PreparedList& list : frameLists) {
+        cb->BindPipeline(pipeline.get());
+        cb->BindVertexBuffer(0, buffer, 0);
+        VkDescriptorSet bound = bindless ? r.bindlessRegistry->set : fontSet;
+        if (bound) vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &bound, 0, nullptr);
+        UIPushConstants push;
+        push.screenWidth = list.layerW;
+        push.screenHeight = list.layerH;
+        push.fontAtlasSlot = fontSlot < 0 ? 0u : static_cast<uint32_t>(fontSlot);
+        push.preRotation = r.swapchain->GetRotation();
+        push.encodeSrgb = (format == Format::R8G8B8A8_SRGB || format == Format::B8G8R8A8_SRGB) ? 0u : 1u;
+        vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(push), &push);
+        vkCmdSetViewport(cmd, 0, 1, &list.viewport);
+        for (uint32_t b = list.firstBatch; b < list.firstBatch + list.batchCount; ++b) {
+            const DrawnBatch& batch = frameBatches[b];
+            const VkRect2D scissor = within ? Intersect(batch.scissor, *within) : batch.scissor;
+            if (batch.count == 0 || scissor.extent.width == 0 || scissor.extent.height == 0) continue;
+            vkCmdSetScissor(cmd, 0, 1, &scissor);
+            if (!bindless) {
+                VkDescriptorSet want = batch.image != 0 ? reinterpret_cast<VkDescriptorSet>(batch.image) : fontSet;
+                if (want != bound && want) {
+                    bound = want;
+                    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &bound, 0, nullptr);
+                }
             }
+            cb->Draw(batch.count, 1, batch.first, 0);
+            ++r.drawCalls;
         }
-        cb->Draw(n, 1, vertexOffset + batch.firstVertex, 0);
-        ++r.drawCalls;
     }
-    vertexOffset += count;
+}
+
+VkRect2D UIOverlayPass::SceneRect(const RendererCore& r) {
+    return {{r.view.x, r.view.y}, {r.view.width, r.view.height}};
+}
+
+std::vector<VkRect2D> UIOverlayPass::ChangedRects(const RendererCore& r, uint32_t imageIndex) const {
+    const Extent2D extent = r.swapchain->GetImageExtent();
+    const VkRect2D whole{{0, 0}, {extent.width, extent.height}};
+    const DrawnImage& was = drawn[imageIndex];
+    if (!was.valid || was.batches.size() != frameBatches.size()) return {whole};
+    std::vector<VkRect2D> rects{SceneRect(r), was.scene};
+    for (size_t i = 0; i < frameBatches.size(); ++i) {
+        const DrawnBatch& now = frameBatches[i];
+        const DrawnBatch& before = was.batches[i];
+        const bool same = SameRect(now.scissor, before.scissor) && now.image == before.image &&
+                          now.layer == before.layer && now.count == before.count &&
+                          (now.count == 0 || std::memcmp(&frameVertices[now.first], &was.vertices[before.first],
+                                       size_t{now.count} * sizeof(UIOverlayVertex)) == 0);
+        if (!same) rects.push_back(before.scissor);
+        // Another image than the font atlas may hold other pixels with the same handle.
+        if (!same || now.image != 0) rects.push_back(now.scissor);
+    }
+    return MergeRects(std::move(rects), whole);
+}
+
+void UIOverlayPass::ClearAroundScene(RendererCore& r, const std::vector<VkRect2D>& rects) {
+    // What the composition drew stays; a frame without it has nothing there either.
+    const VkRect2D scene = r.compositeDrew ? SceneRect(r) : VkRect2D{};
+    std::vector<VkClearRect> clears;
+    for (const VkRect2D& rect : rects) {
+        for (const VkRect2D& piece : Subtract(rect, scene)) clears.push_back({piece, 0, 1});
+    }
+    if (clears.empty()) return;
+    VkClearAttachment attachment{};
+    attachment.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+    attachment.colorAttachment = 0;
+    attachment.clearValue.color = kWindowBackground;
+    vkCmdClearAttachments(detail::CommandBufferHandle(r.frames[r.frameIndex].commandBuffer.get()), 1, &attachment,
+                          static_cast<uint32_t>(clears.size()), clears.data());
 }
 
 }  // namespace zorv::rhi

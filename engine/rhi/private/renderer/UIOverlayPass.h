@@ -24,7 +24,15 @@ public:
     bool Ready() const { return pipeline && fontTexture != kInvalidId; }
 
     void Queue(const UIOverlayList* list) { queue.push_back(list); }
+    // The frame's image, and whether it still holds what the UI last drew into it;
+    // when it does not, the next Record redraws it whole.
+    void BeginFrame(uint32_t imageIndex, bool holdsLastFrame);
+    void ForgetDrawnImages();
     // Draws every queued list into the open frame's swap-chain image; the queue is emptied in every case.
+    // Where the window's pixels are kept (RendererCore::windowPixelsKept), only the
+    // rectangles where the scene or a batch changed since the image was last drawn are
+    // cleared and drawn again, all the lists clipped to them, so every pixel comes out
+    // as a whole redraw gives it.
     void Record(RendererCore& r);
 
     std::unique_ptr<IRHIShaderModule> vertexShader;
@@ -39,8 +47,38 @@ public:
     std::vector<const UIOverlayList*> queue;
 
 private:
-    void DrawList(RendererCore& r, const UIOverlayList& list, uint32_t& vertexOffset);
-    std::vector<UIOverlayVertex> scratch;
+    // One batch as drawn: its scissor in the image (empty when nothing is drawn),
+    // its texture, its vertices in the frame's array and the layer's fit.
+    struct DrawnBatch {
+        VkRect2D scissor{};
+        uint64_t image = 0;
+        uint32_t first = 0, count = 0;
+        std::array<float, 6> layer{};
+    };
+    struct PreparedList {
+        float layerW = 1.0f, layerH = 1.0f;
+        VkViewport viewport{};
+        uint32_t firstBatch = 0, batchCount = 0;
+    };
+    // What the UI last drew into a swap-chain image.
+    struct DrawnImage {
+        bool valid = false;
+        VkRect2D scene{};
+        std::vector<DrawnBatch> batches;
+        std::vector<UIOverlayVertex> vertices;
+    };
+    // The queued lists' vertices (with their slots) uploaded, and their batches.
+    void Prepare(RendererCore& r);
+    // Every prepared list, each batch clipped to `within` when given.
+    void Draw(RendererCore& r, const VkRect2D* within);
+    static VkRect2D SceneRect(const RendererCore& r);
+    std::vector<VkRect2D> ChangedRects(const RendererCore& r, uint32_t imageIndex) const;
+    void ClearAroundScene(RendererCore& r, const std::vector<VkRect2D>& rects);
+
+    std::vector<PreparedList> frameLists;
+    std::vector<DrawnBatch> frameBatches;
+    std::vector<UIOverlayVertex> frameVertices;
+    std::vector<DrawnImage> drawn;  // by swap-chain image
 };
 
 }  // namespace zorv::rhi

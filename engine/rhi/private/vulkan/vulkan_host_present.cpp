@@ -152,7 +152,8 @@ bool HostPresenter::Acquire(VkSemaphore imageAvailable, uint32_t& index) {
 
 bool HostPresenter::Present(uint32_t index, VkSemaphore renderFinished, const ShowPixels& show) {
     if (index >= chain.size()) return false;
-    const Image& slot = chain[index];
+    Image& slot = chain[index];
+    slot.holdsShownFrame = false;
     const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_ALL_COMMANDS_BIT;
     VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
     submit.waitSemaphoreCount = 1;
@@ -170,6 +171,7 @@ bool HostPresenter::Present(uint32_t index, VkSemaphore renderFinished, const Sh
                                static_cast<int>(waited));
         return false;
     }
+    slot.holdsShownFrame = true;
     if (!coherent) {
         VkMappedMemoryRange range{VK_STRUCTURE_TYPE_MAPPED_MEMORY_RANGE};
         range.memory = slot.memory;

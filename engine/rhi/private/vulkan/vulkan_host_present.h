@@ -35,6 +35,8 @@ public:
     bool Acquire(VkSemaphore imageAvailable, uint32_t& index);
     // Waits for the frame drawn into the image and shows it.
     bool Present(uint32_t index, VkSemaphore renderFinished, const ShowPixels& show);
+    // The image still holds the frame last shown from it, in the general layout.
+    bool HoldsShownFrame(uint32_t index) const { return index < chain.size() && chain[index].holdsShownFrame; }
 
 private:
     struct Image {
@@ -43,6 +45,7 @@ private:
         const uint8_t* pixels = nullptr;
         VkDeviceSize rowPitch = 0;
         VkCommandBuffer toHost = VK_NULL_HANDLE;
+        bool holdsShownFrame = false;
     };
     VulkanDevice* device = nullptr;
     std::vector<Image> chain;

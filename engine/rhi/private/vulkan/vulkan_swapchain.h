@@ -65,6 +65,8 @@ public:
     uint32_t frameSlot = 0;  // written by the renderer before each acquire
     // True when the frames go to the window through `host`, with no surface.
     bool hostPresent = false;
+    // Shown through the window, the image still holds its last shown frame (general layout).
+    bool HoldsShownFrame(uint32_t index) const { return hostPresent && host.HoldsShownFrame(index); }
 
     // False (logged) when there are more images than the device has semaphore pairs.
     bool CheckImageCount() const;

@@ -184,7 +184,9 @@ vec3 FsrEasuLite(vec2 uv) {
     return mix(bilinear, nearest, 0.35 * edge);
 }
 
-float DepthAt(vec2 p) { return texture(depthBuffer, p).r; }
+// One level and one filter: an explicit level reads what an implicit one would, and needs no
+// derivatives in the loops that start past their end.
+float DepthAt(vec2 p) { return textureLod(depthBuffer, p, 0.0).r; }
 
 vec3 NormalFromDepth(vec2 uv, vec2 texel, float L) {
     float lx0 = LinearizeDepth(DepthAt(uv - vec2(texel.x, 0.0)));
@@ -209,7 +211,9 @@ float ComputeSSAO(vec2 uv, vec2 texel, Surface surface) {
     float L = surface.L;
     vec3 normal = surface.normal;
     float occlusion = 0.0, weight = 0.0;
-    for (int i = 0; i < 16; ++i) {
+    // The sky starts the taps past their end: a driver that runs both sides of
+    // a branch leaves the loop at once for a group of sky pixels.
+    for (int i = surface.z < 1.0 ? 0 : 16; i < 16; ++i) {
         float angle = Hash(uv * 1000.0 + float(i)) * 6.2831;
         float radius = Hash(uv * 2000.0 + float(i) + 0.5) * pc.ssaoRadius;
         vec2 offset = vec2(cos(angle), sin(angle)) * radius * texel * 20.0 / L;
@@ -258,11 +262,14 @@ vec3 ScreenSpaceReflection(vec3 color, vec2 uv, Surface surface) {
             break;
         }
     }
-    if (!hit) return color;
-    float edge = 1.0 - smoothstep(0.8, 1.0, max(abs(2.0 * p.x - 1.0), abs(2.0 * p.y - 1.0)));
-    float facing = pow(1.0 - abs(normal.z), 3.0);
-    // An explicit level: the branch is not uniform (the image has one level).
-    return mix(color, textureLod(hdrScene, p, 0.0).rgb, edge * facing * 0.5);
+    // Only a group with a hit reads the colour it hit.
+    for (int once = hit ? 0 : 1; once < 1; ++once) {
+        float edge = 1.0 - smoothstep(0.8, 1.0, max(abs(2.0 * p.x - 1.0), abs(2.0 * p.y - 1.0)));
+        float facing = pow(1.0 - abs(normal.z), 3.0);
+        // An explicit level: the loop is not uniform (the image has one level).
+        color = mix(color, textureLod(hdrScene, p, 0.0).rgb, edge * facing * 0.5);
+    }
+    return color;
 }
 
 vec3 Fog(vec3 color, vec2 uv, Surface surface) {
@@ -284,11 +291,15 @@ vec3 Fog(vec3 color, vec2 uv, Surface surface) {
 }
 
 vec3 AerialPerspective(vec3 color, vec2 uv, Surface surface) {
-    if (surface.z >= 1.0) return color;
-    float L = surface.L;
-    float w = sqrt(clamp(L / max(pc.aerialMaxDistance, 1.0), 0.0, 1.0));
-    vec4 A = texture(aerialLUT, vec3(uv, w));
-    return color * A.a + A.rgb;
+    // The sky keeps its colour; a group of sky pixels takes no tap (a loop
+    // that starts past its end, as above).
+    for (int once = surface.z < 1.0 ? 0 : 1; once < 1; ++once) {
+        float L = surface.L;
+        float w = sqrt(clamp(L / max(pc.aerialMaxDistance, 1.0), 0.0, 1.0));
+        vec4 A = textureLod(aerialLUT, vec3(uv, w), 0.0);  // one level, as the depth
+        color = color * A.a + A.rgb;
+    }
+    return color;
 }
 
 vec3 DepthOfField(vec2 uv, vec2 texel, Surface surface) {
@@ -453,7 +464,10 @@ void main() {
     if (ssao || contact || ssr || fog || aerial || dof) {
         surface.z = DepthAt(uv);
         if (surface.z < 1.0) surface.L = LinearizeDepth(surface.z);
-        if ((ssao || ssr) && surface.z < 1.0) surface.normal = NormalFromDepth(uv, texel, surface.L);
+        // Only a group with geometry takes the four taps (a loop that starts past its end for the sky).
+        if (ssao || ssr) {
+            for (int once = surface.z < 1.0 ? 0 : 1; once < 1; ++once) surface.normal = NormalFromDepth(uv, texel, surface.L);
+        }
     }
     if (ssao) color *= ComputeSSAO(uv, texel, surface);
     if (contact) color *= ContactShadow(uv, surface);
