@@ -94,6 +94,13 @@ void Gui::GiveTypingTo(uint32_t id, char* buf, int32_t& length, TypingStart star
     }
 }
 
+bool Gui::BehindModal() const {
+    const auto modal = [&](uint32_t id) { return modalIds.count(id) != 0; };
+    const bool inModal = std::any_of(popupStack.begin(), popupStack.end(), [&](const PopupEntry& e) { return modal(e.id); });
+    return !inModal && (std::any_of(openPopups.begin(), openPopups.end(), modal) ||
+                        std::any_of(pendingPopups.begin(), pendingPopups.end(), modal));
+}
+
 // A field that opens for typing has the keys from its first frame, so letters typed right after the
 // palette, picker, rename box or dialog appears go into it rather than to what lies behind.
 void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, char* buf, int32_t& length) {
@@ -104,8 +111,10 @@ void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, char* buf, int32_t& leng
     // One opened for typing takes it as it was opened; one appearing by itself as it stands.
     const bool claims = opensForTyping && typingOpening;
     if (!claims && !(opensForTyping && (appearing || popupOpening))) return;
-    if (buf == nullptr || (flags & 2) || disabledDepth > 0) return;
+    // A modal's own field takes the keys, not one behind it.
+    if (buf == nullptr || (flags & 2) || disabledDepth > 0 || BehindModal()) return;
     GiveTypingTo(id, buf, length, claims ? typingStart : TypingStart::KeepText);
+    if (claims && popupStack.empty()) typingTakenBehind = id;
     typingOpening = 0;
 }
 
