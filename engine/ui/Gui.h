@@ -48,6 +48,8 @@ struct GuiInput {
     uint8_t mouseReleased[3]{};
     uint8_t keyDown[256]{};
     uint8_t keyPressed[256]{};
+    // The auto-repeats of each held key in this frame: a field repeats its editing keys by them.
+    uint8_t keyRepeats[256]{};
     std::string text;
     uint8_t shift = 0, ctrl = 0, alt = 0;
     // When this frame's press or release of each button happened, in seconds

@@ -22,6 +22,9 @@ int32_t PreviousWord(const char* text, int32_t caret) {
     return caret;
 }
 
+// A key's presses and auto-repeats this frame: a held editing key repeats as the keyboard repeats it.
+int Presses(const GuiInput& input, int key) { return input.keyPressed[key] + input.keyRepeats[key]; }
+
 int32_t NextWord(const char* text, int32_t caret, int32_t length) {
     while (caret < length && !Space(text[caret])) ++caret;
     while (caret < length && Space(text[caret])) ++caret;
@@ -257,7 +260,7 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
                 insert(&ch, 1);
             }
         }
-        if (key[GuiKey::Backspace]) {
+        for (int n = Presses(input, GuiKey::Backspace); n > 0; --n) {
             if (hasSelection()) {
                 push();
                 deleteSelection();
@@ -270,7 +273,7 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
                 changed = true;
             }
         }
-        if (key[GuiKey::Delete]) {
+        for (int n = Presses(input, GuiKey::Delete); n > 0; --n) {
             if (hasSelection()) {
                 push();
                 deleteSelection();
@@ -294,8 +297,8 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
                 selectionStart = -1;
             }
         };
-        if (key[GuiKey::Left]) move(ctrl ? PreviousWord(buf, caret) : std::max(caret - 1, 0), true);
-        if (key[GuiKey::Right]) move(ctrl ? NextWord(buf, caret, length) : std::min(caret + 1, length), false);
+        for (int n = Presses(input, GuiKey::Left); n > 0; --n) move(ctrl ? PreviousWord(buf, caret) : std::max(caret - 1, 0), true);
+        for (int n = Presses(input, GuiKey::Right); n > 0; --n) move(ctrl ? NextWord(buf, caret, length) : std::min(caret + 1, length), false);
         auto jump = [&](int32_t target) {
             if (shift) {
                 if (selectionStart < 0) selectionStart = caret;
@@ -394,14 +397,14 @@ bool Gui::InputTextMultiline(std::string_view label, char* buf, uint32_t capacit
         if (!input.ctrl)
             for (char ch : input.text) insert(ch);
         if (input.keyPressed[GuiKey::Enter]) insert('\n');
-        if (input.keyPressed[GuiKey::Backspace] && caret > 0) {
+        for (int n = Presses(input, GuiKey::Backspace); n > 0 && caret > 0; --n) {
             std::memmove(buf + caret - 1, buf + caret, static_cast<size_t>(length - caret + 1));
             --caret;
             --length;
             changed = true;
         }
-        if (input.keyPressed[GuiKey::Left]) caret = std::max(caret - 1, 0);
-        if (input.keyPressed[GuiKey::Right]) caret = std::min(caret + 1, length);
+        caret = std::max(caret - Presses(input, GuiKey::Left), 0);
+        caret = std::min(caret + Presses(input, GuiKey::Right), length);
         if (input.keyPressed[GuiKey::Home]) {
             while (caret > 0 && buf[caret - 1] != '\n') --caret;
         }

@@ -20,7 +20,7 @@ using platform::InputEvent;
 using platform::KeyCode;
 
 class GuiInputQueueFrames : public GuiFrames {
-protected:
+public:  // the cases' tables write the events through these
     GuiInputQueue queue;
     std::vector<InputEvent> batch;  // what one slow frame of the window delivered
     double clock = 100.0;           // the events' own clock, in seconds
@@ -165,6 +165,118 @@ TEST_F(GuiInputQueueFrames, TextAndEditingKeysKeepTheirOrder) {
     Text("c");
     Replay(widgets);
     EXPECT_STREQ(buf, "ac");
+}
+
+// A held key's auto-repeats edit a field as its presses do, in their place among the letters and
+// with the modifiers they came with, however many fall into one frame.
+TEST_F(GuiInputQueueFrames, AHeldEditingKeyRepeatsInTheFieldInOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(GuiInputQueueFrames&)> held;
+        const char* after;  // "notes" typed first, the caret at its end
+    };
+    const auto repeat = [](GuiInputQueueFrames& f, KeyCode key, int times) {
+        f.KeyEvent(key, true);
+        for (int i = 0; i < times; ++i) {
+            f.KeyEvent(key, true);
+            f.batch.back().repeat = true;
+        }
+        f.KeyEvent(key, false);
+    };
+    const std::vector<Case> cases = {
+        {"Backspace held", [&](GuiInputQueueFrames& f) { repeat(f, KeyCode::Backspace, 3); }, "n"},
+        {"Left held, then a letter", [&](GuiInputQueueFrames& f) { repeat(f, KeyCode::Left, 2); f.KeyEvent(KeyCode::X, true); f.Text("x"); }, "noxtes"},
+        {"a letter, Backspace held, a letter", [&](GuiInputQueueFrames& f) { f.Text("ab"); repeat(f, KeyCode::Backspace, 2); f.Text("c"); }, "notec"},
+        {"Left held, then Delete held", [&](GuiInputQueueFrames& f) { repeat(f, KeyCode::Left, 3); repeat(f, KeyCode::Delete, 1); }, "nes"},
+        {"Shift goes down while Left repeats", [&](GuiInputQueueFrames& f) {
+             f.KeyEvent(KeyCode::Left, true);
+             f.KeyEvent(KeyCode::LeftShift, true);
+             f.KeyEvent(KeyCode::Left, true);
+             f.batch.back().repeat = true;
+             f.KeyEvent(KeyCode::Left, false);
+             f.KeyEvent(KeyCode::LeftShift, false);
+             f.Text("x");
+         }, "notxs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buf[32] = "";
+        const auto widgets = [&] {
+            gui.Begin("W", {0, 0, 400, 200}, 1);
+            gui.InputText("##f", buf, sizeof(buf));
+            gui.End();
+        };
+        Move(300, 15, clock);
+        Click(300, 15, clock);
+        Text("notes");
+        Replay(widgets);
+        c.held(*this);
+        Replay(widgets);
+        EXPECT_STREQ(buf, c.after);
+        gui.focusedId = gui.editTargetId = 0;
+        clock += 10.0;
+    }
+}
+
+// Ctrl+A selects the whole field and what is typed next replaces it, wherever the frames fall:
+// letters typed before Ctrl goes down stay letters (no chord of it), Ctrl let go before or after
+// the A. Each sequence is replayed all in one frame and one event a frame.
+TEST_F(GuiInputQueueFrames, CtrlAThenLettersReplaceTheText) {
+    const auto ctrl = [](GuiInputQueueFrames& f, bool down) { f.KeyEvent(KeyCode::LeftCtrl, down); };
+    const auto letters = [](GuiInputQueueFrames& f, const char* typed, bool withKeys) {
+        for (const char* c = typed; *c; ++c) {
+            const auto key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (*c - 'a'));
+            if (withKeys) f.KeyEvent(key, true);
+            f.Text(std::string(1, *c).c_str());
+            if (withKeys) f.KeyEvent(key, false);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GuiInputQueueFrames&)> typed;
+        const char* after;  // over "notes"
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+A, letters", [&](GuiInputQueueFrames& f) { ctrl(f, true); f.Tap(KeyCode::A); ctrl(f, false); letters(f, "qw", true); }, "qw"},
+        {"Ctrl let go before the A", [&](GuiInputQueueFrames& f) { ctrl(f, true); f.KeyEvent(KeyCode::A, true); ctrl(f, false); f.KeyEvent(KeyCode::A, false); letters(f, "qw", true); }, "qw"},
+        {"letters by the text alone, then Ctrl+A", [&](GuiInputQueueFrames& f) { letters(f, "xy", false); ctrl(f, true); f.Tap(KeyCode::A); ctrl(f, false); letters(f, "qw", false); }, "qw"},
+        {"letters by the text alone, then Ctrl+Backspace", [&](GuiInputQueueFrames& f) { letters(f, " xy", false); ctrl(f, true); f.Tap(KeyCode::Backspace); ctrl(f, false); }, "notes "},
+        {"letters by the text alone, then Ctrl+Left", [&](GuiInputQueueFrames& f) { letters(f, " xy", false); ctrl(f, true); f.Tap(KeyCode::Left); ctrl(f, false); letters(f, "q", false); }, "notes qxy"},
+    };
+    for (const Case& c : cases) {
+        for (const bool oneAFrame : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (oneAFrame ? ", one event a frame" : ", in one frame"));
+            char buf[32] = "";
+            const auto widgets = [&] {
+                gui.Begin("W", {0, 0, 400, 200}, 1);
+                gui.InputText("##f", buf, sizeof(buf));
+                gui.End();
+            };
+            Move(300, 15, clock);
+            Click(300, 15, clock);
+            Text("notes");
+            Replay(widgets);
+            c.typed(*this);
+            // Each event stamped with the modifiers held at it, as the stream does.
+            uint8_t held = 0;
+            for (InputEvent& e : batch) {
+                if (e.kind == InputEvent::Kind::Key && e.key == KeyCode::LeftCtrl) held = e.down ? platform::InputModifier::Ctrl : 0;
+                e.modifiers = held;
+            }
+            if (oneAFrame) {
+                std::vector<InputEvent> events = std::move(batch);
+                batch.clear();
+                for (InputEvent& e : events) {
+                    batch.push_back(std::move(e));
+                    Replay(widgets, 1);
+                }
+            }
+            Replay(widgets);
+            EXPECT_STREQ(buf, c.after);
+            gui.focusedId = gui.editTargetId = 0;
+            clock += 10.0;
+        }
+    }
 }
 
 }  // namespace
