@@ -24,8 +24,14 @@ std::string ExtensionOf(const std::string& path) {
     return std::string(name.substr(dot));
 }
 
+// A kind is found whatever the case of its extension, so RED.PNG is watched as .png is.
 bool HasExtension(const std::vector<std::string>& extensions, const std::string& extension) {
-    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+    return std::any_of(extensions.begin(), extensions.end(), [&extension](const std::string& known) {
+        return std::equal(known.begin(), known.end(), extension.begin(), extension.end(), [](char a, char b) {
+            const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+            return lower(a) == lower(b);
+        });
+    });
 }
 
 // The notes of own writes kept at most, for a program that writes many files no watch reports.

@@ -168,11 +168,11 @@ TEST_F(HotReloadTest, OnlyListedExtensionsReload) {
     test::WriteBytes(root + "/a.tmp", "x");
     fs::rename(root + "/a.tmp", root + "/a.frag");
     fs::create_directories(root + "/old.comp");
-    fs::remove(root + "/shader.VERT");
-    ASSERT_TRUE(PollUntilReloads(2));
+    // An extension in capitals is the one listed.
+    ASSERT_TRUE(PollUntilReloads(3));
     Drain();
     std::sort(reloaded.begin(), reloaded.end());
-    EXPECT_EQ(reloaded, (std::vector<std::string>{root + "/a.frag", root + "/old.comp"}));
+    EXPECT_EQ(reloaded, (std::vector<std::string>{root + "/a.frag", root + "/old.comp", root + "/shader.VERT"}));
 }
 
 TEST_F(HotReloadTest, ReRegisteringReplacesExtensionsAndCallback) {

@@ -1,5 +1,5 @@
 // The document kinds a changed file is classified as by its extension alone,
-// with the extension as written, and the watch that has to deliver each.
+// whatever its case, and the watch that has to deliver each.
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ TEST(AssetChangeKinds, EachDocumentExtensionNamesItsChangeAndIsWatched) {
             // Physical materials are reloaded by the editor's save, not by the watch.
             const bool watch = c.route != "Physical Material";
             EXPECT_EQ(std::find(watched.begin(), watched.end(), c.extension) != watched.end(), watch);
-            // The extension as written: a capitalised one is another name.
+            // A capitalised extension is the same kind.
             std::string upper = name;
             for (char& ch : upper) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 'a' + 'A' : ch);
-            EXPECT_EQ(ClassifyAssetChange(upper, ".").route, "");
+            EXPECT_EQ(ClassifyAssetChange(upper, ".").route, c.route);
         }
     }
     EXPECT_EQ(watched.size(), 30u);

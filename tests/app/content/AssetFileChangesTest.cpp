@@ -52,7 +52,7 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"a.atlas.json", "Texture Atlas", "a.atlas.json"},
         {".atlas.json", "", ""},
         {"Physics/ice.zorvphysm", "Physical Material", "Physics/ice.zorvphysm"},
-        {"Physics/ice.ZORVPHYSM", "", ""},
+        {"Physics/ice.ZORVPHYSM", "Physical Material", "Physics/ice.ZORVPHYSM"},
         // A sidecar with no model name before its suffix belongs to no model.
         {"./Models/.meshsettings", "", ""},
         {"./.meshsettings", "", ""},
@@ -62,12 +62,12 @@ TEST(AssetFileChanges, ChangedFilesNameTheAssetTheyInvalidate) {
         {"./Models/hero.glb.zorvskel", "Skeleton", "Models/hero.glb.zorvskel"},
         {"./Rigs/hero.skeleton", "Skeleton", "Rigs/hero.skeleton"},
         {"./Textures/rock.png", "Texture", "Textures/rock.png"},
-        {"./Textures/rock.JPG", "", ""},
+        {"./Textures/rock.JPG", "Texture", "Textures/rock.JPG"},
         {"./Textures/rock.png.texsettings", "Texture", "Textures/rock.png"},
         {"./Textures/rock.png.dds", "Texture", "Textures/rock.png"},
         {"./Textures/rock.png.astc.ktx2", "Texture", "Textures/rock.png"},
         {"./Textures/.texsettings", "", ""},
-        {"./Materials/stone.ZORVMAT", "", ""},
+        {"./Materials/stone.ZORVMAT", "Material", "Materials/stone.ZORVMAT"},
         {"./Materials/stone.zorvmat.bak", "", ""},
         // Under a project folder the asset is named as the project names it.
         {"/work/Arena/Models/rock.obj.meshsettings", "Mesh Settings", "Models/rock.obj", "/work/Arena"},
