@@ -73,6 +73,38 @@ public:  // the cases' tables write the events through these
         } while (queue.HasPending() && frames < limit);
         return frames;
     }
+    // A field holding "notes", the caret at its end, then what `typed` writes, each event stamped with
+    // the modifiers held at it as the stream does, replayed in one batch or one event a frame: the field's text.
+    std::string EditNotes(const std::function<void(GuiInputQueueFrames&)>& typed, bool oneAFrame = false) {
+        char buf[32] = "";
+        const auto widgets = [&] {
+            gui.Begin("W", {0, 0, 400, 200}, 1);
+            gui.InputText("##f", buf, sizeof(buf));
+            gui.End();
+        };
+        Move(300, 15, clock);
+        Click(300, 15, clock);
+        Text("notes");
+        Replay(widgets);
+        typed(*this);
+        uint8_t held = 0;
+        for (InputEvent& e : batch) {
+            if (e.kind == InputEvent::Kind::Key && e.key == KeyCode::LeftCtrl) held = e.down ? platform::InputModifier::Ctrl : 0;
+            e.modifiers = held;
+        }
+        if (oneAFrame) {
+            std::vector<InputEvent> events = std::move(batch);
+            batch.clear();
+            for (InputEvent& e : events) {
+                batch.push_back(std::move(e));
+                Replay(widgets, 1);
+            }
+        }
+        Replay(widgets);
+        gui.focusedId = gui.editTargetId = 0;
+        clock += 10.0;
+        return buf;
+    }
 };
 
 // Every widget that reacts to a click, clicked by a press and release that came
@@ -146,25 +178,16 @@ TEST_F(GuiInputQueueFrames, AChordInsideOneFrameKeepsItsModifiers) {
 // Typing, Backspace and more typing inside one frame edit the field in the
 // order they were typed.
 TEST_F(GuiInputQueueFrames, TextAndEditingKeysKeepTheirOrder) {
-    char buf[32] = "";
-    const auto widgets = [&] {
-        gui.Begin("W", {0, 0, 400, 200}, 1);
-        gui.InputText("##f", buf, sizeof(buf));
-        gui.End();
-    };
-    Move(300, 15, clock);
-    Click(300, 15, clock);
-    Replay(widgets);
-    ASSERT_NE(gui.focusedId, 0u);
-    for (const char* typed : {"a", "b"}) {
-        KeyEvent(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (typed[0] - 'a')), true);
-        Text(typed);
-    }
-    Tap(KeyCode::Backspace);
-    KeyEvent(KeyCode::C, true);
-    Text("c");
-    Replay(widgets);
-    EXPECT_STREQ(buf, "ac");
+    const std::string typed = EditNotes([](GuiInputQueueFrames& f) {
+        for (const char* letter : {"a", "b"}) {
+            f.KeyEvent(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (letter[0] - 'a')), true);
+            f.Text(letter);
+        }
+        f.Tap(KeyCode::Backspace);
+        f.KeyEvent(KeyCode::C, true);
+        f.Text("c");
+    });
+    EXPECT_EQ(typed, "notesac");
 }
 
 // A held key's auto-repeats edit a field as its presses do, in their place among the letters and
@@ -198,24 +221,7 @@ TEST_F(GuiInputQueueFrames, AHeldEditingKeyRepeatsInTheFieldInOrder) {
              f.Text("x");
          }, "notxs"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        char buf[32] = "";
-        const auto widgets = [&] {
-            gui.Begin("W", {0, 0, 400, 200}, 1);
-            gui.InputText("##f", buf, sizeof(buf));
-            gui.End();
-        };
-        Move(300, 15, clock);
-        Click(300, 15, clock);
-        Text("notes");
-        Replay(widgets);
-        c.held(*this);
-        Replay(widgets);
-        EXPECT_STREQ(buf, c.after);
-        gui.focusedId = gui.editTargetId = 0;
-        clock += 10.0;
-    }
+    for (const Case& c : cases) EXPECT_EQ(EditNotes(c.held), c.after) << c.name;
 }
 
 // Ctrl+A selects the whole field and what is typed next replaces it, wherever the frames fall:
@@ -243,40 +249,9 @@ TEST_F(GuiInputQueueFrames, CtrlAThenLettersReplaceTheText) {
         {"letters by the text alone, then Ctrl+Backspace", [&](GuiInputQueueFrames& f) { letters(f, " xy", false); ctrl(f, true); f.Tap(KeyCode::Backspace); ctrl(f, false); }, "notes "},
         {"letters by the text alone, then Ctrl+Left", [&](GuiInputQueueFrames& f) { letters(f, " xy", false); ctrl(f, true); f.Tap(KeyCode::Left); ctrl(f, false); letters(f, "q", false); }, "notes qxy"},
     };
-    for (const Case& c : cases) {
-        for (const bool oneAFrame : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (oneAFrame ? ", one event a frame" : ", in one frame"));
-            char buf[32] = "";
-            const auto widgets = [&] {
-                gui.Begin("W", {0, 0, 400, 200}, 1);
-                gui.InputText("##f", buf, sizeof(buf));
-                gui.End();
-            };
-            Move(300, 15, clock);
-            Click(300, 15, clock);
-            Text("notes");
-            Replay(widgets);
-            c.typed(*this);
-            // Each event stamped with the modifiers held at it, as the stream does.
-            uint8_t held = 0;
-            for (InputEvent& e : batch) {
-                if (e.kind == InputEvent::Kind::Key && e.key == KeyCode::LeftCtrl) held = e.down ? platform::InputModifier::Ctrl : 0;
-                e.modifiers = held;
-            }
-            if (oneAFrame) {
-                std::vector<InputEvent> events = std::move(batch);
-                batch.clear();
-                for (InputEvent& e : events) {
-                    batch.push_back(std::move(e));
-                    Replay(widgets, 1);
-                }
-            }
-            Replay(widgets);
-            EXPECT_STREQ(buf, c.after);
-            gui.focusedId = gui.editTargetId = 0;
-            clock += 10.0;
-        }
-    }
+    for (const Case& c : cases)
+        for (const bool oneAFrame : {false, true})
+            EXPECT_EQ(EditNotes(c.typed, oneAFrame), c.after) << c.name << (oneAFrame ? ", one event a frame" : ", in one frame");
 }
 
 }  // namespace
