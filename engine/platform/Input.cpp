@@ -215,8 +215,8 @@ void Input::Arrive(InputEvent event) {
         event.y = m_arrivalY;
         break;
     }
-    // The UI reads no auto-repeat: the stream's copy serves the Backspace count.
-    if (same)
+    // What changes nothing reaches the UI only as a held key's auto-repeat, which repeats what it does in a field.
+    if (same && !(event.kind == InputEvent::Kind::Key && event.repeat))
         event.serial = ++m_serial, event.modifiers = ArrivalModifiers();
     else
         QueueEvent(event);

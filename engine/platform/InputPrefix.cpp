@@ -37,12 +37,23 @@ bool InputPrefix::Take(const InputEvent& event, bool changes) {
         return true;
     }
     case InputEvent::Kind::Key: {
-        if (!changes) return true;
         const auto k = static_cast<std::size_t>(event.key);
         if (k == 0 || k >= m_keys.size()) return true;
         const bool modifier = IsModifierKey(event.key);
+        // A held editing key's auto-repeat acts as its press does: its order with the typing and the
+        // modifiers it came with are what it means.
+        if (!changes && event.repeat && event.down && !modifier && !KeyTypesText(event.key)) {
+            if (m_textTaken || (m_editingKeyPressed && m_editingKey != event.key)) return false;
+            m_keyPressed = m_editingKeyPressed = true;
+            m_editingKey = event.key;
+            return true;
+        }
+        if (!changes) return true;
         const bool editing = event.down && !modifier && !KeyTypesText(event.key);
-        if (m_keys[k] || (modifier && (m_keyPressed || m_buttonChanged)) || (editing && m_textTaken)) return false;
+        if (m_keys[k] || (modifier && (m_keyPressed || m_buttonChanged || m_textTaken)) ||
+            (editing && (m_textTaken || (m_editingKeyPressed && m_editingKey != event.key))))
+            return false;
+        if (editing) m_editingKey = event.key;
         m_keys[k] = true;
         m_keyPressed = m_keyPressed || (event.down && !modifier);
         m_editingKeyPressed = m_editingKeyPressed || editing;

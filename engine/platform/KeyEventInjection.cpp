@@ -7,7 +7,7 @@
 
 namespace zorv::platform {
 
-bool PushKeyEvent(KeyCode key, bool down) {
+bool PushKeyEvent(KeyCode key, bool down, bool repeat) {
     int scancode = -1;
     for (int s = 0; s < SDL_SCANCODE_COUNT && scancode < 0; ++s) {
         if (KeyCodeFromSDLScancode(s) == key) scancode = s;
@@ -22,6 +22,7 @@ bool PushKeyEvent(KeyCode key, bool down) {
     event.key.scancode = static_cast<SDL_Scancode>(scancode);
     event.key.key = SDL_GetKeyFromScancode(event.key.scancode, SDL_KMOD_NONE, false);
     event.key.down = down;
+    event.key.repeat = down && repeat;
     if (SDL_Window* focus = SDL_GetKeyboardFocus()) event.key.windowID = SDL_GetWindowID(focus);
     if (!SDL_PushEvent(&event)) {
         std::fprintf(stderr, "[PAL] PushKeyEvent: SDL_PushEvent failed: %s\n", SDL_GetError());

@@ -10,7 +10,8 @@
 namespace zorv::platform {
 
 // False, after one log line, for a key without a scancode or when SDL refuses the event.
-bool PushKeyEvent(KeyCode key, bool down);
+// `repeat`: the keyboard's auto-repeat of a held key (a key-down only).
+bool PushKeyEvent(KeyCode key, bool down, bool repeat = false);
 // The mouse moved to window pixels (x, y), then, when `button` is 1 to 3
 // (left, middle, right), that button pressed (`down`) or released there; false,
 // after one log line, when SDL refuses an event. While the window holds the

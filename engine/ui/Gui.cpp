@@ -101,6 +101,7 @@ void Gui::NewFrame(const GuiInput& frameInput, float width, float height) {
     focusAtFrameStart = focusedId;
     editTargetAtFrameStart = editTargetId;
     focusSubmitted = editTargetSubmitted = 0;
+    typingTakenBehind = 0;
     pressTakenBy = 0;
 }
 

@@ -48,6 +48,8 @@ struct GuiInput {
     uint8_t mouseReleased[3]{};
     uint8_t keyDown[256]{};
     uint8_t keyPressed[256]{};
+    // The auto-repeats of each held key in this frame: a field repeats its editing keys by them.
+    uint8_t keyRepeats[256]{};
     std::string text;
     uint8_t shift = 0, ctrl = 0, alt = 0;
     // When this frame's press or release of each button happened, in seconds
@@ -246,6 +248,8 @@ public:
     // Typing goes to an item of the UI (a field, or one opening for typing), not to the level or a document.
     bool KeyboardTaken() const { return editTargetId != 0 || typingOpening != 0; }
     void TakeKeyboardIfOpening(uint32_t id, int flags, char* buffer, int32_t& length);
+    // Whether the items being laid out lie behind an open or opening modal (outside every modal).
+    bool BehindModal() const;
     void BeginDisabled() { ++disabledDepth; }
     int EndDisabled();
     void DrawFocusRing(const Rect& rect);
@@ -473,6 +477,11 @@ public:
     std::unordered_set<uint32_t> textFieldsDrawn, textFieldsDrawnBefore;
     // A field opened for typing that has yet to be drawn: how it starts, and the frame it was opened in.
     uint8_t typingOpening = 0;
+    // Every modal the UI has begun, open or not: what is drawn outside one that is open (or opening)
+    // lies behind it and takes no keyboard.
+    std::unordered_set<uint32_t> modalIds;
+    // The field outside every modal that took the typing this frame, until a modal first seen opens over it.
+    uint32_t typingTakenBehind = 0;
     TypingStart typingStart = TypingStart::KeepText;
     int32_t typingOpenedFrame = 0;
     // The text field drawn last this frame, for FocusLastItem to start it as it was opened.

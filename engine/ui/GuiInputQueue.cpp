@@ -38,6 +38,7 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
     out.text.clear();
     for (int b = 0; b < 3; ++b) out.mousePressed[b] = out.mouseReleased[b] = 0, out.mouseEventTime[b] = 0.0;
     std::fill(std::begin(out.keyPressed), std::end(out.keyPressed), uint8_t{0});
+    std::fill(std::begin(out.keyRepeats), std::end(out.keyRepeats), uint8_t{0});
 
     platform::InputPrefix prefix;
     // A click or a command key (Enter, F2, a Ctrl chord) may open a field for typing: the keys and text
@@ -71,8 +72,9 @@ void GuiInputQueue::BuildFrame(GuiInput& out) {
                 out.mouseWheel += e.wheel;
                 break;
             case InputEvent::Kind::Key: {
-                if (!changes) break;
                 const auto k = static_cast<size_t>(e.key);
+                if (!changes && e.repeat && e.down && k < m_keys.size() && m_keys[k] && out.keyRepeats[k] < 255) ++out.keyRepeats[k];
+                if (!changes) break;
                 m_keys[k] = e.down;
                 if (e.down) out.keyPressed[k] = 1;
                 if (e.down && !platform::IsModifierKey(e.key) && (!platform::KeyTypesText(e.key) || e.Ctrl() || e.Alt()))

@@ -244,10 +244,11 @@ bool Gui::IsItemDoubleClicked(int button) const {
 }
 
 void Gui::FocusLastItem() {
-    if (lastItemId == 0) return;
+    if (lastItemId == 0 || BehindModal()) return;
     if (typingOpening && lastItemId == lastTextFieldId && lastTextFieldBuffer != nullptr) {
         int32_t length = static_cast<int32_t>(std::strlen(lastTextFieldBuffer));
         GiveTypingTo(lastItemId, lastTextFieldBuffer, length, typingStart);
+        if (popupStack.empty()) typingTakenBehind = lastItemId;
         typingOpening = 0;
         return;
     }

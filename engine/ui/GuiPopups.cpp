@@ -177,9 +177,18 @@ bool Gui::BeginPopupContextWindow(std::string_view label) {
 bool Gui::BeginPopupModal(std::string_view title, bool* open, int flags) {
     const uint32_t id = GetId(title);
     seenIds.insert(id);
+    const bool firstSeen = modalIds.insert(id).second;
     const Vec2 next = nextPopupSize;
     nextPopupSize = {};
     if (!openPopups.count(id)) return false;
+    // A modal not known as one until now opens over a field that took the typing this frame: the
+    // keys are the modal's field's.
+    if (firstSeen && typingTakenBehind != 0) {
+        if (focusedId == typingTakenBehind) focusedId = editTargetId = 0;
+        typingOpening = 1;
+        typingOpenedFrame = frameCount;
+    }
+    typingTakenBehind = 0;
     const bool autoHeight = (flags & 1) != 0;
     // A box sized to its content is laid out at a guessed place as it opens and moved to its
     // measured one before the frame ends, so its first frame drawn has its final size; nothing

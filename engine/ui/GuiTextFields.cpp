@@ -22,6 +22,9 @@ int32_t PreviousWord(const char* text, int32_t caret) {
     return caret;
 }
 
+// A key's presses and auto-repeats this frame: a held editing key repeats as the keyboard repeats it.
+int Presses(const GuiInput& input, int key) { return input.keyPressed[key] + input.keyRepeats[key]; }
+
 int32_t NextWord(const char* text, int32_t caret, int32_t length) {
     while (caret < length && !Space(text[caret])) ++caret;
     while (caret < length && Space(text[caret])) ++caret;
@@ -94,6 +97,13 @@ void Gui::GiveTypingTo(uint32_t id, char* buf, int32_t& length, TypingStart star
     }
 }
 
+bool Gui::BehindModal() const {
+    const auto modal = [&](uint32_t id) { return modalIds.count(id) != 0; };
+    const bool inModal = std::any_of(popupStack.begin(), popupStack.end(), [&](const PopupEntry& e) { return modal(e.id); });
+    return !inModal && (std::any_of(openPopups.begin(), openPopups.end(), modal) ||
+                        std::any_of(pendingPopups.begin(), pendingPopups.end(), modal));
+}
+
 // A field that opens for typing has the keys from its first frame, so letters typed right after the
 // palette, picker, rename box or dialog appears go into it rather than to what lies behind.
 void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, char* buf, int32_t& length) {
@@ -104,8 +114,10 @@ void Gui::TakeKeyboardIfOpening(uint32_t id, int flags, char* buf, int32_t& leng
     // One opened for typing takes it as it was opened; one appearing by itself as it stands.
     const bool claims = opensForTyping && typingOpening;
     if (!claims && !(opensForTyping && (appearing || popupOpening))) return;
-    if (buf == nullptr || (flags & 2) || disabledDepth > 0) return;
+    // A modal's own field takes the keys, not one behind it.
+    if (buf == nullptr || (flags & 2) || disabledDepth > 0 || BehindModal()) return;
     GiveTypingTo(id, buf, length, claims ? typingStart : TypingStart::KeepText);
+    if (claims && popupStack.empty()) typingTakenBehind = id;
     typingOpening = 0;
 }
 
@@ -248,7 +260,7 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
                 insert(&ch, 1);
             }
         }
-        if (key[GuiKey::Backspace]) {
+        for (int n = Presses(input, GuiKey::Backspace); n > 0; --n) {
             if (hasSelection()) {
                 push();
                 deleteSelection();
@@ -261,7 +273,7 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
                 changed = true;
             }
         }
-        if (key[GuiKey::Delete]) {
+        for (int n = Presses(input, GuiKey::Delete); n > 0; --n) {
             if (hasSelection()) {
                 push();
                 deleteSelection();
@@ -285,8 +297,8 @@ bool Gui::InputText(std::string_view label, char* buf, uint32_t capacity, int fl
                 selectionStart = -1;
             }
         };
-        if (key[GuiKey::Left]) move(ctrl ? PreviousWord(buf, caret) : std::max(caret - 1, 0), true);
-        if (key[GuiKey::Right]) move(ctrl ? NextWord(buf, caret, length) : std::min(caret + 1, length), false);
+        for (int n = Presses(input, GuiKey::Left); n > 0; --n) move(ctrl ? PreviousWord(buf, caret) : std::max(caret - 1, 0), true);
+        for (int n = Presses(input, GuiKey::Right); n > 0; --n) move(ctrl ? NextWord(buf, caret, length) : std::min(caret + 1, length), false);
         auto jump = [&](int32_t target) {
             if (shift) {
                 if (selectionStart < 0) selectionStart = caret;
@@ -385,14 +397,14 @@ bool Gui::InputTextMultiline(std::string_view label, char* buf, uint32_t capacit
         if (!input.ctrl)
             for (char ch : input.text) insert(ch);
         if (input.keyPressed[GuiKey::Enter]) insert('\n');
-        if (input.keyPressed[GuiKey::Backspace] && caret > 0) {
+        for (int n = Presses(input, GuiKey::Backspace); n > 0 && caret > 0; --n) {
             std::memmove(buf + caret - 1, buf + caret, static_cast<size_t>(length - caret + 1));
             --caret;
             --length;
             changed = true;
         }
-        if (input.keyPressed[GuiKey::Left]) caret = std::max(caret - 1, 0);
-        if (input.keyPressed[GuiKey::Right]) caret = std::min(caret + 1, length);
+        caret = std::max(caret - Presses(input, GuiKey::Left), 0);
+        caret = std::min(caret + Presses(input, GuiKey::Right), length);
         if (input.keyPressed[GuiKey::Home]) {
             while (caret > 0 && buf[caret - 1] != '\n') --caret;
         }

@@ -566,7 +566,8 @@ TEST_F(InputFixture, TapClickLastsOneFrame) {
 
 // What a frame's state forgets, the event queue keeps: a press and release
 // inside one frame, in order, across frames until taken, stamped with the
-// event's own time; auto-repeats and writes that change nothing are no events.
+// event's own time; an auto-repeat is an event marked as one, in its place (a
+// held key repeats in a field), and writes that change nothing are no events.
 TEST_F(InputFixture, EventsAreQueuedInOrderWithTheirTimesUntilTaken) {
     // SDL's clock starts at its first use: let it pass the stamp's 0.2 s.
     while (SDL_GetTicksNS() < 250'000'000) {
@@ -594,14 +595,16 @@ TEST_F(InputFixture, EventsAreQueuedInOrderWithTheirTimesUntilTaken) {
     Frame();  // the tap's release
     const double now = GetTimeSeconds();
     const std::vector<InputEvent> events = input.TakeEvents();
-    ASSERT_EQ(events.size(), 5u);
+    ASSERT_EQ(events.size(), 6u);
     using Kind = InputEvent::Kind;
-    EXPECT_TRUE(events[0].kind == Kind::Key && events[0].key == KeyCode::Z && events[0].down);
-    EXPECT_TRUE(events[1].kind == Kind::Key && events[1].key == KeyCode::Z && !events[1].down);
-    EXPECT_TRUE(events[2].kind == Kind::MouseButton && events[2].down && events[2].x == 5.0f && events[2].y == 6.0f);
-    EXPECT_NEAR(now - events[2].time, 0.2, 0.1) << "the press's own time, not the pump's";
-    EXPECT_TRUE(events[3].kind == Kind::Text && events[3].text == "q");
-    EXPECT_TRUE(events[4].kind == Kind::MouseButton && !events[4].down);
+    EXPECT_TRUE(events[0].kind == Kind::Key && events[0].key == KeyCode::Z && events[0].down && !events[0].repeat);
+    EXPECT_TRUE(events[1].kind == Kind::Key && events[1].key == KeyCode::Z && events[1].down && events[1].repeat);
+    EXPECT_TRUE(events[2].kind == Kind::Key && events[2].key == KeyCode::Z && !events[2].down);
+    EXPECT_TRUE(events[3].kind == Kind::MouseButton && events[3].down && events[3].x == 5.0f && events[3].y == 6.0f);
+    EXPECT_NEAR(now - events[3].time, 0.2, 0.1) << "the press's own time, not the pump's";
+    EXPECT_TRUE(events[4].kind == Kind::Text && events[4].text == "q");
+    EXPECT_TRUE(events[5].kind == Kind::MouseButton && !events[5].down);
+    for (size_t i = 1; i < events.size(); ++i) EXPECT_GT(events[i].serial, events[i - 1].serial) << "in their order";
     EXPECT_TRUE(input.TakeEvents().empty());
 }
 

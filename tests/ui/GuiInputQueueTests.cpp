@@ -20,7 +20,7 @@ using platform::InputEvent;
 using platform::KeyCode;
 
 class GuiInputQueueFrames : public GuiFrames {
-protected:
+public:  // the cases' tables write the events through these
     GuiInputQueue queue;
     std::vector<InputEvent> batch;  // what one slow frame of the window delivered
     double clock = 100.0;           // the events' own clock, in seconds
@@ -72,6 +72,38 @@ protected:
             ++frames;
         } while (queue.HasPending() && frames < limit);
         return frames;
+    }
+    // A field holding "notes", the caret at its end, then what `typed` writes, each event stamped with
+    // the modifiers held at it as the stream does, replayed in one batch or one event a frame: the field's text.
+    std::string EditNotes(const std::function<void(GuiInputQueueFrames&)>& typed, bool oneAFrame = false) {
+        char buf[32] = "";
+        const auto widgets = [&] {
+            gui.Begin("W", {0, 0, 400, 200}, 1);
+            gui.InputText("##f", buf, sizeof(buf));
+            gui.End();
+        };
+        Move(300, 15, clock);
+        Click(300, 15, clock);
+        Text("notes");
+        Replay(widgets);
+        typed(*this);
+        uint8_t held = 0;
+        for (InputEvent& e : batch) {
+            if (e.kind == InputEvent::Kind::Key && e.key == KeyCode::LeftCtrl) held = e.down ? platform::InputModifier::Ctrl : 0;
+            e.modifiers = held;
+        }
+        if (oneAFrame) {
+            std::vector<InputEvent> events = std::move(batch);
+            batch.clear();
+            for (InputEvent& e : events) {
+                batch.push_back(std::move(e));
+                Replay(widgets, 1);
+            }
+        }
+        Replay(widgets);
+        gui.focusedId = gui.editTargetId = 0;
+        clock += 10.0;
+        return buf;
     }
 };
 
@@ -146,25 +178,80 @@ TEST_F(GuiInputQueueFrames, AChordInsideOneFrameKeepsItsModifiers) {
 // Typing, Backspace and more typing inside one frame edit the field in the
 // order they were typed.
 TEST_F(GuiInputQueueFrames, TextAndEditingKeysKeepTheirOrder) {
-    char buf[32] = "";
-    const auto widgets = [&] {
-        gui.Begin("W", {0, 0, 400, 200}, 1);
-        gui.InputText("##f", buf, sizeof(buf));
-        gui.End();
+    const std::string typed = EditNotes([](GuiInputQueueFrames& f) {
+        for (const char* letter : {"a", "b"}) {
+            f.KeyEvent(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (letter[0] - 'a')), true);
+            f.Text(letter);
+        }
+        f.Tap(KeyCode::Backspace);
+        f.KeyEvent(KeyCode::C, true);
+        f.Text("c");
+    });
+    EXPECT_EQ(typed, "notesac");
+}
+
+// A held key's auto-repeats edit a field as its presses do, in their place among the letters and
+// with the modifiers they came with, however many fall into one frame.
+TEST_F(GuiInputQueueFrames, AHeldEditingKeyRepeatsInTheFieldInOrder) {
+    struct Case {
+        const char* name;
+        std::function<void(GuiInputQueueFrames&)> held;
+        const char* after;  // "notes" typed first, the caret at its end
     };
-    Move(300, 15, clock);
-    Click(300, 15, clock);
-    Replay(widgets);
-    ASSERT_NE(gui.focusedId, 0u);
-    for (const char* typed : {"a", "b"}) {
-        KeyEvent(static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (typed[0] - 'a')), true);
-        Text(typed);
-    }
-    Tap(KeyCode::Backspace);
-    KeyEvent(KeyCode::C, true);
-    Text("c");
-    Replay(widgets);
-    EXPECT_STREQ(buf, "ac");
+    const auto repeat = [](GuiInputQueueFrames& f, KeyCode key, int times) {
+        f.KeyEvent(key, true);
+        for (int i = 0; i < times; ++i) {
+            f.KeyEvent(key, true);
+            f.batch.back().repeat = true;
+        }
+        f.KeyEvent(key, false);
+    };
+    const std::vector<Case> cases = {
+        {"Backspace held", [&](GuiInputQueueFrames& f) { repeat(f, KeyCode::Backspace, 3); }, "n"},
+        {"Left held, then a letter", [&](GuiInputQueueFrames& f) { repeat(f, KeyCode::Left, 2); f.KeyEvent(KeyCode::X, true); f.Text("x"); }, "noxtes"},
+        {"a letter, Backspace held, a letter", [&](GuiInputQueueFrames& f) { f.Text("ab"); repeat(f, KeyCode::Backspace, 2); f.Text("c"); }, "notec"},
+        {"Left held, then Delete held", [&](GuiInputQueueFrames& f) { repeat(f, KeyCode::Left, 3); repeat(f, KeyCode::Delete, 1); }, "nes"},
+        {"Shift goes down while Left repeats", [&](GuiInputQueueFrames& f) {
+             f.KeyEvent(KeyCode::Left, true);
+             f.KeyEvent(KeyCode::LeftShift, true);
+             f.KeyEvent(KeyCode::Left, true);
+             f.batch.back().repeat = true;
+             f.KeyEvent(KeyCode::Left, false);
+             f.KeyEvent(KeyCode::LeftShift, false);
+             f.Text("x");
+         }, "notxs"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EditNotes(c.held), c.after) << c.name;
+}
+
+// Ctrl+A selects the whole field and what is typed next replaces it, wherever the frames fall:
+// letters typed before Ctrl goes down stay letters (no chord of it), Ctrl let go before or after
+// the A. Each sequence is replayed all in one frame and one event a frame.
+TEST_F(GuiInputQueueFrames, CtrlAThenLettersReplaceTheText) {
+    const auto ctrl = [](GuiInputQueueFrames& f, bool down) { f.KeyEvent(KeyCode::LeftCtrl, down); };
+    const auto letters = [](GuiInputQueueFrames& f, const char* typed, bool withKeys) {
+        for (const char* c = typed; *c; ++c) {
+            const auto key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (*c - 'a'));
+            if (withKeys) f.KeyEvent(key, true);
+            f.Text(std::string(1, *c).c_str());
+            if (withKeys) f.KeyEvent(key, false);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GuiInputQueueFrames&)> typed;
+        const char* after;  // over "notes"
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+A, letters", [&](GuiInputQueueFrames& f) { ctrl(f, true); f.Tap(KeyCode::A); ctrl(f, false); letters(f, "qw", true); }, "qw"},
+        {"Ctrl let go before the A", [&](GuiInputQueueFrames& f) { ctrl(f, true); f.KeyEvent(KeyCode::A, true); ctrl(f, false); f.KeyEvent(KeyCode::A, false); letters(f, "qw", true); }, "qw"},
+        {"letters by the text alone, then Ctrl+A", [&](GuiInputQueueFrames& f) { letters(f, "xy", false); ctrl(f, true); f.Tap(KeyCode::A); ctrl(f, false); letters(f, "qw", false); }, "qw"},
+        {"letters by the text alone, then Ctrl+Backspace", [&](GuiInputQueueFrames& f) { letters(f, " xy", false); ctrl(f, true); f.Tap(KeyCode::Backspace); ctrl(f, false); }, "notes "},
+        {"letters by the text alone, then Ctrl+Left", [&](GuiInputQueueFrames& f) { letters(f, " xy", false); ctrl(f, true); f.Tap(KeyCode::Left); ctrl(f, false); letters(f, "q", false); }, "notes qxy"},
+    };
+    for (const Case& c : cases)
+        for (const bool oneAFrame : {false, true})
+            EXPECT_EQ(EditNotes(c.typed, oneAFrame), c.after) << c.name << (oneAFrame ? ", one event a frame" : ", in one frame");
 }
 
 }  // namespace

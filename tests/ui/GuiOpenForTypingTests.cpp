@@ -218,6 +218,56 @@ INSTANTIATE_TEST_SUITE_P(
         Opening{"ClickedPaletteStartsEmpty", Opener::Click, Drawn::Popup, TypingStart::Empty, "branch", "qwer"}),
     [](const ::testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
 
+// A modal that opens for typing over a field that would take the keys (a find bar or a rename box
+// flagged to open for typing, drawn before the modal): the modal's field takes them, the one behind
+// keeps its text and no focus. Both when the modal was drawn before and when it opens the first time.
+TEST(OpenForTypingBehindAModal, TheModalsFieldTakesTheKeysNotTheFieldBehindIt) {
+    for (const bool knownModal : {true, false}) {
+        SCOPED_TRACE(knownModal ? "a modal begun before" : "a modal begun the first time");
+        Gui gui;
+        gui.font = &TestFont();
+        GuiInputQueue queue;
+        char behind[32] = "hello", name[32] = "notes.txt";
+        bool ask = false, asked = false;
+        const auto frame = [&](std::vector<InputEvent> events) {
+            queue.Push(std::move(events));
+            GuiInput in;
+            queue.HoldKeyboard(gui.TypingWaitsForField());
+            queue.BuildFrame(in);
+            gui.NewFrame(in, 400, 300);
+            gui.Begin("W", {0, 0, 400, 300}, 1);
+            gui.InputText("##find", behind, sizeof(behind), Gui::kInputOpensForTyping);
+            if (std::exchange(ask, false)) {
+                gui.OpenPopup("Rename Asset");
+                gui.OpenForTyping(TypingStart::SelectStem);
+                asked = true;
+            }
+            if ((knownModal || asked) && gui.BeginPopupModal("Rename Asset")) {
+                gui.InputText("##name", name, sizeof(name), 1);
+                gui.EndPopup();
+            }
+            gui.End();
+            gui.EndFrame();
+        };
+        frame({});
+        frame({});
+        gui.focusedId = gui.editTargetId = 0;  // the find bar let go
+        ask = true;
+        frame({});
+        std::vector<InputEvent> typed;
+        for (char c : std::string("qw")) {
+            const auto key = static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'a'));
+            typed.push_back(KeyEvent(key, true));
+            typed.push_back(TextEvent(c));
+            typed.push_back(KeyEvent(key, false));
+        }
+        frame(std::move(typed));
+        for (int i = 0; i < 8; ++i) frame({});
+        EXPECT_STREQ(name, "qw.txt");
+        EXPECT_STREQ(behind, "hello");
+    }
+}
+
 // A field opened for typing that never comes holds the keys back a few frames only, and says so.
 TEST(OpenForTypingLapse, AFieldNeverDrawnLetsTheKeysGoOn) {
     LogLines log;

@@ -15,12 +15,14 @@ namespace zorv::app {
 namespace {
 
 std::string KeyCommand(const std::vector<std::string>& args) {
-    if (args.size() != 2 || (args[1] != "down" && args[1] != "up")) return "usage: input.key <key> down|up";
+    if (args.size() != 2 || (args[1] != "down" && args[1] != "up" && args[1] != "repeat"))
+        return "usage: input.key <key> down|up|repeat";
     const std::optional<platform::KeyCode> key = platform::KeyCodeFromName(args[0]);
     if (!key) return "error: unknown key '" + args[0] + "'";
-    const bool down = args[1] == "down";
-    if (!platform::PushKeyEvent(*key, down)) return "error: the key event could not be queued";
-    return std::string(platform::KeyCodeName(*key)) + (down ? " down" : " up");
+    const bool repeat = args[1] == "repeat";
+    const bool down = repeat || args[1] == "down";
+    if (!platform::PushKeyEvent(*key, down, repeat)) return "error: the key event could not be queued";
+    return std::string(platform::KeyCodeName(*key)) + " " + args[1];
 }
 
 // A typed line is a person's: longer than this it is no typing.
@@ -119,7 +121,8 @@ void RegisterInputKeyCommand() {
         "released, or the wheel turned) there, as if by hand",
         MouseCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
-        "input.key", "input.key <key> down|up: a key event as if typed (the window's event queue)", KeyCommand);
+        "input.key", "input.key <key> down|up|repeat: a key event as if typed (repeat: the keyboard's auto-repeat of a held key; the "
+        "window's event queue)", KeyCommand);
     core::ConsoleSystem::Instance().RegisterCommand(
         "input.text", "input.text <text>: text typed into the focused field (the window's event queue)", TextCommand,
         core::ConsoleAccess::UserOnly, 0);

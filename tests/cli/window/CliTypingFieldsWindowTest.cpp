@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -194,6 +195,90 @@ TEST(CliTypingFieldsShortcuts, CtrlSAndCtrlFInTheTextViewerAreTheViewersOnly) {
     EXPECT_FALSE(ContainsAny(log, "Scene saved to")) << "the level's Ctrl+S saved the scene behind the viewer";
     EXPECT_TRUE(DrewText(ExecReply(log, "editor.drawn Search entities"), "Search entities..."))
         << "the level's Ctrl+F gave the outliner's search the keys";
+}
+
+// What a program typed into a field, each field by its opener; the same row types into each.
+struct Typed {
+    const char* name;
+    std::string open;  // what a person does to open the field, with the pauses a hand makes
+};
+
+void PrintTo(const Typed& field, std::ostream* os) { *os << field.name; }
+
+// Every field a person selects all in and types over, opened as a person opens it.
+std::vector<Typed> SelectAllFields() {
+    return {{"ContentBrowserSearch", Click(kBrowserSearch)},
+            {"OutlinerSearchByCtrlF", Chord({"LeftCtrl"}, "F")},
+            {"OutlinerRenameByF2", Click(kCrateRow) + "wait 3;" + Tap("F2")},
+            {"CommandPalette", Chord({"LeftCtrl", "LeftShift"}, "P")},
+            {"TextViewerFind", "editor.open projects/Sample/notes.txt;wait 3;" + Chord({"LeftCtrl"}, "F")},
+            {"ProjectSettingsSearch", Click(kFileMenu) + "wait 3;" + Click(kFileProjectSettings)}};
+}
+
+class CliTypingSelectAll : public ::testing::TestWithParam<Typed> {};
+
+// Ctrl+A then letters replace the whole text, in the frame after or the same one. Letters an input
+// method gives as text alone, just before the chord, are the field's letters and not part of a Ctrl
+// chord: Ctrl+A and Right keep them ("xyzab" then "q"); then Ctrl+A and "qw" leave only "qw".
+TEST_P(CliTypingSelectAll, CtrlAThenLettersReplaceTheWholeText) {
+    Workspace ws;
+    const fs::path program = InstallSampleEditor(ws);
+    AddNotes(ws);
+    const std::string exec = "wait 4;" + GetParam().open + Type("xyz") + "wait 3;input.text ab;" + Chord({"LeftCtrl"}, "A") + Tap("Right") +
+                             Type("q") + "wait 3;editor.drawn xyzabq;" + Chord({"LeftCtrl"}, "A") + "wait;" + Type("qw") +
+                             "wait 3;editor.drawn qw;editor.viewport state;" + kQuitDroppingEdits;
+    const std::vector<std::string> log = RunOnSample(ws, program, exec, 80);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn xyzabq")), "xyzabq"))
+        << "the letters before Ctrl+A: " << ExecReply(log, "editor.drawn xyzabq");
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn qw")), "qw")) << ExecReply(log, "editor.drawn qw");
+    EXPECT_TRUE(ExecReply(log, "editor.viewport state").starts_with("gizmo translate,"))
+        << "a letter reached the level: " << ExecReply(log, "editor.viewport state");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, CliTypingSelectAll, ::testing::ValuesIn(SelectAllFields()),
+                         [](const ::testing::TestParamInfo<Typed>& info) { return std::string(info.param.name); });
+
+// A held key repeats as the keyboard's auto-repeat gives it ("input.key <key> repeat", each a repeat
+// the platform delivers while the key is down), in order with the letters: in a field Backspace,
+// the arrows and Delete act once per press and once per repeat.
+TEST(CliTypingHeldKeys, AHeldEditingKeyRepeatsInTheField) {
+    const auto held = [](const std::string& key, int repeats) {
+        std::string out = "input.key " + key + " down;";
+        for (int i = 0; i < repeats; ++i) out += "input.key " + key + " repeat;";
+        return out + "input.key " + key + " up;";
+    };
+    Workspace ws;
+    const fs::path program = InstallSampleEditor(ws);
+    AddNotes(ws);
+    const std::string exec =
+        "wait 4;" + Click(kBrowserSearch) + Type("notes") + held("Backspace", 2) + "wait 3;editor.drawn no;" +  // Backspace: 3 letters
+        Type("tes") + held("Left", 2) + Type("x") + held("Delete", 1) + "wait 3;editor.drawn noxs;" +       // "noxtes" less "te"
+        Click(kCrateRow) + "wait 3;" + Tap("F2") + Tap("End") + held("Backspace", 1) + Tap("Enter") + "wait 3;editor.outliner rows;" +
+        kQuitDroppingEdits;
+    const std::vector<std::string> log = RunOnSample(ws, program, exec, 80);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn no")), "no")) << ExecReply(log, "editor.drawn no");
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn noxs")), "noxs")) << ExecReply(log, "editor.drawn noxs");
+    EXPECT_EQ(ExecReply(log, "editor.outliner rows"), "Ground:40, MainCamera:58, Cra:40, Sun:57") << "the outliner's rename box";
+}
+
+// A modal that opens for typing over a field that would take the keys (the find bar, opened for
+// typing and still shown): the palette's own field takes what is typed, and the find bar behind
+// keeps its text.
+TEST(CliTypingBehindAModal, TheCommandPaletteOverTheFindBarTakesTheLetters) {
+    Workspace ws;
+    const fs::path program = InstallSampleEditor(ws);
+    AddNotes(ws);
+    const std::string exec = "wait 4;editor.open projects/Sample/notes.txt;wait 3;" + Chord({"LeftCtrl"}, "F") + Type("orl") + "wait 3;" +
+                             Chord({"LeftCtrl", "LeftShift"}, "P") + Type("stat.ent") +
+                             "wait 4;editor.drawn stat.ent;editor.drawn orl;" + kQuitDroppingEdits;
+    const std::vector<std::string> log = RunOnSample(ws, program, exec, 80);
+    ASSERT_FALSE(log.empty());
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn stat.ent")), "stat.ent"))
+        << "the palette: " << ExecReply(log, "editor.drawn stat.ent");
+    EXPECT_TRUE(DrewText(EditorDrawnOutsideTheLog(ExecReply(log, "editor.drawn orl")), "orl"))
+        << "the find bar behind: " << ExecReply(log, "editor.drawn orl");
 }
 
 }  // namespace
