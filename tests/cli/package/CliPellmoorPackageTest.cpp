@@ -55,11 +55,12 @@ namespace {
 
 std::string Tap(const std::string& key) { return "input.key " + key + " down;input.key " + key + " up;"; }
 
-// The packaged game started by its launcher in a window at five frames a second, typed at as a
-// hand types: the title's Down, Down, Enter opens Settings (its third row); in play, Escape opens
+// The packaged game started by its launcher in a window at five frames a second, typed at and clicked
+// as a hand does: the title's Down, Down, Enter opens Settings (its third row), and a press and release
+// on Credits whose mouse moves away in the same frame opens Credits; in play, Escape opens
 // the pause menu and the Up and Enter that follow it, a frame later or in its own frame, choose
 // its last row, Quit to Desktop, which ends the run before the quit that follows.
-TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeTheKeysInTheOrderTheyWereTyped) {
+TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeKeysAndClicksInTheOrderTheyWereMade) {
     Workspace ws;
     const fs::path engine = InstallWindowed(ws, ZORV_ENGINE_EXE);
     ws.Install(ZORV_RUNTIME_EXE);
@@ -82,6 +83,10 @@ TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeTheKeysInTheOrderTheyWereTyped
     } const cases[] = {
         {"Down, Down, Enter at the title", "wait 12;" + Tap("Down") + Tap("Down") + Tap("Enter") + "wait 15;quit",
          {"[App] PellmoorSlice: settings opened"}, {"how-to-play opened"}},
+        // Credits, the title's fourth row, its middle at y 223 of the 640 x 360 window.
+        {"a click on Credits whose mouse moves on in its frame",
+         "wait 12;input.mouse 320 223;input.mouse 320 223 left down;input.mouse 320 223 left up;input.mouse 60 40;wait 15;quit",
+         {"[App] PellmoorSlice: credits opened"}, {"settings opened", "how-to-play opened"}},
         {"Escape, a frame, Up, Enter", start + "wait 1;" + Tap("Up") + Tap("Enter") + "wait 15;quit",
          {"[App] PellmoorSlice: game started", "[App] PellmoorSlice: paused", "[App] Main loop exited"},
          {"PellmoorSlice: resumed", "Quit requested via console"}},
@@ -91,7 +96,9 @@ TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeTheKeysInTheOrderTheyWereTyped
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(out / "Saved");  // each run from a fresh profile: the title's rows as a first run has them
+        // Each run from a fresh profile, the title's rows as a first run has them: the game keeps its
+        // profile in the user's data folder, not beside the package.
+        fs::remove_all(ws.root / "userdata" / "PellmoorSlice" / "Saved");
         const RunResult run = RunProgram(
             out / "run.sh", {"--window=0,0,640,360", "--max-fps=5", "--frames=200", "--peds=4", "--exec=" + c.exec}, ws, out,
             kSlowDeviceRun);
@@ -99,6 +106,8 @@ TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeTheKeysInTheOrderTheyWereTyped
         ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
         std::vector<std::string> messages;
         for (const std::string& line : SplitLines(run.out)) messages.push_back(LogMessage(line));
+        EXPECT_TRUE(ContainsAny(messages, "PellmoorSlice: title screen up (Start Game / How to Play / Settings / Credits / Quit)"))
+            << "not a first run's title\n" << ExecTrail(messages, {"PellmoorSlice"});
         std::string missing;
         EXPECT_TRUE(ContainsInOrder(messages, c.inOrder, &missing)) << missing << "\n" << ExecTrail(messages, {"PellmoorSlice"});
         for (const std::string& line : c.never) EXPECT_FALSE(ContainsAny(messages, line)) << line;
