@@ -96,8 +96,8 @@ void PutFixtures(const Workspace& ws) {
 // ask, the path given (typed, or the dialog's answer; from the workspace), and
 // what shows it was used: a file it made, a log line, a console reply.
 struct PathCase {
-    const char* name;     // the gtest name
-    const char* caller;   // where the editor asks, as a person finds it
+    std::string name;     // the gtest name
+    std::string caller;   // where the editor asks, as a person finds it
     std::string setup;
     std::string ask;
     std::string given;
@@ -201,6 +201,50 @@ const PathCase kCases[] = {
      "editor.content open Assets;editor.content select a.txt;", "editor.content do Move to...;", "Assets/Sub", "Assets/Sub/a.txt"},
 };
 
+// Every other asset editor whose header has the shared frame's Save As... and
+// Open...: each gives two rows, Save As... on the untitled document Window >
+// <label> shows, and Open... of a document of its kind kept before (through its
+// console) with an untitled one in front. The buttons lie at (saveAsX, y) and
+// (openX, y) at 1280 x 720.
+struct FrameEditor {
+    const char* name;     // the rows' gtest names: <name>SaveAs, <name>Open
+    const char* label;    // Window > <label> opens it
+    const char* keep;     // its console words that save the document Open... reads at a path
+    int saveAsX, openX, y;
+    const char* saveAs;   // the path Save As... is given
+    const char* kept;     // the path Open... is given
+};
+
+const FrameEditor kFrameEditors[] = {
+    {"BehaviorTree", "Behavior Tree", "editor.bt saveas", 469, 554, 11, "AI/Tree.zorvbt", "AI/Kept.zorvbt"},
+    {"WidgetDesigner", "UI Widget Designer", "editor.widget save", 469, 554, 16, "UI/Menu.zorvwidget", "UI/Kept.zorvwidget"},
+    {"VfxModule", "VFX Module", "editor.vfxmod save", 469, 554, 16, "VFX/Puff.zorvmod", "VFX/Kept.zorvmod"},
+    {"VfxEmitter", "VFX Emitter", "editor.vfxemit save", 469, 554, 16, "VFX/Puff.zorvemit", "VFX/Kept.zorvemit"},
+    {"VfxSystem", "VFX System", "editor.vfx save", 489, 574, 16, "VFX/Puff.zorvvfx", "VFX/Kept.zorvvfx"},
+    {"SoundCue", "Sound Cue", "editor.soundcue save", 469, 554, 16, "Audio/Hit.zorvcue", "Audio/Kept.zorvcue"},
+    {"SynthSounds", "SynthSounds", "editor.synth save", 469, 554, 16, "Audio/Hum.zorvmeta", "Audio/Kept.zorvmeta"},
+    {"DataTable", "Data Table Editor", "editor.datatable save", 1009, 1094, 16, "Data/Items.zorvtable", "Data/Kept.zorvtable"},
+    {"MaterialFunction", "Material Function", "editor.matfn save", 469, 554, 16, "Mats/Blend.zorvmatfn", "Mats/Kept.zorvmatfn"},
+    {"PhysicalMaterial", "Physical Material", "editor.physmat save", 529, 614, 16, "Mats/Ice.zorvphysm", "Mats/Kept.zorvphysm"},
+    {"MeshModeling", "Mesh Modeling", "editor.meshmodel save", 469, 554, 16, "Meshes/Block.zorvmesh", "Meshes/Kept.zorvmesh"},
+    {"Skeleton", "Skeleton Editor", "editor.skeleton save", 987, 1072, 16, "Rigs/Leg.zorvskel", "Rigs/Kept.zorvskel"},
+    {"Curve", "Curve Editor", "editor.curve save", 1029, 1114, 16, "Curves/Fade.zorvcurve", "Curves/Kept.zorvcurve"},
+    {"AnimBlueprint", "Posekit (Anim Blueprint)", "editor.animbp save", 529, 614, 16, "Anim/Walk.zorvanimbp", "Anim/Kept.zorvanimbp"},
+};
+
+std::vector<PathCase> FrameEditorCases() {
+    std::vector<PathCase> cases;
+    for (const FrameEditor& e : kFrameEditors) {
+        const std::string window = "editor.menu Window " + std::string(e.label) + ";wait 2;";
+        cases.push_back({std::string(e.name) + "SaveAs", std::string(e.label) + " > Save As...", window,
+                         Click(e.saveAsX, e.y), e.saveAs, e.saveAs});
+        cases.push_back({std::string(e.name) + "Open", std::string(e.label) + " > Open...",
+                         window + e.keep + " " + e.kept + ";" + window, Click(e.openX, e.y), e.kept, {},
+                         "loaded: $/" + std::string(e.kept)});
+    }
+    return cases;
+}
+
 enum class Dialog { None, Desktop };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
@@ -270,14 +314,16 @@ TEST(CliFileDialogsPrompt, SaysWhyAndListsTheFolderToPickFrom) {
 
 std::vector<std::tuple<PathCase, Dialog>> AllCases() {
     std::vector<std::tuple<PathCase, Dialog>> all;
-    for (const PathCase& c : kCases)
+    std::vector<PathCase> cases(std::begin(kCases), std::end(kCases));
+    for (PathCase& c : FrameEditorCases()) cases.push_back(std::move(c));
+    for (const PathCase& c : cases)
         for (Dialog d : {Dialog::None, Dialog::Desktop}) all.emplace_back(c, d);
     return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAsker, CliFileDialogs, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<std::tuple<PathCase, Dialog>>& info) {
-                             return std::string(std::get<0>(info.param).name) +
+                             return std::get<0>(info.param).name +
                                     (std::get<1>(info.param) == Dialog::None ? "_Typed" : "_Desktop");
                          });
 
