@@ -102,7 +102,7 @@ TEST_F(EditorFrames, TheWindowMenuListsEveryDockWindowOnceBesideItsAnchorInTheMe
         EXPECT_EQ(rows[i].anchor, kExpectedRows[i].anchor) << rows[i].panel;
     }
     const std::vector<std::string>& windows = app->Registry().DockWindowNames();
-    EXPECT_EQ(windows.size(), 48u);
+    EXPECT_EQ(windows.size(), std::size(kExpectedRows));
     for (const std::string& name : windows) EXPECT_EQ(listed[name], 1) << name;
 }
 
