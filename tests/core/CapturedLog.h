@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,15 @@ public:
     size_t CountAtLeast(core::LogLevel level) { return Count(level); }
     bool Contains(std::string_view text) { return Count(text) > 0; }
     bool Has(std::string_view text) { return Count(text) > 0; }
+    // One line's message holds every piece (a refusal naming both registrations' places).
+    bool HasLineWith(std::initializer_list<std::string_view> pieces) {
+        for (const CapturedLine& l : Lines()) {
+            bool all = true;
+            for (std::string_view piece : pieces) all = all && l.message.find(piece) != std::string::npos;
+            if (all) return true;
+        }
+        return false;
+    }
     // Every line as "[Category] message", for readable failures.
     std::string Dump() {
         std::string out;

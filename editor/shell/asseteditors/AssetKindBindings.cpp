@@ -14,38 +14,42 @@
 
 namespace zorv::editor {
 
-bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding) {
+bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding, std::source_location where) {
     const auto registered = asset::AssetKinds().Kinds();
     const auto known = std::find_if(registered.begin(), registered.end(),
                                     [&binding](const asset::AssetKindDescription* kind) { return kind->name == binding.kind; });
     std::unique_lock lock(m_mutex);
     if (std::any_of(m_bindings.begin(), m_bindings.end(), [&binding](const BoundAssetKind& b) { return b.binding == &binding; }))
         return true;
+    const std::string place = core::RegisteredAt(where.file_name(), where.line());
     if (known == registered.end()) {
-        core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' not bound: no file kind of that name is registered",
-                            binding.kind));
+        core::RefuseRegistration(fmt::format(
+            "AssetKindBindings: '{}' ({}) not bound: no file kind of that name is registered", binding.kind, place));
         return false;
     }
-    if (m_byKind.contains(binding.kind)) {
-        core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' not bound: the kind is bound already", binding.kind));
+    if (const auto bound = m_byKind.find(binding.kind); bound != m_byKind.end()) {
+        core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' ({}) not bound: the binding at {} holds the kind",
+                                             binding.kind, place, m_places[bound->second]));
         return false;
     }
     m_byKind.emplace(binding.kind, &binding);
+    m_places[&binding] = place;
     m_bindings.push_back({*known, &binding});
     if (const std::string_view entry = binding.newAsset.displayName; !entry.empty()) {
         const auto [held, added] = m_offered.try_emplace(entry, BoundAssetKind{*known, &binding});
         if (!added)
-            core::RefuseRegistration(fmt::format("AssetKindBindings: '{}' not offered to create: its create-menu entry '{}' is '{}''s already",
-                                binding.kind, entry, held->second.binding->kind));
+            core::RefuseRegistration(fmt::format(
+                "AssetKindBindings: '{}' ({}) not offered to create: its create-menu entry '{}' is '{}''s ({}) already",
+                binding.kind, place, entry, held->second.binding->kind, m_places[held->second.binding]));
         else
             m_menuKnown = false;
     }
     return true;
 }
 
-bool AssetKindBindingRegistry::Register(std::span<const AssetKindBinding> bindings) {
+bool AssetKindBindingRegistry::Register(std::span<const AssetKindBinding> bindings, std::source_location where) {
     bool all = true;
-    for (const AssetKindBinding& binding : bindings) all = Register(binding) && all;
+    for (const AssetKindBinding& binding : bindings) all = Register(binding, where) && all;
     return all;
 }
 
@@ -97,7 +101,9 @@ AssetKindBindingRegistry& AssetKindBindings() {
     return registry;
 }
 
-bool BindAssetKinds(std::span<const AssetKindBinding> bindings) { return AssetKindBindings().Register(bindings); }
+bool BindAssetKinds(std::span<const AssetKindBinding> bindings, std::source_location where) {
+    return AssetKindBindings().Register(bindings, where);
+}
 
 const AssetKindBinding* FindAssetKindBinding(std::string_view extension) { return AssetKindBindings().Find(extension); }
 

@@ -7,6 +7,7 @@
 
 #include <shared_mutex>
 #include <map>
+#include <source_location>
 #include <set>
 #include <string>
 #include <span>
@@ -31,9 +32,10 @@ public:
     // for a kind the file-kind registry does not hold or one bound before; the
     // same binding again is kept once. A create-menu entry named as another
     // binding's is refused alone (one log line): the kind is bound, but not offered.
-    bool Register(const AssetKindBinding& binding);
+    // A refusal's line names both registrations' places (`where`).
+    bool Register(const AssetKindBinding& binding, std::source_location where = std::source_location::current());
     // Each in turn; false when any was refused.
-    bool Register(std::span<const AssetKindBinding> bindings);
+    bool Register(std::span<const AssetKindBinding> bindings, std::source_location where = std::source_location::current());
 
     // The binding of the kind saved under `extension` (lower case, with its dot); null when none.
     const AssetKindBinding* Find(std::string_view extension) const;
@@ -51,6 +53,7 @@ private:
     mutable std::shared_mutex m_mutex;
     std::vector<BoundAssetKind> m_bindings;
     std::unordered_map<std::string_view, const AssetKindBinding*> m_byKind;
+    std::unordered_map<const AssetKindBinding*, std::string> m_places;  // each binding's registration place
     std::map<std::string_view, BoundAssetKind> m_offered;  // by display name, each held by its first binding
     mutable std::vector<BoundAssetKind> m_menu;            // m_offered in menu order
     mutable bool m_menuKnown = true;
@@ -60,7 +63,7 @@ private:
 // The editor's own registry.
 AssetKindBindingRegistry& AssetKindBindings();
 // AssetKindBindings().Register.
-bool BindAssetKinds(std::span<const AssetKindBinding> bindings);
+bool BindAssetKinds(std::span<const AssetKindBinding> bindings, std::source_location where = std::source_location::current());
 // AssetKindBindings().Find.
 const AssetKindBinding* FindAssetKindBinding(std::string_view extension);
 

@@ -14,42 +14,47 @@ namespace zorv::editor {
 
 using core::LogLevel;
 
-bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel) {
+bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel, const std::string& registeredAt) {
     const auto listed = std::find_if(m_dockWindows.begin(), m_dockWindows.end(), [&](const auto& slot) { return slot.name == name; });
     if (listed != m_dockWindows.end()) {
         // Only a panel for a window listed without one takes over its place.
         if (!withPanel || FindPanel(name)) {
-            core::RefuseRegistration(fmt::format("EditorRegistry: window '{}' not registered: listed before", name));
+            core::RefuseRegistration(fmt::format("EditorRegistry: window '{}' ({}) not registered: the window at {} holds its name",
+                                                 name, registeredAt, listed->registeredAt));
             return false;
         }
         m_dockWindows.erase(listed);
     }
     m_dockWindows.push_back({std::string(name), std::string(place.drawnAfter), place.menu.section, std::string(place.menu.after),
-                             std::string(place.menu.anchor)});
+                             std::string(place.menu.anchor), registeredAt});
     m_dockOrderKnown = false;
     return true;
 }
 
-bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place) {
+bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place, std::source_location where) {
+    const std::string registeredAt = core::RegisteredAt(where.file_name(), where.line());
     if (name.empty()) {
-        core::RefuseRegistration("EditorRegistry: window not registered: it has no name");
+        core::RefuseRegistration(fmt::format("EditorRegistry: window ({}) not registered: it has no name", registeredAt));
         return false;
     }
-    return PlaceDockWindow(name, place, false);
+    return PlaceDockWindow(name, place, false, registeredAt);
 }
 
-bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place) {
+bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place, std::source_location where) {
     if (!panel) return false;
     const std::string name(panel->Name());
+    const std::string registeredAt = core::RegisteredAt(where.file_name(), where.line());
     if (name.empty()) {
-        core::RefuseRegistration("EditorRegistry: panel not registered: it has no name");
+        core::RefuseRegistration(fmt::format("EditorRegistry: panel ({}) not registered: it has no name", registeredAt));
         return false;
     }
     if (FindPanel(name)) {
-        core::RefuseRegistration(fmt::format("EditorRegistry: panel '{}' not registered: registered before", name));
+        const auto held = std::find_if(m_dockWindows.begin(), m_dockWindows.end(), [&](const auto& slot) { return slot.name == name; });
+        core::RefuseRegistration(fmt::format("EditorRegistry: panel '{}' ({}) not registered: the panel at {} holds its name", name,
+                                             registeredAt, held == m_dockWindows.end() ? "?" : held->registeredAt));
         return false;
     }
-    if (!PlaceDockWindow(name, place, true)) return false;
+    if (!PlaceDockWindow(name, place, true, registeredAt)) return false;
     for (EditorMenuEntry& entry : panel->MenuEntries()) AddMenuEntry(std::move(entry));
     for (EditorConsoleCommand& command : panel->ConsoleCommands()) AddConsoleCommand(std::move(command));
     m_panels.push_back(std::move(panel));

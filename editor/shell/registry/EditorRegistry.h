@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +33,18 @@ public:
     // tools do for the undo history:
     //     registry.RegisterPanel(std::make_unique<UndoHistoryPanel>(),
     //                            {"Network Profiler", {WindowMenuSection::Utility, {}, "Details"}});
-    // Refused (false, one log line) for an empty name or one registered before.
+    // Refused (false, one log line naming both registrations' places) for an empty
+    // name or one registered before.
     // A panel for a window listed without one (ListDockWindow) gives it its body
     // and takes over its place. The names it follows are judged when the order is
     // asked for (DockWindowNames, WindowMenuItems), whatever the registration order.
-    bool RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place);
+    bool RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place,
+                       std::source_location where = std::source_location::current());
     // A dock window without a panel: the shell draws its body, or it shows its name.
-    // Refused (false, one log line) for an empty name or a window listed before.
-    bool ListDockWindow(std::string_view name, DockWindowPlace place);
+    // Refused (false, one log line naming both registrations' places) for an empty
+    // name or a window listed before.
+    bool ListDockWindow(std::string_view name, DockWindowPlace place,
+                        std::source_location where = std::source_location::current());
     bool HasDockWindow(std::string_view name) const;
     // Every dock window, in drawing order: each after the window it names, where
     // that leaves a choice by name. One after a window no one registered, in a
@@ -150,8 +155,9 @@ private:
         WindowMenuSection section = WindowMenuSection::Utility;
         std::string menuAfter;
         std::string anchor;
+        std::string registeredAt;  // the registration's source place
     };
-    bool PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel);
+    bool PlaceDockWindow(std::string_view name, DockWindowPlace place, bool withPanel, const std::string& registeredAt);
     void OrderDockWindows() const;
     void OrderMenuEntries() const;
     void ReportOnce(std::string problem) const;

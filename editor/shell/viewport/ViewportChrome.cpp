@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include <glm/trigonometric.hpp>
 
+#include "core/ConsoleVerbs.h"
 #include "core/NumberParse.h"
 #include "editor/shell/viewport/CameraAndGizmo.h"
 #include "editor/shell/registry/EditorContext.h"
@@ -147,57 +149,68 @@ bool ViewportChrome::OverChrome(float x, float y) const {
 }
 
 std::string ViewportChrome::RunToolbarItem(const std::vector<std::string>& args) {
-    const std::string usage =
-        "usage: editor.viewport toolbar move|rotate|scale|snap|space|pivot|grid|stats|game|realtime | viz <Lit|Unlit|Wireframe|Normals> | "
-        "view <Perspective|Top|Front|Right> | speed <0.5-200> | fov <20-120>";
-    if (args.empty()) return usage;
-    const std::string item = Lower(args[0]);
-    const auto pick = [&](std::span<const char* const> names, int32_t& out) {
-        if (args.size() != 2) return false;
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (Lower(names[i]) != Lower(args[1])) continue;
-            out = static_cast<int32_t>(i);
+    using Call = core::ConsoleVerbCall;
+    // A button pressed: the line names the item alone.
+    const auto press = [this](std::function<void()> action) {
+        return [this, action = std::move(action)](const Call& call) -> std::string {
+            if (call.args.size() != 1) return call.usage;
+            action();
+            return Describe();
+        };
+    };
+    // A field or list set to the line's one value; `take` false for a value it does not take.
+    const auto set = [this](std::function<bool(const std::string&)> take) {
+        return [this, take = std::move(take)](const Call& call) -> std::string {
+            if (call.args.size() != 2 || !take(call.args[1])) return call.usage;
+            return Describe();
+        };
+    };
+    const auto choice = [](std::span<const char* const> names, std::function<void(int32_t)> apply) {
+        return [names, apply = std::move(apply)](const std::string& word) {
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (Lower(names[i]) != Lower(word)) continue;
+                apply(static_cast<int32_t>(i));
+                return true;
+            }
+            return false;
+        };
+    };
+    const auto number = [](float lo, float hi, std::function<void(float)> apply) {
+        return [lo, hi, apply = std::move(apply)](const std::string& word) {
+            const std::optional<float> value = core::ParseWhole<float>(word);
+            if (!value || !std::isfinite(*value)) return false;
+            apply(std::clamp(*value, lo, hi));
             return true;
-        }
-        return false;
+        };
     };
-    const auto number = [&](float lo, float hi, float& out) {
-        if (args.size() != 2) return false;
-        const std::optional<float> value = core::ParseWhole<float>(args[1]);
-        if (!value || !std::isfinite(*value)) return false;
-        out = std::clamp(*value, lo, hi);
-        return true;
+    const auto names = [](std::span<const char* const> list) {
+        std::string text = "<";
+        for (size_t i = 0; i < list.size(); ++i) text += (i ? "|" : "") + std::string(list[i]);
+        return text + ">";
     };
-    if (args.size() == 1) {
-        if (item == "move" || item == "rotate" || item == "scale") {
-            View().gizmoSettings.mode = item == "move" ? 0 : item == "rotate" ? 1 : 2;
-        } else if (item == "snap") {
-            View().gizmoSettings.snapEnabled = !View().gizmoSettings.snapEnabled;
-        } else if (item == "space") {
-            View().gizmoSettings.worldSpace = !View().gizmoSettings.worldSpace;
-        } else if (item == "pivot") {
-            View().gizmoSettings.commonPivot = !View().gizmoSettings.commonPivot;
-        } else if (item == "grid") {
-            Prefs().showGrid = !Prefs().showGrid;
-        } else if (item == "stats") {
-            Prefs().showStats = !Prefs().showStats;
-        } else if (item == "game") {
-            ToggleGameView();
-        } else if (item == "realtime") {
-            Prefs().realtime = !Prefs().realtime;
-        } else {
-            return usage;
-        }
-        return Describe();
-    }
-    int32_t index = 0;
-    float value = 0.0f;
-    if (item == "viz" && pick(kVisualizationModeNames, index)) Prefs().vizMode = index;
-    else if (item == "view" && pick(kViewModeNames, index)) SetViewMode(index);
-    else if (item == "speed" && number(0.5f, 200.0f, value)) Prefs().cameraSpeed = value;
-    else if (item == "fov" && number(20.0f, 120.0f, value)) View().camera.fovDegrees = value;
-    else return usage;
-    return Describe();
+    core::ConsoleVerbTable table;
+    table.command = "editor.viewport toolbar";
+    table.verbs = {
+        {"move|rotate|scale|snap|space|pivot|grid|stats|game|realtime", "", {}},
+        {"move", "", press([this] { View().gizmoSettings.mode = 0; }), false, false},
+        {"rotate", "", press([this] { View().gizmoSettings.mode = 1; }), false, false},
+        {"scale", "", press([this] { View().gizmoSettings.mode = 2; }), false, false},
+        {"snap", "", press([this] { View().gizmoSettings.snapEnabled = !View().gizmoSettings.snapEnabled; }), false, false},
+        {"space", "", press([this] { View().gizmoSettings.worldSpace = !View().gizmoSettings.worldSpace; }), false, false},
+        {"pivot", "", press([this] { View().gizmoSettings.commonPivot = !View().gizmoSettings.commonPivot; }), false, false},
+        {"grid", "", press([this] { Prefs().showGrid = !Prefs().showGrid; }), false, false},
+        {"stats", "", press([this] { Prefs().showStats = !Prefs().showStats; }), false, false},
+        {"game", "", press([this] { ToggleGameView(); }), false, false},
+        {"realtime", "", press([this] { Prefs().realtime = !Prefs().realtime; }), false, false},
+        {"viz", names(kVisualizationModeNames), set(choice(kVisualizationModeNames, [this](int32_t i) { Prefs().vizMode = i; }))},
+        {"view", names(kViewModeNames), set(choice(kViewModeNames, [this](int32_t i) { SetViewMode(i); }))},
+        {"speed", "<0.5-200>", set(number(0.5f, 200.0f, [this](float v) { Prefs().cameraSpeed = v; }))},
+        {"fov", "<20-120>", set(number(20.0f, 120.0f, [this](float v) { View().camera.fovDegrees = v; }))},
+    };
+    // The item's word in any case.
+    std::vector<std::string> words = args;
+    if (!words.empty()) words[0] = Lower(words[0]);
+    return core::RunConsoleVerbs(table, words);
 }
 
 std::string ViewportChrome::Describe() const {

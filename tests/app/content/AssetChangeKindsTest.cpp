@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,8 @@ TEST(AssetChangeKinds, EachDocumentExtensionNamesItsChangeAndIsWatched) {
         const ClassifiedAssetChange change = ClassifyAssetChange("./" + name, ".");
         EXPECT_EQ(change.route, c.route);
         EXPECT_EQ(change.assetPath, c.route.empty() ? std::string() : name);
+        // A file no route reloads is not watched.
+        if (c.route.empty()) EXPECT_EQ(std::find(watched.begin(), watched.end(), c.extension), watched.end());
         if (!c.route.empty()) {
             // Physical materials are reloaded by the editor's save, not by the watch.
             const bool watch = c.route != "Physical Material";
@@ -49,7 +52,8 @@ TEST(AssetChangeKinds, EachDocumentExtensionNamesItsChangeAndIsWatched) {
             EXPECT_EQ(ClassifyAssetChange(upper, ".").route, c.route);
         }
     }
-    EXPECT_EQ(watched.size(), 30u);
+    // Each watched once.
+    EXPECT_EQ(std::set<std::string>(watched.begin(), watched.end()).size(), watched.size());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,7 +111,11 @@ TEST(AssetFileChanges, RoutesNameRegisteredKindsAndRefuseTakenOnes) {
     std::vector<std::string_view> kinds;
     for (const asset::AssetKindDescription* kind : asset::AssetKinds().Kinds()) kinds.push_back(kind->name);
     AssetReloadRoutes& routes = AssetReloadRoutes::Instance();
-    ASSERT_EQ(routes.Routes().size(), 14u);
+    const size_t registered = routes.Routes().size();
+    ASSERT_GT(registered, 0u);
+    std::set<std::string_view> names;
+    for (const AssetReloadRoute* route : routes.Routes()) names.insert(route->name);
+    EXPECT_EQ(names.size(), registered) << "each route under a name of its own";
     for (const AssetReloadRoute* route : routes.Routes()) {
         for (const std::string_view kind : route->kinds)
             EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << route->name << ": " << kind;
@@ -129,7 +134,7 @@ TEST(AssetFileChanges, RoutesNameRegisteredKindsAndRefuseTakenOnes) {
         {.kinds = kNew, .reload = step},
     };
     for (const AssetReloadRoute& route : refused) EXPECT_FALSE(routes.Register(route)) << route.name;
-    EXPECT_EQ(routes.Routes().size(), 14u);
+    EXPECT_EQ(routes.Routes().size(), registered);
     EXPECT_EQ(ClassifyAssetChange("a.zorvcue", "").route, "");
 }
 

@@ -1,5 +1,5 @@
-// A registry filled before main that meets a repeat keeps the refusal, and
-// start-up says so and stops. The repeats are registered from this file's
+// A registry that meets a repeat keeps the refusal, and start-up says so and
+// stops, as the engine's registries filled before main and the editor's do. The repeats are registered from this file's
 // static initialisers in a second run of this test program, chosen by an
 // environment variable, as a module's own file would register them.
 
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "app/main/EngineMain.h"
 #include "asset/AssetKindRegistry.h"
 #include "core/ConsoleVariables.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
+#include "editor/shell/registry/EditorPanel.h"
+#include "editor/shell/registry/EditorRegistry.h"
 #include "../../core/TempFolder.h"
 
 namespace zorv::app {
@@ -47,7 +51,27 @@ constexpr std::string_view kRepeatedRouteKinds[] = {"Model"};
 constexpr std::string_view kRepeatedKindExtensions[] = {".png"};
 constexpr asset::AssetKindDescription kRepeatedKind{"Repeated Picture", kRepeatedKindExtensions};
 
-// Runs before main, as every module's, route's, variable's and kind's own registration does.
+// The editor's registries: a dock window, a panel and a create-menu entry each registered twice.
+class RepeatedPanel final : public editor::EditorPanel {
+public:
+    std::string_view Name() const override { return "Repeated Panel"; }
+    void Draw(editor::EditorContext&, ui::Gui&, const ui::Rect&) override {}
+};
+constexpr editor::DockWindowPlace kRepeatedWindowPlace{{}, {editor::WindowMenuSection::Utility, {}, {}}};
+constexpr std::string_view kFirstEntryExtensions[] = {".repeatedfirst"};
+constexpr std::string_view kSecondEntryExtensions[] = {".repeatedsecond"};
+constexpr asset::AssetKindDescription kFirstEntryKind{"Repeated First", kFirstEntryExtensions};
+constexpr asset::AssetKindDescription kSecondEntryKind{"Repeated Second", kSecondEntryExtensions};
+constexpr editor::AssetKindBinding kFirstEntry{.kind = "Repeated First", .newAsset = {.displayName = "Repeated Entry"}};
+constexpr editor::AssetKindBinding kSecondEntry{.kind = "Repeated Second", .newAsset = {.displayName = "Repeated Entry"}};
+
+editor::EditorRegistry& RepeatsEditorRegistry() {
+    static editor::EditorRegistry registry;
+    return registry;
+}
+
+// Runs before main, as every module's, route's, variable's and kind's own registration does;
+// the editor's registries, filled as it starts, keep their refusals for start-up the same way.
 const bool kRepeatsRegistered = [] {
     const std::string_view repeat = Repeat();
     if (repeat == "module-name") static const RegisteredModule<RepeatedAudioModule> module("Audio", {});
@@ -61,6 +85,20 @@ const bool kRepeatsRegistered = [] {
         static const RegisteredAssetReload route({.name = "Repeated Model", .kinds = kRepeatedRouteKinds, .reload = &ReloadNothing});
     if (repeat == "variable") static core::ConsoleVariableFloat variable("audio.Master", 0.5f, "A second master volume");
     if (repeat == "kind") (void)asset::AssetKinds().Register(kRepeatedKind);
+    if (repeat == "window") {
+        (void)RepeatsEditorRegistry().ListDockWindow("Repeated Window", kRepeatedWindowPlace);
+        (void)RepeatsEditorRegistry().ListDockWindow("Repeated Window", kRepeatedWindowPlace);
+    }
+    if (repeat == "panel") {
+        (void)RepeatsEditorRegistry().RegisterPanel(std::make_unique<RepeatedPanel>(), kRepeatedWindowPlace);
+        (void)RepeatsEditorRegistry().RegisterPanel(std::make_unique<RepeatedPanel>(), kRepeatedWindowPlace);
+    }
+    if (repeat == "create-entry") {
+        (void)asset::AssetKinds().Register(kFirstEntryKind);
+        (void)asset::AssetKinds().Register(kSecondEntryKind);
+        (void)editor::AssetKindBindings().Register(kFirstEntry);
+        (void)editor::AssetKindBindings().Register(kSecondEntry);
+    }
     return true;
 }();
 
@@ -117,6 +155,12 @@ TEST(RepeatedRegistration, StartUpNamesBothAndStops) {
         {"variable", "Console variable 'audio.Master' (",
          {"engine/app/engine/AppConsoleVariables.cpp:", "tests/app/engine/RepeatedRegistrationTest.cpp:", "takes its name"}},
         {"kind", "File kind '", {"'Image'", "'Repeated Picture'", "'.png' is the kind"}},
+        {"window", "EditorRegistry: window 'Repeated Window' (tests/app/engine/RepeatedRegistrationTest.cpp:",
+         {"the window at tests/app/engine/RepeatedRegistrationTest.cpp:", "holds its name"}},
+        {"panel", "EditorRegistry: panel 'Repeated Panel' (tests/app/engine/RepeatedRegistrationTest.cpp:",
+         {"the panel at tests/app/engine/RepeatedRegistrationTest.cpp:", "holds its name"}},
+        {"create-entry", "AssetKindBindings: 'Repeated Second' (tests/app/engine/RepeatedRegistrationTest.cpp:",
+         {"create-menu entry 'Repeated Entry' is 'Repeated First''s (tests/app/engine/RepeatedRegistrationTest.cpp:"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.repeat);

@@ -102,7 +102,7 @@ TEST_F(EditorFrames, TheWindowMenuListsEveryDockWindowOnceBesideItsAnchorInTheMe
         EXPECT_EQ(rows[i].anchor, kExpectedRows[i].anchor) << rows[i].panel;
     }
     const std::vector<std::string>& windows = app->Registry().DockWindowNames();
-    EXPECT_EQ(windows.size(), 48u);
+    EXPECT_EQ(windows.size(), std::size(kExpectedRows));
     for (const std::string& name : windows) EXPECT_EQ(listed[name], 1) << name;
 }
 
@@ -214,9 +214,11 @@ TEST(WindowMenuRegistrations, OrderByPlaceAndRefuseRepeats) {
     zorv::test::CapturedLog log;
     EditorRegistry registry;
     using S = WindowMenuSection;
+    const std::string layersPanelAt = "tests/editor/shell/app/WindowMenuTest.cpp:" + std::to_string(__LINE__ + 1);
     EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Layers"), {{}, {S::General, "Details", "Details"}}));
     EXPECT_TRUE(registry.ListDockWindow("Bookmarks", {{}, {S::Utility, {}, "Details"}}));
     EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Details"), {{}, {S::General, {}, "Details"}}));
+    const std::string viewportListedAt = "tests/editor/shell/app/WindowMenuTest.cpp:" + std::to_string(__LINE__ + 1);
     EXPECT_TRUE(registry.ListDockWindow("Viewport", {{}, {S::Viewports, {}, "Viewport"}}));
     EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Modes"), {{}, {S::General, "Details", "World Outliner"}}));
     // After a window of another submenu, and two that follow each other.
@@ -225,12 +227,20 @@ TEST(WindowMenuRegistrations, OrderByPlaceAndRefuseRepeats) {
     EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("PCG"), {{}, {S::Debug, "Profiler", "Details"}}));
     EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Profiler"), {{}, {S::Debug, "PCG", "Details"}}));
 
+    // Each refusal names its own registration's place and the one that holds the name.
+    const std::string viewportAt = "tests/editor/shell/app/WindowMenuTest.cpp:" + std::to_string(__LINE__ + 1);
     EXPECT_FALSE(registry.ListDockWindow("Viewport", {{}, {S::Debug, {}, "Viewport"}}));
-    EXPECT_TRUE(log.Has("EditorRegistry: window 'Viewport' not registered: listed before"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Viewport' (" + viewportAt + ") not registered: the window at " + viewportListedAt +
+                        " holds its name"))
+        << log.Dump();
+    const std::string layersAt = "tests/editor/shell/app/WindowMenuTest.cpp:" + std::to_string(__LINE__ + 1);
     EXPECT_FALSE(registry.ListDockWindow("Layers", {{}, {S::Debug, {}, "Details"}}));
-    EXPECT_TRUE(log.Has("EditorRegistry: window 'Layers' not registered: listed before"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window 'Layers' (" + layersAt + ") not registered: the window at " + layersPanelAt +
+                        " holds its name"))
+        << log.Dump();
+    const std::string namelessAt = "tests/editor/shell/app/WindowMenuTest.cpp:" + std::to_string(__LINE__ + 1);
     EXPECT_FALSE(registry.ListDockWindow("", {{}, {S::Debug, {}, "Details"}}));
-    EXPECT_TRUE(log.Has("EditorRegistry: window not registered: it has no name"));
+    EXPECT_TRUE(log.Has("EditorRegistry: window (" + namelessAt + ") not registered: it has no name")) << log.Dump();
 
     // The panel for "Bookmarks" gives it a body and moves it to its own place.
     EXPECT_TRUE(registry.RegisterPanel(std::make_unique<NamedPanel>("Bookmarks"), {{}, {S::General, "Details", "Console"}}));

@@ -9,10 +9,12 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "editor/shell/asseteditors/AssetEditorKind.h"
+#include "editor/shell/asseteditors/AssetKindBindings.h"
 
 namespace zorv::editor {
 namespace {
@@ -109,10 +111,10 @@ TEST_F(AssetEditorKindTest, EveryExtensionOfTheTableOpensInItsEditorInEitherCase
         {K::Material, {".zorvmat"}},
         {K::Blueprint, {".zorvbp"}},
     };
-    std::size_t count = 0;
+    std::set<std::string_view> listed;
     for (const Row& row : rows) {
         for (const char* extension : row.extensions) {
-            ++count;
+            listed.insert(extension);
             std::string upper = extension;
             for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
             // Nothing exists at these paths: the name alone decides, and ".json" after it defers to it.
@@ -125,7 +127,11 @@ TEST_F(AssetEditorKindTest, EveryExtensionOfTheTableOpensInItsEditorInEitherCase
             }
         }
     }
-    EXPECT_EQ(count, 48u + 4u) << "the 48 table rows and the four model types";
+    // The rows hold every extension a bound kind opens in an editor, and no other.
+    std::set<std::string_view> opened;
+    for (const BoundAssetKind& bound : AssetKindBindings().Bindings())
+        if (bound.binding->editor != K::None) opened.insert(bound.kind->extensions.begin(), bound.kind->extensions.end());
+    EXPECT_EQ(listed, opened);
 }
 
 TEST_F(AssetEditorKindTest, PlainJsonIsASceneOnlyWithAnEntitiesArray) {

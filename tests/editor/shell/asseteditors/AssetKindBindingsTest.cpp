@@ -125,13 +125,17 @@ TEST(AssetKindBindings, AnEntryAfterAnUnknownOneOrInALoopIsLeftOutWithOneLineWhi
 TEST(AssetKindBindings, AnEntryNamedAsAnothersIsRefusedWithOneLineAndTheKindStillBinds) {
     AssetKindBindingRegistry registry;
     LogLines log;
+    const std::string scriptAt = "tests/editor/shell/asseteditors/AssetKindBindingsTest.cpp:" + std::to_string(__LINE__ + 1);
     ASSERT_TRUE(registry.Register(kScript));
+    const std::string imageAt = "tests/editor/shell/asseteditors/AssetKindBindingsTest.cpp:" + std::to_string(__LINE__ + 1);
     EXPECT_TRUE(registry.Register(kImageAsScript)) << "the kind itself is bound";
     EXPECT_EQ(Shown(registry), (std::vector<std::string>{"Script"}));
     EXPECT_EQ(registry.Find(".png"), &kImageAsScript);
+    // The line names both registrations' places.
     int refusals = 0;
     for (const std::string& line : log.lines)
-        refusals += line == "AssetKindBindings: 'Image' not offered to create: its create-menu entry 'Script' is 'Lua Script''s already";
+        refusals += line == "AssetKindBindings: 'Image' (" + imageAt + ") not offered to create: its create-menu entry 'Script' is "
+                            "'Lua Script''s (" + scriptAt + ") already";
     EXPECT_EQ(refusals, 1) << ::testing::PrintToString(log.lines);
     // The same binding again is the same entry, not a second claim.
     log.lines.clear();

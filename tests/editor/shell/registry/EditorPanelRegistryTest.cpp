@@ -125,9 +125,17 @@ TEST_F(PanelRegistry, NamelessAndRepeatedNamesAreRefusedWithALogLine) {
     EXPECT_TRUE(refusedTwice);
     EXPECT_TRUE(refusedNameless);
     EXPECT_TRUE(refusedShellName);
-    EXPECT_TRUE(log.Has("EditorRegistry: panel 'Bookmarks' not registered: registered before"));
-    EXPECT_TRUE(log.Has("EditorRegistry: panel not registered: it has no name"));
-    EXPECT_TRUE(log.Has("EditorRegistry: panel 'World Outliner' not registered: registered before"));
+    // Each refusal names its own registration's place and the one that holds the name.
+    constexpr std::string_view kHere = "tests/editor/shell/registry/EditorPanelRegistryTest.cpp:";
+    EXPECT_TRUE(log.HasLineWith({"EditorRegistry: panel 'Bookmarks' (", kHere, ") not registered: the panel at ", kHere}))
+        << log.Dump();
+    EXPECT_TRUE(log.HasLineWith({"EditorRegistry: panel 'Bookmarks' (editor/shell/windows/ShellTools.cpp:",
+                                 ") not registered: the panel at ", kHere}))
+        << log.Dump();
+    EXPECT_TRUE(log.HasLineWith({"EditorRegistry: panel (", kHere, ") not registered: it has no name"})) << log.Dump();
+    EXPECT_TRUE(log.HasLineWith({"EditorRegistry: panel 'World Outliner' (", kHere,
+                                 ") not registered: the panel at editor/shell/windows/ShellTools.cpp:"}))
+        << log.Dump();
     // The refused panel's command was not added, so the first one's reply stands.
     EXPECT_EQ(Console("test.recorder"), std::string(app->Dock().HasPanel("Bookmarks") ? "docked" : "not docked") +
                                             " after 0 draws");

@@ -143,6 +143,31 @@ TEST_F(ViewportToolbar, EachButtonChangesWhatTheShellReadsAndShowsItsOtherState)
     EXPECT_EQ(Console("editor.viewport toolbar viz Shiny").rfind("usage:", 0), 0u);
 }
 
+// Each toolbar item from the console, its word in any case, answers with the
+// state line; a line in any other form gets the one usage line.
+TEST_F(ViewportToolbar, EachConsoleItemAnswersWithTheStateAndAnyOtherFormWithTheUsageLine) {
+    const std::string usage =
+        "usage: editor.viewport toolbar move|rotate|scale|snap|space|pivot|grid|stats|game|realtime | "
+        "viz <Lit|Unlit|Wireframe|Normals> | view <Perspective|Top|Front|Right> | speed <0.5-200> | fov <20-120>";
+    struct Case {
+        const char* line;
+        const char* reply;  // a piece of the state line; empty: the usage line
+    };
+    const Case cases[] = {
+        {"rotate", "gizmo rotate"},    {"SCALE", "gizmo scale"},          {"Move", "gizmo translate"},
+        {"speed 0.1", "speed 0.5,"},   {"speed 300", "speed 200.0,"},     {"fov 10", "fov 20"},
+        {"viz wireframe", "viz Wireframe"}, {"VIEW front", "view Front"}, {"", ""},
+        {"bogus", ""},                 {"snap on", ""},                   {"viz", ""},
+        {"speed", ""},                 {"speed 1 2", ""},                 {"fov inf", ""},
+        {"view Side", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = Console(std::string("editor.viewport toolbar ") + c.line);
+        if (*c.reply) EXPECT_NE(reply.find(c.reply), std::string::npos) << c.line << ": " << reply;
+        else EXPECT_EQ(reply, usage) << c.line;
+    }
+}
+
 TEST_F(ViewportToolbar, SnapFromTheToolbarRoundsAGizmoDragToTheGridStep) {
     const EntityID crate = Find("Crate");
     ASSERT_TRUE(world.IsAlive(crate));
