@@ -1,7 +1,7 @@
 #!/bin/sh
 # A player's machine in a folder: a minimal Debian 12 root holding only the base
 # system, the display's client libraries and Mesa, to run a packaged game in.
-#   tools/debian-root.sh make [<root>]                  build it (debootstrap, a few minutes, about 300 MB)
+#   tools/debian-root.sh make [<root>]                  build it (debootstrap, about a minute and a half, 450 MB)
 #   tools/debian-root.sh run <root> <game folder> [arguments...]
 #                                                       run the game's run.sh inside it, on this display
 # The root defaults to /var/cache/zorv-debian-root (ZORV_DEBIAN_ROOT). The
