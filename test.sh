@@ -27,7 +27,12 @@ for arg in "$@"; do
   esac
 done
 
-[ $bootstrap -eq 1 ] && ./tools/bootstrap.sh
+if [ $bootstrap -eq 1 ]; then
+  ./tools/bootstrap.sh
+  # The player's machine the packaged game is tried on; without it that test is skipped.
+  [ $sanitize -eq 1 ] || [ $fuzz -eq 1 ] || tools/debian-root.sh make ||
+    echo "test.sh: no minimal Debian root could be made; the packaged game's test in it is skipped" >&2
+fi
 
 # The cache sits outside the repo and is shared by every checkout of it.
 export CCACHE_BASEDIR="$root"

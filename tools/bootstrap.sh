@@ -23,7 +23,7 @@ DEBIAN_PACKAGES=(
   libassimp-dev assimp-testmodels libsodium-dev libbullet-dev libbullet-extras-dev
   libgtest-dev libgmock-dev libbenchmark-dev libenet-dev
   libtbb-dev prometheus lldb
-  xvfb xauth
+  xvfb xauth debootstrap
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxi-dev libxss-dev libxfixes-dev
   libxtst-dev libxkbcommon-dev libwayland-dev wayland-protocols libdecor-0-dev
   libasound2-dev libpulse-dev libdrm-dev libgbm-dev libegl-dev libudev-dev libdbus-1-dev
