@@ -41,7 +41,7 @@ bool ParseBool(std::string_view text, bool& out) {
 }  // namespace
 
 ConsoleVariable::ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags,
-                                 std::source_location where)
+                                 core::SourcePlace where)
     : m_name(name), m_description(description), m_flags(flags), m_place(RegisteredAt(where.file_name(), where.line())) {
     (void)CVarRegistry::Instance().Register(this);
 }

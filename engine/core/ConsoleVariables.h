@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
+#include "core/SourcePlace.h"
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +28,7 @@ enum CVarFlags : uint32_t {
 class ConsoleVariable {
 public:
     ConsoleVariable(std::string_view name, std::string_view description, uint32_t flags,
-                    std::source_location where = std::source_location::current());
+                    core::SourcePlace where = core::SourcePlace::current());
     // Unregisters, so the registry never holds a destroyed variable.
     virtual ~ConsoleVariable();
 
@@ -66,7 +66,7 @@ public:
     using ChangeCallback = std::function<void(const T& oldValue, const T& newValue)>;
 
     TypedConsoleVariable(std::string_view name, T defaultValue, std::string_view description, uint32_t flags,
-                         std::source_location where)
+                         core::SourcePlace where)
         : ConsoleVariable(name, description, flags, where), value(std::move(defaultValue)) {}
 
     // Read-only variables ignore the change. Callbacks run on every accepted
@@ -101,7 +101,7 @@ private:
 class ConsoleVariableInt final : public TypedConsoleVariable<int32_t> {
 public:
     ConsoleVariableInt(std::string_view name, int32_t defaultValue, std::string_view description, uint32_t flags = 0,
-                       std::source_location where = std::source_location::current())
+                       core::SourcePlace where = core::SourcePlace::current())
         : TypedConsoleVariable(name, defaultValue, description, flags, where) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
@@ -110,11 +110,11 @@ public:
 class ConsoleVariableFloat final : public TypedConsoleVariable<float> {
 public:
     ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags = 0,
-                         std::source_location where = std::source_location::current())
+                         core::SourcePlace where = core::SourcePlace::current())
         : TypedConsoleVariable(name, defaultValue, description, flags, where) {}
     // A ranged variable refuses text that is not a finite number in [minimum, maximum].
     ConsoleVariableFloat(std::string_view name, float defaultValue, std::string_view description, uint32_t flags,
-                         float minimum, float maximum, std::source_location where = std::source_location::current())
+                         float minimum, float maximum, core::SourcePlace where = core::SourcePlace::current())
         : TypedConsoleVariable(name, defaultValue, description, flags, where),
           m_ranged(true), m_minimum(minimum), m_maximum(maximum) {}
     bool SetFromString(std::string_view text) override;
@@ -131,7 +131,7 @@ private:
 class ConsoleVariableString final : public TypedConsoleVariable<std::string> {
 public:
     ConsoleVariableString(std::string_view name, std::string defaultValue, std::string_view description,
-                          uint32_t flags = 0, std::source_location where = std::source_location::current())
+                          uint32_t flags = 0, core::SourcePlace where = core::SourcePlace::current())
         : TypedConsoleVariable(name, std::move(defaultValue), description, flags, where) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;
@@ -140,7 +140,7 @@ public:
 class ConsoleVariableBool final : public TypedConsoleVariable<bool> {
 public:
     ConsoleVariableBool(std::string_view name, bool defaultValue, std::string_view description, uint32_t flags = 0,
-                        std::source_location where = std::source_location::current())
+                        core::SourcePlace where = core::SourcePlace::current())
         : TypedConsoleVariable(name, defaultValue, description, flags, where) {}
     bool SetFromString(std::string_view text) override;
     std::string ToString() const override;

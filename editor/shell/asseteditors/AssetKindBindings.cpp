@@ -14,7 +14,7 @@
 
 namespace zorv::editor {
 
-bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding, std::source_location where) {
+bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding, core::SourcePlace where) {
     const auto registered = asset::AssetKinds().Kinds();
     const auto known = std::find_if(registered.begin(), registered.end(),
                                     [&binding](const asset::AssetKindDescription* kind) { return kind->name == binding.kind; });
@@ -47,7 +47,7 @@ bool AssetKindBindingRegistry::Register(const AssetKindBinding& binding, std::so
     return true;
 }
 
-bool AssetKindBindingRegistry::Register(std::span<const AssetKindBinding> bindings, std::source_location where) {
+bool AssetKindBindingRegistry::Register(std::span<const AssetKindBinding> bindings, core::SourcePlace where) {
     bool all = true;
     for (const AssetKindBinding& binding : bindings) all = Register(binding, where) && all;
     return all;
@@ -101,7 +101,7 @@ AssetKindBindingRegistry& AssetKindBindings() {
     return registry;
 }
 
-bool BindAssetKinds(std::span<const AssetKindBinding> bindings, std::source_location where) {
+bool BindAssetKinds(std::span<const AssetKindBinding> bindings, core::SourcePlace where) {
     return AssetKindBindings().Register(bindings, where);
 }
 

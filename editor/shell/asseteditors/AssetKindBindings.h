@@ -7,7 +7,7 @@
 
 #include <shared_mutex>
 #include <map>
-#include <source_location>
+#include "core/SourcePlace.h"
 #include <set>
 #include <string>
 #include <span>
@@ -33,9 +33,9 @@ public:
     // same binding again is kept once. A create-menu entry named as another
     // binding's is refused alone (one log line): the kind is bound, but not offered.
     // A refusal's line names both registrations' places (`where`).
-    bool Register(const AssetKindBinding& binding, std::source_location where = std::source_location::current());
+    bool Register(const AssetKindBinding& binding, core::SourcePlace where = core::SourcePlace::current());
     // Each in turn; false when any was refused.
-    bool Register(std::span<const AssetKindBinding> bindings, std::source_location where = std::source_location::current());
+    bool Register(std::span<const AssetKindBinding> bindings, core::SourcePlace where = core::SourcePlace::current());
 
     // The binding of the kind saved under `extension` (lower case, with its dot); null when none.
     const AssetKindBinding* Find(std::string_view extension) const;
@@ -63,7 +63,7 @@ private:
 // The editor's own registry.
 AssetKindBindingRegistry& AssetKindBindings();
 // AssetKindBindings().Register.
-bool BindAssetKinds(std::span<const AssetKindBinding> bindings, std::source_location where = std::source_location::current());
+bool BindAssetKinds(std::span<const AssetKindBinding> bindings, core::SourcePlace where = core::SourcePlace::current());
 // AssetKindBindings().Find.
 const AssetKindBinding* FindAssetKindBinding(std::string_view extension);
 

@@ -31,7 +31,7 @@ bool EditorRegistry::PlaceDockWindow(std::string_view name, DockWindowPlace plac
     return true;
 }
 
-bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place, std::source_location where) {
+bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place, core::SourcePlace where) {
     const std::string registeredAt = core::RegisteredAt(where.file_name(), where.line());
     if (name.empty()) {
         core::RefuseRegistration(fmt::format("EditorRegistry: window ({}) not registered: it has no name", registeredAt));
@@ -40,7 +40,7 @@ bool EditorRegistry::ListDockWindow(std::string_view name, DockWindowPlace place
     return PlaceDockWindow(name, place, false, registeredAt);
 }
 
-bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place, std::source_location where) {
+bool EditorRegistry::RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place, core::SourcePlace where) {
     if (!panel) return false;
     const std::string name(panel->Name());
     const std::string registeredAt = core::RegisteredAt(where.file_name(), where.line());
@@ -195,7 +195,10 @@ void EditorRegistry::OrderMenuEntries() const {
     for (const EditorMenuEntry& entry : m_menuEntries)
         if (std::find(groups.begin(), groups.end(), std::pair{entry.menu, entry.slot}) == groups.end())
             groups.emplace_back(entry.menu, entry.slot);
-    for (const auto& [menu, slot] : groups) {
+    for (const auto& group : groups) {
+        // Named, not bound: clang before 16 cannot capture a structured binding in a lambda.
+        const auto& menu = group.first;
+        const auto& slot = group.second;
         std::vector<AfterLink> links;
         std::string lastUnnamed;
         for (const EditorMenuEntry& entry : m_menuEntries) {

@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <source_location>
+#include "core/SourcePlace.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +39,12 @@ public:
     // and takes over its place. The names it follows are judged when the order is
     // asked for (DockWindowNames, WindowMenuItems), whatever the registration order.
     bool RegisterPanel(std::unique_ptr<EditorPanel> panel, DockWindowPlace place,
-                       std::source_location where = std::source_location::current());
+                       core::SourcePlace where = core::SourcePlace::current());
     // A dock window without a panel: the shell draws its body, or it shows its name.
     // Refused (false, one log line naming both registrations' places) for an empty
     // name or a window listed before.
     bool ListDockWindow(std::string_view name, DockWindowPlace place,
-                        std::source_location where = std::source_location::current());
+                        core::SourcePlace where = core::SourcePlace::current());
     bool HasDockWindow(std::string_view name) const;
     // Every dock window, in drawing order: each after the window it names, where
     // that leaves a choice by name. One after a window no one registered, in a

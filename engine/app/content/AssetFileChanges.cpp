@@ -34,7 +34,7 @@ AssetReloadRoutes& AssetReloadRoutes::Instance() {
     return routes;
 }
 
-bool AssetReloadRoutes::Register(const AssetReloadRoute& route, std::source_location where) {
+bool AssetReloadRoutes::Register(const AssetReloadRoute& route, core::SourcePlace where) {
     if (std::find(m_routes.begin(), m_routes.end(), &route) != m_routes.end()) return true;
     const std::string place = core::RegisteredAt(where.file_name(), where.line());
     if (route.name.empty() || !route.reload) {

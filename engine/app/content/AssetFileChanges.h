@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <map>
-#include <source_location>
+#include "core/SourcePlace.h"
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,7 +41,7 @@ public:
     // Kept by address (static data). Refused without a name or a step, or when
     // a name, kind or suffix is another route's; the refusal names both routes'
     // places and is kept for start-up to report (core/RegistrationRefusals.h).
-    bool Register(const AssetReloadRoute& route, std::source_location where = std::source_location::current());
+    bool Register(const AssetReloadRoute& route, core::SourcePlace where = core::SourcePlace::current());
     // By name.
     const std::vector<const AssetReloadRoute*>& Routes() const { return m_routes; }
 
@@ -54,7 +54,7 @@ private:
 class RegisteredAssetReload {
 public:
     explicit RegisteredAssetReload(const AssetReloadRoute& route,
-                                   std::source_location where = std::source_location::current())
+                                   core::SourcePlace where = core::SourcePlace::current())
         : m_route(route) {
         (void)AssetReloadRoutes::Instance().Register(m_route, where);
     }

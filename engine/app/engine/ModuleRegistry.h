@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <source_location>
+#include "core/SourcePlace.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +70,7 @@ public:
     using Make = std::unique_ptr<EngineModule> (*)(Engine& engine);
     RegisteredModule(std::string_view name, std::vector<std::string_view> needs, Make make = &MakeDefault,
                      ModuleJoin join = ModuleJoin::WithEngine,
-                     std::source_location where = std::source_location::current()) {
+                     core::SourcePlace where = core::SourcePlace::current()) {
         (void)ModuleRegistry::Instance().Register(
             {name, std::move(needs), join, ModuleTypeIndex<T>(), make, where.file_name(), where.line()});
     }

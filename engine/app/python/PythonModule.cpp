@@ -1,6 +1,6 @@
 #include "app/python/PythonModule.h"
 
-#include <source_location>
+#include "core/SourcePlace.h"
 #include <system_error>
 
 #include "app/engine/Engine.h"
@@ -125,7 +125,7 @@ scripting::PythonEngine* PythonModule::StartOnFirstUse(Engine& engine) {
 
 void InstallPythonModule() {
     // Made at start-up, and a dedicated server carries none; its interpreter starts on first use.
-    const std::source_location where = std::source_location::current();
+    const core::SourcePlace where = core::SourcePlace::current();
     (void)ModuleRegistry::Instance().Register(
         {"Python", {}, ModuleJoin::AtStartUp, ModuleTypeIndex<PythonModule>(),
          [](Engine&) -> std::unique_ptr<EngineModule> { return std::make_unique<PythonModule>(); }, where.file_name(),
