@@ -57,8 +57,10 @@ TEST(CliDemoRespawnWindow, AfterAFallRespawnPutsThePlayerBackOnTheGroundToPlayOn
         if (at == std::string::npos) continue;
         float x = 0.0f, y = 0.0f, z = 0.0f;
         ASSERT_EQ(std::sscanf(log[i].c_str() + at, "[App] Player pos: (%f, %f, %f)", &x, &y, &z), 3) << log[i];
+        // On the ground, or pushed onto the boxes by the start (two of the largest stand 2.8 m), the
+        // player's centre 1 m above its feet: not fallen through, not flung up.
         EXPECT_GT(y, 0.0f) << log[i];
-        EXPECT_LT(y, 3.0f) << log[i];
+        EXPECT_LT(y, 1.0f + 2.8f + 0.2f) << log[i];
         ++reports;
     }
     EXPECT_GE(reports, 1u) << ExecTrail(log, {"Player"});

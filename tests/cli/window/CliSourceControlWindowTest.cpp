@@ -233,7 +233,13 @@ std::string MarkName(std::string key) {
 // A program that leaves a mark named after what ran it, reads nothing and succeeds.
 std::string Trap(const fs::path& folder, const fs::path& marks, const std::string& what) {
     const fs::path path = folder / MarkName(what);
-    WriteScript(path, "touch '" + (marks / MarkName(what)).string() + "'\nexit 0\n");
+    // A signing or verifying program is handed the payload on its input: one
+    // that left without reading it would kill git by SIGPIPE whenever it left
+    // before git had written, and the next commit's program would never run.
+    const bool readsPayload = what == "gpg.program" || what == "gpg.openpgp.program" || what == "gpg.x509.program" ||
+                              what == "gpg.ssh.program";
+    WriteScript(path, "touch '" + (marks / MarkName(what)).string() + "'\n" + (readsPayload ? "cat >/dev/null\n" : "") +
+                          "exit 0\n");
     return path.string();
 }
 
