@@ -130,10 +130,6 @@ json MotionLibrarySettingsDocument(const MotionLibrarySettings& s) {
     return doc;
 }
 
-std::string MotionLibrarySettingsToJson(const MotionLibrarySettings& s) {
-    return core::FormatJsonDocument(MotionLibrarySettingsDocument(s));
-}
-
 std::string ResolveLibraryPath(const std::string& documentPath, const std::string& pathIn) {
     if (pathIn.empty() || pathIn[0] == '/' || pathIn[0] == '\\' || (pathIn.size() > 1 && pathIn[1] == ':')) return pathIn;
     const size_t cut = documentPath.find_last_of("/\\");

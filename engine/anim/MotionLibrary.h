@@ -38,8 +38,6 @@ struct MotionLibrarySettings {
 bool ParseMotionLibrarySettings(const std::string& text, MotionLibrarySettings& out, std::string* error);
 // The document the settings are saved as: "model", and what differs from the defaults.
 nlohmann::json MotionLibrarySettingsDocument(const MotionLibrarySettings& settings);
-// That document as a new file's text (core/JsonWrite.h).
-std::string MotionLibrarySettingsToJson(const MotionLibrarySettings& settings);
 // `path` relative to the document's folder; leading "../" climb out of it.
 std::string ResolveLibraryPath(const std::string& documentPath, const std::string& path);
 std::string ClipLibraryPath(const std::string& documentPath, const MotionLibrarySettings& settings);

@@ -60,8 +60,6 @@ core::ConsoleVerbTable DataTableWords() {
 
 }  // namespace
 
-std::string RunDataTableCommand(const std::vector<std::string>& args) { return core::RunConsoleVerbs(DataTableWords(), args); }
-
 void RegisterDataTableCommand() {
     core::RegisterConsoleVerbs(core::ConsoleSystem::Instance(), DataTableWords(), "Inspect runtime data tables, listed by a bare line");
 }

@@ -7,7 +7,6 @@
 
 namespace zorv::asset {
 
-std::string RunDataTableCommand(const std::vector<std::string>& args);
 // Registers "datatable" with the process-wide console.
 void RegisterDataTableCommand();
 

@@ -63,10 +63,6 @@ core::ConsoleVerbTable LocalizationWords(const std::function<void()>& localeSet)
 
 }  // namespace
 
-std::string RunLocalizationCommand(const std::vector<std::string>& args, const std::function<void()>& localeSet) {
-    return core::RunConsoleVerbs(LocalizationWords(localeSet), args);
-}
-
 void RegisterLocalizationCommand(std::function<void()> localeSet) {
     core::RegisterConsoleVerbs(core::ConsoleSystem::Instance(), LocalizationWords(localeSet),
                                "Localization, its status on a bare line");

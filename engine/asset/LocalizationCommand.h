@@ -8,10 +8,8 @@
 
 namespace zorv::asset {
 
-// `localeSet` runs after "set" has switched the locale, so visible text can follow.
-std::string RunLocalizationCommand(const std::vector<std::string>& args,
-                                   const std::function<void()>& localeSet = {});
-// Registers "loc" with the process-wide console.
+// Registers "loc" with the process-wide console. `localeSet` runs after "set"
+// has switched the locale, so visible text can follow.
 void RegisterLocalizationCommand(std::function<void()> localeSet = {});
 
 }  // namespace zorv::asset

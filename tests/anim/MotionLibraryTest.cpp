@@ -8,11 +8,17 @@
 #include "anim/ClipLibrary.h"
 #include "anim/MotionDebugRegistry.h"
 #include "anim/MotionLibrary.h"
+#include "core/JsonWrite.h"
 #include "anim/MotionMatchingController.h"
 #include "tests/anim/AnimTestModels.h"
 
 namespace zorv::anim {
 namespace {
+
+// The settings as the editor saves them.
+std::string SettingsText(const zorv::anim::MotionLibrarySettings& s) {
+    return zorv::core::FormatJsonDocument(zorv::anim::MotionLibrarySettingsDocument(s));
+}
 
 TEST(ClipLibraryTest, DocumentsParseWithTheirDefaultsOrFailWhole) {
     ClipLibrary lib;
@@ -85,11 +91,11 @@ TEST(MotionLibraryTest, SettingsPathsAndConfinement) {
     s.speedMap = {{1.0f, 1.2f}};
     s.searchInterval = 0.3f;
     MotionLibrarySettings back;
-    ASSERT_TRUE(ParseMotionLibrarySettings(MotionLibrarySettingsToJson(s), back, &error)) << error;
-    EXPECT_EQ(MotionLibrarySettingsToJson(back), MotionLibrarySettingsToJson(s));
+    ASSERT_TRUE(ParseMotionLibrarySettings(SettingsText(s), back, &error)) << error;
+    EXPECT_EQ(SettingsText(back), SettingsText(s));
     EXPECT_FLOAT_EQ(back.searchInterval, 0.3f);
     // A float as its shortest text, a pair on one line, and what is at its default left out.
-    const std::string text = MotionLibrarySettingsToJson(s);
+    const std::string text = SettingsText(s);
     EXPECT_NE(text.find("\"searchInterval\": 0.3\n"), std::string::npos) << text;
     EXPECT_NE(text.find("[1.0, 1.2]"), std::string::npos) << text;
     for (const char* absent : {"\"bones\"", "\"weights\"", "\"traversal\"", "\"transitionHalflife\""})

@@ -4,6 +4,7 @@
 #include "asset/DataTableRegistry.h"
 
 #include "asset/DataTableCommand.h"
+#include "core/ConsoleSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -111,20 +112,26 @@ TEST(DataTableRegistry, LoadsTheCsvFilesOfAFolder) {
     fs::remove_all(folder, ec);
 }
 
+// A "datatable" line as the console runs it, the command registered as the engine does.
+std::string DataTableLine(const std::string& words) {
+    zorv::asset::RegisterDataTableCommand();
+    return zorv::core::ConsoleSystem::Instance().Execute(words.empty() ? "datatable" : "datatable " + words);
+}
+
 TEST(DataTableRegistry, DatatableCommandListsDumpsAndReads) {
     DataTableRegistry& registry = DataTableRegistry::Get();
     registry.Clear();
-    EXPECT_EQ(RunDataTableCommand({}), "no data tables registered");
+    EXPECT_EQ(DataTableLine(""), "no data tables registered");
     ASSERT_TRUE(ParseCsvTable(registry.FindOrAdd("weapons"), "key,damage,name,auto\nrifle,28.0,Rifle,true\n"));
-    EXPECT_EQ(RunDataTableCommand({"list"}), "data tables:\n  weapons: 1 rows\n");
-    EXPECT_EQ(RunDataTableCommand({"dump"}), "usage: datatable dump <name>");
-    EXPECT_EQ(RunDataTableCommand({"dump", "weapons"}), "table 'weapons' columns: key damage name auto\nrows: rifle");
-    EXPECT_EQ(RunDataTableCommand({"dump", "nope"}), "no such table: nope");
-    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle"}), "usage: datatable get <name> <row> <col>");
-    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "pistol", "damage"}), "no such row: pistol");
-    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle", "name"}), "weapons[rifle].name = Rifle");
-    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle", "damage"}), "weapons[rifle].damage = 28 (i=0, b=0)");
-    EXPECT_EQ(RunDataTableCommand({"get", "weapons", "rifle", "auto"}), "weapons[rifle].auto = 0 (i=0, b=1)");
+    EXPECT_EQ(DataTableLine("list"), "data tables:\n  weapons: 1 rows\n");
+    EXPECT_EQ(DataTableLine("dump"), "usage: datatable dump <name>");
+    EXPECT_EQ(DataTableLine("dump weapons"), "table 'weapons' columns: key damage name auto\nrows: rifle");
+    EXPECT_EQ(DataTableLine("dump nope"), "no such table: nope");
+    EXPECT_EQ(DataTableLine("get weapons rifle"), "usage: datatable get <name> <row> <col>");
+    EXPECT_EQ(DataTableLine("get weapons pistol damage"), "no such row: pistol");
+    EXPECT_EQ(DataTableLine("get weapons rifle name"), "weapons[rifle].name = Rifle");
+    EXPECT_EQ(DataTableLine("get weapons rifle damage"), "weapons[rifle].damage = 28 (i=0, b=0)");
+    EXPECT_EQ(DataTableLine("get weapons rifle auto"), "weapons[rifle].auto = 0 (i=0, b=1)");
     registry.Clear();
 }
 

@@ -14,6 +14,7 @@
 
 #include "asset/LocaleSystem.h"
 #include "asset/LocalizationCommand.h"
+#include "core/ConsoleSystem.h"
 #include "tests/core/TempFolder.h"
 
 namespace {
@@ -128,25 +129,30 @@ TEST(StringTable, CsvEscapesAndMergesBack) {
 
 namespace {
 
+// A "loc" line as the console runs it, the command registered as the engine does.
+std::string LocLine(const std::string& words) {
+    zorv::asset::RegisterLocalizationCommand({});
+    return zorv::core::ConsoleSystem::Instance().Execute(words.empty() ? "loc" : "loc " + words);
+}
+
 TEST_F(LocaleSystemTest, LocCommandReportsSwitchesAndLooksUp) {
-    using zorv::asset::RunLocalizationCommand;
-    EXPECT_EQ(RunLocalizationCommand({}), "active locale: en-US\ntables:\n  (none registered)\n");
-    EXPECT_EQ(RunLocalizationCommand({"locales"}), "locales:");
+    EXPECT_EQ(LocLine(""), "active locale: en-US\ntables:\n  (none registered)\n");
+    EXPECT_EQ(LocLine("locales"), "locales:");
     StringTable engine, extra;
     engine.FillEngineDefaults();
     extra.name = "Extra";
     extra.Set("k", "en-US", "v");
     LocaleSystem::Instance().RegisterTable(&engine);
     LocaleSystem::Instance().RegisterTable(&extra);
-    EXPECT_EQ(RunLocalizationCommand({"locales"}), "locales: de-DE en-US es-ES fr-FR");
-    EXPECT_EQ(RunLocalizationCommand({"set"}), "usage: loc set <locale>");
-    EXPECT_EQ(RunLocalizationCommand({"lookup"}), "usage: loc lookup <key>");
-    EXPECT_EQ(RunLocalizationCommand({"set", "xx-YY"}), "active locale = xx-YY");
-    EXPECT_EQ(RunLocalizationCommand({"Set"}),
+    EXPECT_EQ(LocLine("locales"), "locales: de-DE en-US es-ES fr-FR");
+    EXPECT_EQ(LocLine("set"), "usage: loc set <locale>");
+    EXPECT_EQ(LocLine("lookup"), "usage: loc lookup <key>");
+    EXPECT_EQ(LocLine("set xx-YY"), "active locale = xx-YY");
+    EXPECT_EQ(LocLine("Set"),
               "active locale: xx-YY\ntables:\n  Engine: 12 keys, 0% complete\n  Extra: 1 keys, 0% complete\n");
-    RunLocalizationCommand({"set", "fr-FR"});
-    EXPECT_EQ(RunLocalizationCommand({"lookup", "ui.common.quit"}), "ui.common.quit = Quitter");
-    EXPECT_EQ(RunLocalizationCommand({"lookup", "nope"}), "nope = nope");
+    LocLine("set fr-FR");
+    EXPECT_EQ(LocLine("lookup ui.common.quit"), "ui.common.quit = Quitter");
+    EXPECT_EQ(LocLine("lookup nope"), "nope = nope");
 }
 
 }  // namespace

@@ -8,12 +8,19 @@
 #include <fstream>
 
 #include "anim/MotionLibrary.h"
+#include "core/JsonWrite.h"
 #include "editor/tools/animation/MotionMatchingPanel.h"
 #include "editor/tools/animation/PanelText.h"
 #include "tests/editor/tools/animation/MocapLibraryFixture.h"
 
 namespace zorv::editor::test {
 namespace {
+
+// The settings as the editor saves them.
+std::string SettingsText(const zorv::anim::MotionLibrarySettings& s) {
+    return zorv::core::FormatJsonDocument(zorv::anim::MotionLibrarySettingsDocument(s));
+}
+
 
 using MotionMatchingPanelTest = MocapLibrary;
 
@@ -263,7 +270,7 @@ TEST_F(MotionMatchingPanelTest, EditedSettingsActOnTheWeightsAndSurviveASaveAndL
     MotionMatchingPanel again;
     ASSERT_TRUE(again.LoadLibrary(libraryPath)) << again.ErrorText();
     const anim::MotionLibrarySettings back = again.TakeSnapshot().settings;
-    EXPECT_EQ(anim::MotionLibrarySettingsToJson(back), anim::MotionLibrarySettingsToJson(edited));
+    EXPECT_EQ(SettingsText(back), SettingsText(edited));
     EXPECT_FLOAT_EQ(back.switchCostRatio, 0.75f);
     EXPECT_FALSE(back.traversal);
     EXPECT_EQ(back.speedMap.size(), 2u);
