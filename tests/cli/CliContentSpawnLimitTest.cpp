@@ -207,6 +207,12 @@ std::vector<HostileCase> Cases() {
 class CliContentSpawnLimit : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(CliContentSpawnLimit, TheSpawnPastABoundIsRefusedWholeAndTheWorldHoldsTheLevelAgain) {
+    // Tens of thousands of entities made in a few steps: at a sanitizer build's speed those steps
+    // pass the slow-frame bound first, and content is stopped as a whole before its entity bound.
+    const std::string& name = GetParam().name;
+    if (!kProgramsRunAtReleaseSpeed && (name.starts_with("APrefabEveryStep") || name.starts_with("APrefabThatSpawnsItself") ||
+                                        name.starts_with("StoppedBlueprintRunsAfresh")))
+        GTEST_SKIP() << "judged in the release build";
     RunHostileCase(GetParam(), false);
 }
 

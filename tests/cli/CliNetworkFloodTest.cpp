@@ -345,7 +345,10 @@ TEST(CliNetworkFloodOfOwnAddress, AClientWhoseHandshakeWaitsSpendsNoReconnectAtt
     const auto connecting = Clock::now();
     const bool joinedDuringFlood = engine.WaitFor("Connected to server, assigned playerID=", kFlood);
     flood.Stop();
-    const bool joined = joinedDuringFlood || engine.WaitFor("Connected to server, assigned playerID=", std::chrono::seconds(30));
+    // The flood's address keeps its rank for up to 30 s after it stops; a sanitizer build's slower
+    // server may still be working through the flood's backlog then.
+    const bool joined = joinedDuringFlood || engine.WaitFor("Connected to server, assigned playerID=",
+                                                            std::chrono::seconds(kProgramsRunAtReleaseSpeed ? 30 : 120));
     const double seconds = std::chrono::duration<double>(Clock::now() - connecting).count();
     const std::string out = engine.Output();
     std::printf("the client joined %s the flood of its own address, %.1f s after it began connecting\n",

@@ -70,6 +70,11 @@ TEST(CliPellmoorPackage, ThePackagedGamesMenusTakeKeysAndClicksInTheOrderTheyWer
     const fs::path out = ws.root / "dist";
     const RunResult packaged = RunProgram(engine, {"--package=" + project.string(), "--out=" + out.string()}, ws, ws.root);
     ASSERT_EQ(packaged.exitCode, 0) << packaged.out << packaged.err;
+#if defined(__SANITIZE_ADDRESS__)
+    // The packaged game opens a window: the X client libraries keep memory until exit, which the
+    // leak check reports, so its runs are tried in the release build, as the window tests are.
+    GTEST_SKIP() << "the packaged game's windowed runs are tried in the release build";
+#endif
     fs::create_directories(ws.root / "runtime");
     fs::permissions(ws.root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     ws.extraEnv["XDG_RUNTIME_DIR"] = (ws.root / "runtime").string();

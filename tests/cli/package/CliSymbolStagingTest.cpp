@@ -84,7 +84,18 @@ TEST(CliSymbolStaging, TheGameShipsStrippedAndACrashReadsItsSymbolsFromTheStaged
         EXPECT_TRUE(debugOfLibrary.hasDebugInfo);
         stagedBytes += fs::file_size(filed);
     }
-    EXPECT_EQ(FolderBytes(symbols), stagedBytes);
+    // The folder holds only what the packager said it staged: the program, those libraries and any
+    // other shipped library that carries its debug information (the sanitizer build's runtimes do).
+    std::uintmax_t namedBytes = 0;
+    const std::string said = "  Staged symbols: ";
+    for (size_t at = r.out.find(said); at != std::string::npos; at = r.out.find(said, at + 1)) {
+        const size_t from = at + said.size();
+        const fs::path named = r.out.substr(from, r.out.find('\n', from) - from);
+        ASSERT_TRUE(fs::is_regular_file(named)) << named;
+        namedBytes += fs::file_size(named);
+    }
+    EXPECT_GE(namedBytes, stagedBytes);
+    EXPECT_EQ(FolderBytes(symbols), namedBytes);
 
     const RunResult crashed = RunProgram(game,
                                          {"--headless", "--game", "--project=DemoGame/DemoGame.zorvproj",

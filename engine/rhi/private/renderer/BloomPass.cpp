@@ -149,7 +149,8 @@ void BloomPass::Record(RendererCore& r) {
             const uint32_t marks = graph.ImportImage(name, tiles.TileImage(level), VK_IMAGE_ASPECT_COLOR_BIT,
                                                      tiles.layouts[level], fresh ? RGAccess::None : RGAccess::FragmentSampled);
             graph.AddPass(name, {{src, RGAccess::ComputeAndFragmentSampled}, {marks, RGAccess::StorageImage}},
-                          [&](VkCommandBuffer) { tiles.Record(r, level); });
+                          // The pass runs at Execute below, past this block: the level goes by value.
+                          [&, level](VkCommandBuffer) { tiles.Record(r, level); });
             uses.push_back({marks, RGAccess::FragmentSampled});
             tiles.layouts[level] = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
             made[level] = true;
