@@ -196,6 +196,11 @@ TEST(CliPlayersMachine, TheDemoGameRunsInAMinimalDebianRoot) {
     if (!fs::exists(root / "usr/share/vulkan/icd.d/lvp_icd.x86_64.json"))
         GTEST_SKIP() << "no Debian root at " << root << ": tools/debian-root.sh make builds one";
     Workspace ws;
+    // The root is entered through a user namespace of its own, as a player without privileges would.
+    const RunResult allowed = RunProgram("/usr/bin/unshare", {"--user", "--map-root-user", "--mount", "--pid", "--fork",
+                                                              "--mount-proc", "true"},
+                                         ws, ws.root);
+    if (allowed.exitCode != 0) GTEST_SKIP() << "this machine allows no user namespaces: " << allowed.err;
     ASSERT_TRUE(ws.PassDisplay());
     const fs::path engine = ws.Install(ZORV_ENGINE_EXE);
     ws.Install(ZORV_RUNTIME_EXE);
