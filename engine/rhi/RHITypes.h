@@ -208,7 +208,7 @@ struct GraphicsPipelineDesc {
     uint32_t srcAlphaBlend = BlendFactor::One;
     uint32_t dstAlphaBlend = BlendFactor::Zero;
     uint32_t alphaBlendOp = BlendOp::Add;
-    uint32_t colorFormats[3] = {0, 0, 0};  // Format; 0 marks an unused slot
+    uint32_t colorFormats[4] = {0, 0, 0, 0};  // Format; 0 marks an unused slot
     uint32_t depthFormat = 0;              // Format; 0 means no depth attachment
     std::vector<VkDescriptorSetLayout> setLayouts;
     // The fragment shader's specialisation constants: entry i gives constant_id i.

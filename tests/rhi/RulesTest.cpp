@@ -18,6 +18,7 @@ TEST(RhiPipelineRules, ColorAttachmentCountFollowsTheLastUsedSlot) {
     EXPECT_EQ(CountColorAttachments(1, 0, 0), 1u);
     EXPECT_EQ(CountColorAttachments(1, 2, 0), 2u);
     EXPECT_EQ(CountColorAttachments(1, 0, 3), 3u);
+    EXPECT_EQ(CountColorAttachments(1, 0, 0, 4), 4u);
 }
 
 TEST(RhiPipelineRules, PushConstantRangesStayWithinTheDeviceLimit) {

@@ -4,6 +4,7 @@
 
 #include "RendererTestSupport.h"
 #include "core/ConsoleSystem.h"
+#include "rhi/private/renderer/DebugLinePass.h"
 
 using namespace zorv;
 using namespace zorv::test;
@@ -110,6 +111,55 @@ TEST_F(RendererTest, DebugLinesAreDrawnAlongTheirSegments) {
     EXPECT_EQ(ChangedPixelsNear(drawn, none, ScreenPixel({0.5f, 1.3f, 0.0f}), 3), 0) << "away from every line";
     EXPECT_EQ(ChangedPixelsNear(drawn, none, ScreenPixel({-0.6f, 1.4f, 0.0f}), 3), 0) << "the degenerate segment";
     EXPECT_TRUE(renderer->debugLines.empty()) << "a frame's lines are drawn once";
+    DefaultFrames();
+}
+
+// On a CPU device the lines are gathered and then lit once per pixel: every
+// frame is byte for byte the one-pass frame, over the lit level and the sky,
+// where lines cross, run on top of one another, lie behind a shape or are
+// seen end on, and for the preview's self-lit lines.
+TEST_F(RendererTest, DebugLinesGatheredAndLitOncePerPixelGiveTheOnePassFrame) {
+    ASSERT_TRUE(InitRenderer());
+    PlainFrames();
+    std::vector<DebugLine> lines;
+    // An editor-like grid towards the horizon, two shades, 1 m apart.
+    for (int k = -40; k <= 40; ++k) {
+        const glm::vec4 shade = k % 10 == 0 ? glm::vec4(0.5f, 0.5f, 0.5f, 0.9f) : glm::vec4(0.3f, 0.3f, 0.3f, 0.6f);
+        lines.push_back({{float(k), 0.02f, -40.0f}, {float(k), 0.02f, 40.0f}, shade});
+        lines.push_back({{-40.0f, 0.02f, float(k)}, {40.0f, 0.02f, float(k)}, shade});
+    }
+    lines.push_back({{-2.0f, 0.5f, 1.0f}, {2.0f, 1.5f, 1.0f}, {0.9f, 0.2f, 0.2f, 1.0f}});   // behind a box
+    lines.push_back({{-2.0f, 0.5f, 1.0f}, {2.0f, 1.5f, 1.0f}, {0.2f, 0.9f, 0.2f, 1.0f}});   // on top of it
+    lines.push_back({{0.0f, 1.0f, -2.0f}, {0.0f, 1.0f, 4.0f}, {0.2f, 0.2f, 0.9f, 1.0f}});   // end on
+    lines.push_back({{0.5f, 0.0f, 0.0f}, {0.5f, 2.5f, 0.0f}, {0.9f, 0.9f, 0.2f, 1.0f}});    // vertical
+    core::World world;
+    AddShape(world, 0, {0.0f, 0.5f, 0.5f}, {0.6f, 0.4f, 0.3f, 1.0f});
+    const auto frame = [&](bool twoPasses) {
+        renderer->debugLinePass->twoPasses = twoPasses;
+        const float aspect = float(renderer->displayWidth) / float(std::max(1u, renderer->displayHeight));
+        const rhi::FrameView view = TestFrameView(world, {0.0f, 1.2f, -3.0f}, {0.0f, 0.6f, 2.0f}, aspect);
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1) renderer->RequestFrameCapture();
+            renderer->BeginFrame();
+            renderer->debugLines = lines;
+            renderer->DrawScene(view);
+            renderer->EndFrame();
+        }
+        Image image;
+        EXPECT_TRUE(renderer->ReadCapturedFrame(image.rgba, image.width, image.height));
+        return image;
+    };
+    const Image one = frame(false);
+    const Image two = frame(true);
+    VkPhysicalDeviceProperties device{};
+    vkGetPhysicalDeviceProperties(renderer->vk->physicalDevice, &device);
+    EXPECT_EQ(renderer->debugLinePass->Usable(*renderer),
+              !renderer->sceneBindless && device.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU)
+        << "the two passes are taken with the non-bindless scene shader on a CPU device, and only there";
+    ASSERT_FALSE(one.rgba.empty());
+    EXPECT_EQ(DifferingBytes(one, two), 0u);
+    const Image none = RenderWith(*renderer, [] {});
+    EXPECT_GT(DifferingBytes(one, none), 1000u) << "the lines were not drawn";
     DefaultFrames();
 }
 

@@ -27,6 +27,7 @@
 #include "rhi/private/renderer/PixelReadback.h"
 #include "rhi/private/renderer/RuntimeVirtualTexture.h"
 #include "rhi/private/renderer/EffectsPass.h"
+#include "rhi/private/renderer/DebugLinePass.h"
 #include "rhi/private/renderer/GpuParticlePass.h"
 #include "rhi/private/renderer/TerrainPass.h"
 #include "rhi/private/renderer/FluidPass.h"
@@ -149,7 +150,7 @@ RendererCore::RendererCore()
     : atmosphere(std::make_unique<AtmospherePass>()),
       composite(std::make_unique<CompositePass>()),
       skinning(std::make_unique<SkinningPass>()), cull(std::make_unique<CullPass>()), pixelReadback(std::make_unique<PixelReadback>()),
-      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), terrain(std::make_unique<TerrainPass>()),
+      rvt(std::make_unique<RuntimeVirtualTexture>()), gpuParticles(std::make_unique<GpuParticlePass>()), debugLinePass(std::make_unique<DebugLinePass>()), terrain(std::make_unique<TerrainPass>()),
       shadows(std::make_unique<ShadowPass>()), sky(std::make_unique<SkyPass>()),
       localShadows(std::make_unique<LocalShadowPass>()), bloom(std::make_unique<BloomPass>()),
       taa(std::make_unique<TemporalAAPass>()), motion(std::make_unique<MotionVectorPass>()), uiOverlay(std::make_unique<UIOverlayPass>()),
@@ -413,6 +414,8 @@ bool RendererCore::Initialize(SDL_Window* window, uint32_t width, uint32_t heigh
         core::Log<"Rendering">(LogLevel::Error, "Failed to create normal G-buffer ({}x{})", renderWidth, renderHeight);
         return false;
     }
+    // Without it the debug lines are drawn in one pass (logged).
+    (void)debugLinePass->CreateTargets(*this);
     // Without the pyramid the frame is drawn without bloom (the pass logged why).
     if (bloom->CreatePipelines(*this)) (void)bloom->CreateTargets(*this);
     // Without the resolve the frame is drawn unjittered (the pass logged why).
@@ -544,6 +547,7 @@ void RendererCore::RecreateSceneTargets() {
     DestroyDepthTarget();
     (void)CreateDepthTarget();
     DestroyNormalGBuffer();
+    debugLinePass->DestroyTargets(*this);
     composite->streakTiles.DestroyTargets(*this);
     DestroyHDRTarget();
     // The composite set survives: the new targets are written into it again.
@@ -554,6 +558,7 @@ void RendererCore::RecreateSceneTargets() {
     DestroyVisibilityBuffer();
     if (CreateHDRTarget()) {
         (void)CreateNormalGBuffer();
+        (void)debugLinePass->CreateTargets(*this);
         (void)bloom->CreateTargets(*this);
         (void)taa->CreateTargets(*this);
         (void)motion->CreateTarget(*this);
@@ -623,6 +628,7 @@ void RendererCore::ReleaseAll() {
     cull->Destroy(*this);
     rvt->Shutdown();
     gpuParticles->Destroy(*this);
+    debugLinePass->Destroy(*this);
     effects->Destroy();
     fluid->Destroy(*this);
     terrain->Destroy(*this);

@@ -56,6 +56,7 @@ class CullPass;
 class PixelReadback;
 class RuntimeVirtualTexture;
 class GpuParticlePass;
+class DebugLinePass;
 class TerrainPass;
 class SkinningPass;
 class ShadowPass;
@@ -498,6 +499,7 @@ public:
     PixelProbe pixelProbe;                         // what tools ask of it and read back
     std::unique_ptr<RuntimeVirtualTexture> rvt;     // the terrain's page cache and page table
     std::unique_ptr<GpuParticlePass> gpuParticles;  // the GPU-simulated particle pool
+    std::unique_ptr<DebugLinePass> debugLinePass;  // debug lines in two passes on a CPU device
     std::unique_ptr<TerrainPass> terrain;  // the landscape mesh, its splat map and the test landscape
     std::unique_ptr<ShadowPass> shadows;  // cascaded sun shadows, set 2 of the lit scene, and the caster pipeline
     std::unique_ptr<SkyPass> sky;         // the sky dome inside the scene rendering

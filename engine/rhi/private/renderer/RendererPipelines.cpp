@@ -3,6 +3,7 @@
 
 #include "core/Log.h"
 #include "rhi/private/renderer/RendererCore.h"
+#include "rhi/private/renderer/DebugLinePass.h"
 #include "rhi/private/renderer/DigitalHumanPointCloudPass.h"
 #include "rhi/assets/MeshData.h"
 #include "rhi/private/renderer/AtmospherePass.h"
@@ -87,6 +88,8 @@ bool RendererCore::CreateScenePipeline() {
     wire.depthWrite = false;
     wireframePipeline = device->CreateGraphicsPipeline(wire);
     if (wireframePipeline) core::Log<"Rendering">(LogLevel::Info, "Wireframe debug pipeline created");
+    // Only the non-bindless fragment stage has the lines' resolve: with the bindless ones they stay in one pass.
+    if (!wireframePipeline || sceneBindless || !debugLinePass->CreatePipelines(*this, wire)) debugLinePass->DropPipelines();
     scenePipeline = std::move(pipeline);
     scenePipelineVariants.clear();
     scenePipelineDesc = desc;

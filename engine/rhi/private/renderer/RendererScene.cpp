@@ -14,6 +14,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "core/Log.h"
+#include "rhi/private/renderer/DebugLinePass.h"
 #include "rhi/private/renderer/RendererCore.h"
 #include "rhi/private/renderer/AtmospherePass.h"
 #include "rhi/private/renderer/CullPass.h"
@@ -271,37 +272,50 @@ void RendererCore::DrawDebugLines(const DebugLine* lines, uint32_t count, bool s
     if (!cube.vertexBuffer || !cube.indexBuffer) return;
     IRHICommandBuffer* cb = frames[frameIndex].commandBuffer.get();
     VkCommandBuffer cmd = detail::CommandBufferHandle(cb);
-    cb->BindPipeline(wireframePipeline.get());
     cb->BindVertexBuffer(0, cube.vertexBuffer.get(), 0);
     cb->BindIndexBuffer(cube.indexBuffer.get(), 0, false);
-    BindSceneSets(wireframePipeline.get());
-    const VkPipelineLayout layout = detail::PipelineLayoutHandle(wireframePipeline.get());
     const uint32_t textureSlot = DefaultTextureSlot(*this);
-    for (uint32_t i = 0; i < std::min(count, kMaxDebugLinesPerCall); ++i) {
-        const DebugLine& line = lines[i];
-        const glm::vec3 d = line.to - line.from;
-        const float length = glm::length(d);
-        if (length < 0.001f) continue;
-        const glm::vec3 u = d / length;
-        const glm::vec3 a = std::fabs(u.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
-        const glm::vec3 s = glm::normalize(glm::cross(u, a));
-        const glm::vec3 t = glm::cross(s, u);
-        glm::mat4 box(1.0f);
-        box[0] = glm::vec4(s * 0.02f, 0.0f);
-        box[1] = glm::vec4(t * 0.02f, 0.0f);
-        box[2] = glm::vec4(u * length, 0.0f);
-        box[3] = glm::vec4((line.from + line.to) * 0.5f, 1.0f);
-        InstanceData block = MeshBlock(*this, box, line.color, textureSlot);
-        if (selfLit) {
-            // Unshaded: a preview's sun and sky would wash every line towards one shade and lose its colour.
-            block.color = glm::vec4(0.0f, 0.0f, 0.0f, line.color.a);
-            block.emissive = glm::vec4(glm::vec3(line.color), 0.0f);
-            block.metallic = 0.0f;
-            block.roughness = 1.0f;
+    auto drawLines = [&](IRHIPipeline* pipeline) {
+        const VkPipelineLayout layout = detail::PipelineLayoutHandle(pipeline);
+        for (uint32_t i = 0; i < std::min(count, kMaxDebugLinesPerCall); ++i) {
+            const DebugLine& line = lines[i];
+            const glm::vec3 d = line.to - line.from;
+            const float length = glm::length(d);
+            if (length < 0.001f) continue;
+            const glm::vec3 u = d / length;
+            const glm::vec3 a = std::fabs(u.y) < 0.99f ? glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+            const glm::vec3 s = glm::normalize(glm::cross(u, a));
+            const glm::vec3 t = glm::cross(s, u);
+            glm::mat4 box(1.0f);
+            box[0] = glm::vec4(s * 0.02f, 0.0f);
+            box[1] = glm::vec4(t * 0.02f, 0.0f);
+            box[2] = glm::vec4(u * length, 0.0f);
+            box[3] = glm::vec4((line.from + line.to) * 0.5f, 1.0f);
+            InstanceData block = MeshBlock(*this, box, line.color, textureSlot);
+            if (selfLit) {
+                // Unshaded: a preview's sun and sky would wash every line towards one shade and lose its colour.
+                block.color = glm::vec4(0.0f, 0.0f, 0.0f, line.color.a);
+                block.emissive = glm::vec4(glm::vec3(line.color), 0.0f);
+                block.metallic = 0.0f;
+                block.roughness = 1.0f;
+            }
+            vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
+            cb->DrawIndexed(cube.indexCount, 1, 0, 0, 0);
         }
-        vkCmdPushConstants(cmd, layout, kPushStages, 0, sizeof(block), &block);
-        cb->DrawIndexed(cube.indexCount, 1, 0, 0, 0);
+    };
+    if (debugLinePass->Usable(*this)) {
+        debugLinePass->BeginGathering(*this, cmd);
+        const uint32_t gathering = BeginGPUTimer("DebugLineGather");
+        drawLines(debugLinePass->GatheringPipeline());
+        EndGPUTimer(gathering);
+        const uint32_t resolving = BeginGPUTimer("DebugLineResolve");
+        debugLinePass->Resolve(*this, cmd);
+        EndGPUTimer(resolving);
+        return;
     }
+    cb->BindPipeline(wireframePipeline.get());
+    BindSceneSets(wireframePipeline.get());
+    drawLines(wireframePipeline.get());
 }
 
 void RendererCore::DrawScene(const FrameView& view) {

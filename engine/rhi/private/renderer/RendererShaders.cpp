@@ -20,6 +20,12 @@ constexpr uint32_t kSceneFullFrag[] =
 constexpr uint32_t kSceneLiteFrag[] =
 #include "zorv_shaders/scene_lite.frag.inc"
     ;
+constexpr uint32_t kDebugLineGatherFrag[] =
+#include "zorv_shaders/debug_line_gather.frag.inc"
+    ;
+constexpr uint32_t kDebugLineResolveFrag[] =
+#include "zorv_shaders/debug_line_resolve.frag.inc"
+    ;
 constexpr uint32_t kSkyVert[] =
 #include "zorv_shaders/sky.vert.inc"
     ;
@@ -438,6 +444,10 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kBloomTiles, sizeof(kBloomTiles), "bloom_tiles.comp"};
         case BuiltinShader::BloomDownTiles:
             return {kBloomDownTiles, sizeof(kBloomDownTiles), "bloom_down_tiles.comp"};
+        case BuiltinShader::DebugLineGatherFrag:
+            return {kDebugLineGatherFrag, sizeof(kDebugLineGatherFrag), "debug_line_gather.frag"};
+        case BuiltinShader::DebugLineResolveFrag:
+            return {kDebugLineResolveFrag, sizeof(kDebugLineResolveFrag), "debug_line_resolve.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -91,6 +91,8 @@ enum class BuiltinShader : uint32_t {
     StreakTiles,
     BloomTiles,
     BloomDownTiles,
+    DebugLineGatherFrag,
+    DebugLineResolveFrag,
     Count,
 };
 

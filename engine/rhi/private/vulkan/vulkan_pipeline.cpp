@@ -27,29 +27,29 @@ VkPipelineShaderStageCreateInfo Stage(VkShaderStageFlagBits stage, IRHIShaderMod
 }
 
 // Everything a dynamic-rendering pipeline shares: one dynamic viewport and
-// scissor, one sample, three colour-blend states of which the first n are used.
+// scissor, one sample, four colour-blend states of which the first n are used.
 struct CommonState {
     VkPipelineViewportStateCreateInfo viewport{VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO};
     VkPipelineMultisampleStateCreateInfo multisample{VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO};
     std::array<VkDynamicState, 2> dynamicStates{VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
     VkPipelineDynamicStateCreateInfo dynamic{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
-    std::array<VkPipelineColorBlendAttachmentState, 3> blendAttachments{};
+    std::array<VkPipelineColorBlendAttachmentState, 4> blendAttachments{};
     VkPipelineColorBlendStateCreateInfo blend{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-    std::array<VkFormat, 3> colorFormats{};
+    std::array<VkFormat, 4> colorFormats{};
     VkPipelineRenderingCreateInfo rendering{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
 
-    CommonState(const uint32_t formats[3], uint32_t depthFormat) {
+    CommonState(const uint32_t formats[4], uint32_t depthFormat) {
         viewport.viewportCount = 1;
         viewport.scissorCount = 1;
         multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
         multisample.sampleShadingEnable = VK_FALSE;
         dynamic.dynamicStateCount = static_cast<uint32_t>(dynamicStates.size());
         dynamic.pDynamicStates = dynamicStates.data();
-        uint32_t n = CountColorAttachments(formats[0], formats[1], formats[2]);
+        uint32_t n = CountColorAttachments(formats[0], formats[1], formats[2], formats[3]);
         blend.logicOpEnable = VK_FALSE;
         blend.attachmentCount = n;
         blend.pAttachments = blendAttachments.data();
-        for (uint32_t i = 0; i < 3; ++i) colorFormats[i] = ToVkFormat(formats[i]);
+        for (uint32_t i = 0; i < 4; ++i) colorFormats[i] = ToVkFormat(formats[i]);
         rendering.viewMask = 0;
         rendering.colorAttachmentCount = n;
         rendering.pColorAttachmentFormats = colorFormats.data();
@@ -80,8 +80,9 @@ VkPipelineLayout CreateLayout(VkDevice device, const std::vector<VkDescriptorSet
 
 }  // namespace
 
-uint32_t CountColorAttachments(uint32_t format0, uint32_t format1, uint32_t format2) {
+uint32_t CountColorAttachments(uint32_t format0, uint32_t format1, uint32_t format2, uint32_t format3) {
     if (format0 == 0) return 0;
+    if (format3 != 0) return 4;
     if (format2 != 0) return 3;
     return format1 != 0 ? 2 : 1;
 }
@@ -304,7 +305,7 @@ bool VulkanMeshShaderPipeline::Create(VulkanDevice* dev, IRHIShaderModule* meshS
     depth.depthWriteEnable = depthWrite;
     depth.depthCompareOp = VK_COMPARE_OP_LESS;
 
-    const uint32_t formats[3] = {colorFormat0, colorFormat1, colorFormat2};
+    const uint32_t formats[4] = {colorFormat0, colorFormat1, colorFormat2, 0};
     CommonState common(formats, depthFormat);
     for (VkPipelineColorBlendAttachmentState& a : common.blendAttachments) {
         a.blendEnable = VK_FALSE;

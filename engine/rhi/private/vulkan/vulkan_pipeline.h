@@ -16,7 +16,7 @@ class VulkanDevice;
 
 // Colour attachments a pipeline gets from its three format slots: none when the
 // first is unused, else up to the last used one.
-uint32_t CountColorAttachments(uint32_t format0, uint32_t format1, uint32_t format2);
+uint32_t CountColorAttachments(uint32_t format0, uint32_t format1, uint32_t format2, uint32_t format3 = 0);
 
 // Push-constant bytes a pipeline declares: what it wants, never more than the device allows.
 uint32_t PushConstantRangeSize(uint32_t wanted, uint32_t deviceLimit);

@@ -17,6 +17,8 @@ function(zorv_add_renderer_shaders target)
     "scene.vert|scene.vert|"
     "scene_full.frag|scene.frag|"
     "scene_lite.frag|scene.frag|SCENE_LITE"
+    "debug_line_gather.frag|debug_line_gather.frag|"
+    "debug_line_resolve.frag|scene_nonbindless.frag|DEBUG_LINE_RESOLVE"
     "sky.vert|sky.vert|"
     "sky.frag|sky.frag|"
     "shadow.vert|shadow.vert|"

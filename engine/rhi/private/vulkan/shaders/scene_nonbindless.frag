@@ -19,15 +19,37 @@ layout(std430, set = 1, binding = 4) readonly buffer SpotLights { SpotLightData 
 layout(set = 3, binding = 0) uniform sampler2D uSkyViewLUT;
 layout(set = 3, binding = 3) uniform sampler2D uRadiantIndirect;
 
+#ifdef DEBUG_LINE_RESOLVE
+// The debug lines' second pass: one full-screen draw that lights, at each pixel
+// a line covers, what the first pass kept of the last line fragment there.
+layout(set = 4, binding = 0) uniform sampler2D uLinePosition;
+layout(set = 4, binding = 1) uniform sampler2D uLineNormal;
+layout(set = 4, binding = 2) uniform sampler2D uLineFaceNormal;
+layout(set = 4, binding = 3) uniform sampler2D uLineColor;
+vec3 fragWorldPos;
+vec3 fragWorldNormal;
+// The lines sample the 1 x 1 white texture: any coordinate reads its texel.
+const vec2 fragTexCoord = vec2(0.5);
+vec4 fragColor;
+#else
 layout(location = 0) in vec3 fragWorldPos;
 layout(location = 1) in vec3 fragWorldNormal;
 layout(location = 2) in vec2 fragTexCoord;
 layout(location = 3) in vec4 fragColor;
+#endif
 
 layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outNormal;
 
 void main() {
+#ifdef DEBUG_LINE_RESOLVE
+    const ivec2 texel = ivec2(gl_FragCoord.xy);
+    const vec4 position = texelFetch(uLinePosition, texel, 0);
+    if (position.w == 0.0) discard;
+    fragWorldPos = position.xyz;
+    fragWorldNormal = texelFetch(uLineNormal, texel, 0).xyz;
+    fragColor = texelFetch(uLineColor, texel, 0);
+#endif
     gBranchOpaque = int(gl_FragCoord.z > 2.0);
     vec4 texColor = texture(baseColorTex, fragTexCoord);
     vec3 albedo = texColor.rgb * fragColor.rgb;
@@ -37,7 +59,11 @@ void main() {
     vec3 V = normalize(scene.cameraPos - fragWorldPos);
     vec3 F0 = mix(vec3(0.04), albedo, metallic);
 
+#ifdef DEBUG_LINE_RESOLVE
+    float shadow = ComputeShadow(fragWorldPos, texelFetch(uLineFaceNormal, texel, 0).xyz);
+#else
     float shadow = ComputeShadow(fragWorldPos, FaceNormal(fragWorldPos, V));
+#endif
     vec3 Lo = CookTorranceBRDF(N, V, normalize(scene.sunDirection), albedo, metallic, roughness, F0) *
               scene.sunColor * scene.sunIntensity * shadow;
 

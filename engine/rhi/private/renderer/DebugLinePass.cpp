@@ -1,0 +1,216 @@
+#include "rhi/private/renderer/DebugLinePass.h"
+
+#include "core/Log.h"
+#include "rhi/private/renderer/RendererGpu.h"
+#include "rhi/private/vulkan/vulkan_device.h"
+#include "rhi/private/vulkan/vulkan_image_barrier.h"
+
+namespace zorv::rhi {
+
+using core::LogLevel;
+
+namespace {
+
+constexpr VkDescriptorType kSampler = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+constexpr VkShaderStageFlags kFragment = VK_SHADER_STAGE_FRAGMENT_BIT;
+// The scene pipelines' sets 0-3 come first: the kept fragments follow them.
+constexpr uint32_t kKeptSet = 4;
+constexpr uint32_t kKeptFormat = static_cast<uint32_t>(Format::R32G32B32A32_SFLOAT);
+
+}  // namespace
+
+bool DebugLinePass::CreatePipelines(RendererCore& r, const GraphicsPipelineDesc& wire) {
+    DropPipelines();
+    if (!r.vk || !r.device || wire.setLayouts.size() != kKeptSet || !wire.vertexShader) return false;
+    VkPhysicalDeviceProperties properties{};
+    vkGetPhysicalDeviceProperties(r.vk->physicalDevice, &properties);
+    cpuDevice = properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+    if (!setLayout) {
+        setLayout = detail::CreateSetLayout(
+            r.vk, {{0, kSampler, kFragment}, {1, kSampler, kFragment}, {2, kSampler, kFragment}, {3, kSampler, kFragment}});
+    }
+    if (setLayout && !set) {
+        set = r.AllocateSet(setLayout);
+        WriteSet(r);
+    }
+    if (!setLayout || !set) {
+        core::Log<"Rendering">(LogLevel::Warning, "Debug lines: resolve set failed; lines drawn in one pass");
+        return false;
+    }
+    const std::unique_ptr<IRHIShaderModule> gather =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::DebugLineGatherFrag, ShaderStage::Fragment);
+    const std::unique_ptr<IRHIShaderModule> fullScreen =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
+    const std::unique_ptr<IRHIShaderModule> resolve =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::DebugLineResolveFrag, ShaderStage::Fragment);
+    if (!gather || !fullScreen || !resolve) {
+        core::Log<"Rendering">(LogLevel::Warning, "Debug lines: line shaders failed; lines drawn in one pass");
+        return false;
+    }
+    // The wireframe pipeline's vertex stage, raster and depth state: the same fragments.
+    GraphicsPipelineDesc gathering = wire;
+    gathering.fragmentShader = gather.get();
+    for (uint32_t i = 0; i < kKept; ++i) gathering.colorFormats[i] = kKeptFormat;
+    gathering.blendEnable = false;
+    gathering.fragmentConstants.clear();
+    // Its fragment stage, over the scene's attachments, once per pixel.
+    GraphicsPipelineDesc resolving = wire;
+    resolving.vertexShader = fullScreen.get();
+    resolving.fragmentShader = resolve.get();
+    resolving.vertexBindings.clear();
+    resolving.vertexAttributes.clear();
+    resolving.cullMode = CullMode::None;
+    resolving.wireframe = false;
+    resolving.depthTest = false;
+    resolving.depthWrite = false;
+    resolving.setLayouts.push_back(setLayout);
+    gatherPipeline = r.device->CreateGraphicsPipeline(gathering);
+    resolvePipeline = r.device->CreateGraphicsPipeline(resolving);
+    if (!gatherPipeline || !resolvePipeline) {
+        DropPipelines();
+        core::Log<"Rendering">(LogLevel::Warning, "Debug lines: line pipelines failed; lines drawn in one pass");
+        return false;
+    }
+    return true;
+}
+
+void DebugLinePass::DropPipelines() {
+    gatherPipeline.reset();
+    resolvePipeline.reset();
+}
+
+bool DebugLinePass::CreateTargets(RendererCore& r) {
+    DestroyTargets(r);
+    if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
+    constexpr const char* kNames[kKept] = {"DebugLinePosition", "DebugLineNormal", "DebugLineFaceNormal", "DebugLineColor"};
+    for (uint32_t i = 0; i < kKept; ++i) {
+        detail::ImageSpec spec;
+        spec.format = VK_FORMAT_R32G32B32A32_SFLOAT;
+        spec.width = r.renderWidth;
+        spec.height = r.renderHeight;
+        spec.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+        spec.debugName = kNames[i];
+        spec.tag = "RHI/DebugLines";
+        spec.trackedBytes = static_cast<uint64_t>(spec.width) * spec.height * 16;
+        if (!detail::CreateGpuImage(r.vk, spec, kept[i])) {
+            core::Log<"Rendering">(LogLevel::Warning, "Debug lines: {} image failed ({}x{}); lines drawn in one pass",
+                                   kNames[i], spec.width, spec.height);
+            DestroyTargets(r);
+            return false;
+        }
+    }
+    if (!sampler) {
+        detail::SamplerSpec nearest;
+        nearest.filter = VK_FILTER_NEAREST;
+        sampler = detail::CreateSampler(r.vk, nearest);
+    }
+    if (!sampler) {
+        core::Log<"Rendering">(LogLevel::Warning, "Debug lines: sampler failed; lines drawn in one pass");
+        DestroyTargets(r);
+        return false;
+    }
+    WriteSet(r);
+    return true;
+}
+
+void DebugLinePass::WriteSet(RendererCore& r) {
+    // Written only while no frame is recorded or in flight (the device went idle for new targets).
+    if (!set || !sampler) return;
+    for (const GpuImage& image : kept) {
+        if (!image.view) return;
+    }
+    constexpr VkImageLayout kRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    detail::WriteImages(r.vk, set,
+                        {{0, kSampler, kept[0].view, sampler, kRead},
+                         {1, kSampler, kept[1].view, sampler, kRead},
+                         {2, kSampler, kept[2].view, sampler, kRead},
+                         {3, kSampler, kept[3].view, sampler, kRead}});
+}
+
+void DebugLinePass::DestroyTargets(RendererCore& r) {
+    for (GpuImage& image : kept) detail::DestroyGpuImage(r.vk, image);
+}
+
+void DebugLinePass::Destroy(RendererCore& r) {
+    DestroyTargets(r);
+    DropPipelines();
+    detail::DestroySampler(r.vk, sampler);
+    set = VK_NULL_HANDLE;  // it goes back with the renderer's pool
+    detail::DestroySetLayout(r.vk, setLayout);
+}
+
+bool DebugLinePass::Usable(const RendererCore& r) const {
+    if (!r.vk || !cpuDevice || !twoPasses || !gatherPipeline || !resolvePipeline || !set || !r.depthTarget.view) return false;
+    for (const GpuImage& image : kept) {
+        if (!image.view || image.width != r.renderWidth || image.height != r.renderHeight) return false;
+    }
+    return true;
+}
+
+void DebugLinePass::BeginGathering(RendererCore& r, VkCommandBuffer cmd) {
+    vkCmdEndRendering(cmd);
+    // The kept fragments are cleared once the last resolve read them; the depth and
+    // colour written so far are tested against and loaded again.
+    std::array<vulkan::ImageTransition, kKept> clear{};
+    for (uint32_t i = 0; i < kKept; ++i) {
+        clear[i] = {kept[i].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, 0,
+                    VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT};
+    }
+    vulkan::RecordImageBarriers(
+        cmd, clear,
+        VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+            VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+        VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+            VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+        {VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+         VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
+             VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT});
+    std::array<VkRenderingAttachmentInfo, kKept> colors{};
+    for (uint32_t i = 0; i < kKept; ++i) {
+        colors[i] = {VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        colors[i].imageView = kept[i].view;
+        colors[i].imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        // Position w 0 marks a pixel no line covers; the others are read only where one does.
+        colors[i].loadOp = i == 0 ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+        colors[i].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    }
+    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    depth.imageView = r.depthTarget.view;
+    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    rendering.renderArea = {{0, 0}, {r.renderWidth, r.renderHeight}};
+    rendering.layerCount = 1;
+    rendering.colorAttachmentCount = kKept;
+    rendering.pColorAttachments = colors.data();
+    rendering.pDepthAttachment = &depth;
+    vkCmdBeginRendering(cmd, &rendering);
+    // As the scene rendering sets them.
+    const VkViewport viewport{0.0f, 0.0f, static_cast<float>(r.renderWidth), static_cast<float>(r.renderHeight), 0.0f, 1.0f};
+    const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    r.frames[r.frameIndex].commandBuffer->BindPipeline(gatherPipeline.get());
+    r.BindSceneSets(gatherPipeline.get());
+}
+
+void DebugLinePass::Resolve(RendererCore& r, VkCommandBuffer cmd) {
+    vkCmdEndRendering(cmd);
+    std::array<vulkan::ImageTransition, kKept> read{};
+    for (uint32_t i = 0; i < kKept; ++i) {
+        read[i] = {kept[i].image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                   VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT};
+    }
+    vulkan::RecordImageBarriers(cmd, read, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                                VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
+    IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    cb->BindPipeline(resolvePipeline.get());
+    r.BindSceneSets(resolvePipeline.get());
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineLayoutHandle(resolvePipeline.get()),
+                            kKeptSet, 1, &set, 0, nullptr);
+    cb->Draw(3, 1, 0, 0);
+}
+
+}  // namespace zorv::rhi
