@@ -43,7 +43,9 @@ bool DebugLinePass::CreatePipelines(RendererCore& r, const GraphicsPipelineDesc&
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::CompositeVert, ShaderStage::Vertex);
     const std::unique_ptr<IRHIShaderModule> resolve =
         detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::DebugLineResolveFrag, ShaderStage::Fragment);
-    if (!gather || !fullScreen || !resolve) {
+    const std::unique_ptr<IRHIShaderModule> masking =
+        detail::CreateBuiltinShaderModule(r.device.get(), BuiltinShader::DebugLineMaskFrag, ShaderStage::Fragment);
+    if (!gather || !fullScreen || !resolve || !masking) {
         core::Log<"Rendering">(LogLevel::Warning, "Debug lines: line shaders failed; lines drawn in one pass");
         return false;
     }
@@ -61,12 +63,21 @@ bool DebugLinePass::CreatePipelines(RendererCore& r, const GraphicsPipelineDesc&
     resolving.vertexAttributes.clear();
     resolving.cullMode = CullMode::None;
     resolving.wireframe = false;
-    resolving.depthTest = false;
+    // At depth 0 against the mask: only where a line was kept.
+    resolving.depthTest = true;
+    resolving.depthCompare = CompareOp::Less;
     resolving.depthWrite = false;
     resolving.setLayouts.push_back(setLayout);
+    GraphicsPipelineDesc maskingDesc = resolving;
+    maskingDesc.fragmentShader = masking.get();
+    maskingDesc.fragmentConstants.clear();
+    for (uint32_t& format : maskingDesc.colorFormats) format = 0;
+    maskingDesc.depthCompare = CompareOp::Always;
+    maskingDesc.depthWrite = true;
     gatherPipeline = r.device->CreateGraphicsPipeline(gathering);
     resolvePipeline = r.device->CreateGraphicsPipeline(resolving);
-    if (!gatherPipeline || !resolvePipeline) {
+    maskPipeline = r.device->CreateGraphicsPipeline(maskingDesc);
+    if (!gatherPipeline || !resolvePipeline || !maskPipeline) {
         DropPipelines();
         core::Log<"Rendering">(LogLevel::Warning, "Debug lines: line pipelines failed; lines drawn in one pass");
         return false;
@@ -77,6 +88,7 @@ bool DebugLinePass::CreatePipelines(RendererCore& r, const GraphicsPipelineDesc&
 void DebugLinePass::DropPipelines() {
     gatherPipeline.reset();
     resolvePipeline.reset();
+    maskPipeline.reset();
 }
 
 bool DebugLinePass::CreateTargets(RendererCore& r) {
@@ -98,6 +110,21 @@ bool DebugLinePass::CreateTargets(RendererCore& r) {
             DestroyTargets(r);
             return false;
         }
+    }
+    detail::ImageSpec maskSpec;
+    maskSpec.format = VK_FORMAT_D32_SFLOAT;
+    maskSpec.width = r.renderWidth;
+    maskSpec.height = r.renderHeight;
+    maskSpec.usage = VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    maskSpec.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    maskSpec.debugName = "DebugLineMask";
+    maskSpec.tag = "RHI/DebugLines";
+    maskSpec.trackedBytes = static_cast<uint64_t>(maskSpec.width) * maskSpec.height * 4;
+    if (!detail::CreateGpuImage(r.vk, maskSpec, mask)) {
+        core::Log<"Rendering">(LogLevel::Warning, "Debug lines: mask image failed ({}x{}); lines drawn in one pass",
+                               maskSpec.width, maskSpec.height);
+        DestroyTargets(r);
+        return false;
     }
     if (!sampler) {
         detail::SamplerSpec nearest;
@@ -129,6 +156,7 @@ void DebugLinePass::WriteSet(RendererCore& r) {
 
 void DebugLinePass::DestroyTargets(RendererCore& r) {
     for (GpuImage& image : kept) detail::DestroyGpuImage(r.vk, image);
+    detail::DestroyGpuImage(r.vk, mask);
 }
 
 void DebugLinePass::Destroy(RendererCore& r) {
@@ -140,7 +168,10 @@ void DebugLinePass::Destroy(RendererCore& r) {
 }
 
 bool DebugLinePass::Usable(const RendererCore& r) const {
-    if (!r.vk || !cpuDevice || !twoPasses || !gatherPipeline || !resolvePipeline || !set || !r.depthTarget.view) return false;
+    if (!r.vk || !cpuDevice || !twoPasses || !gatherPipeline || !resolvePipeline || !maskPipeline || !set ||
+        !r.depthTarget.view || !mask.view || mask.width != r.renderWidth || mask.height != r.renderHeight) {
+        return false;
+    }
     for (const GpuImage& image : kept) {
         if (!image.view || image.width != r.renderWidth || image.height != r.renderHeight) return false;
     }
@@ -197,20 +228,55 @@ void DebugLinePass::BeginGathering(RendererCore& r, VkCommandBuffer cmd) {
 
 void DebugLinePass::Resolve(RendererCore& r, VkCommandBuffer cmd) {
     vkCmdEndRendering(cmd);
-    std::array<vulkan::ImageTransition, kKept> read{};
+    constexpr VkImageSubresourceRange kDepth{VK_IMAGE_ASPECT_DEPTH_BIT, 0, 1, 0, 1};
+    std::array<vulkan::ImageTransition, kKept + 1> read{};
     for (uint32_t i = 0; i < kKept; ++i) {
         read[i] = {kept[i].image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                    VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT};
     }
-    vulkan::RecordImageBarriers(cmd, read, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                                VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
-    r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
+    // Every pixel of the mask is written: what it held is not needed, after the last lighting read it.
+    read[kKept] = {mask.image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, 0,
+                   VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, kDepth};
+    vulkan::RecordImageBarriers(cmd, read,
+                                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                    VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                                VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                    VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT);
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
+    const VkPipelineLayout maskLayout = detail::PipelineLayoutHandle(maskPipeline.get());
+    {
+        VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+        depth.imageView = mask.view;
+        depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+        depth.loadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+        depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
+        rendering.renderArea = {{0, 0}, {r.renderWidth, r.renderHeight}};
+        rendering.layerCount = 1;
+        rendering.pDepthAttachment = &depth;
+        vkCmdBeginRendering(cmd, &rendering);
+        cb->BindPipeline(maskPipeline.get());
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, maskLayout, kKeptSet, 1, &set, 0, nullptr);
+        cb->Draw(3, 1, 0, 0);
+        vkCmdEndRendering(cmd);
+    }
+    vulkan::RecordImageBarriers(cmd, std::span<const vulkan::ImageTransition>{}, VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                                VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                                {VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT});
+    // The scene's colour attachments over the mask.
+    r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD, mask.view);
     cb->BindPipeline(resolvePipeline.get());
     r.BindSceneSets(resolvePipeline.get());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, detail::PipelineLayoutHandle(resolvePipeline.get()),
                             kKeptSet, 1, &set, 0, nullptr);
     cb->Draw(3, 1, 0, 0);
+    vkCmdEndRendering(cmd);
+    // What follows draws over the lit lines, against the scene's depth again.
+    vulkan::RecordImageBarriers(cmd, std::span<const vulkan::ImageTransition>{}, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                                VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                                {VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                                 VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT});
+    r.BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_LOAD);
 }
 
 }  // namespace zorv::rhi

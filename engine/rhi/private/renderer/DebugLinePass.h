@@ -7,7 +7,8 @@
 // keeps, per pixel, what the lit shader reads of the last fragment there that
 // passes the scene's depth (position, normal, the face's normal, colour), and
 // one full-screen draw then lights each pixel once from it with the wireframe
-// pipeline's own shading. The inputs are those the kept fragment had, so the
+// pipeline's own shading (a depth mask first drops, before their shading, the
+// pixels no line covers). The inputs are those the kept fragment had, so the
 // picture is the one-pass picture.
 
 #include <array>
@@ -51,10 +52,12 @@ private:
 
     std::unique_ptr<IRHIPipeline> gatherPipeline;
     std::unique_ptr<IRHIPipeline> resolvePipeline;
+    std::unique_ptr<IRHIPipeline> maskPipeline;
     VkDescriptorSetLayout setLayout = VK_NULL_HANDLE;
     VkDescriptorSet set = VK_NULL_HANDLE;
     VkSampler sampler = VK_NULL_HANDLE;
     std::array<GpuImage, kKept> kept;
+    GpuImage mask;  // depth 1 where a line was kept
     bool cpuDevice = false;
 };
 

@@ -374,7 +374,8 @@ public:
     // shadow passes, and reopens it with its contents kept.
     void RenderShadowPass(const FrameView& view);
     // Opens the scene rendering on the HDR, normal and depth targets.
-    void BeginSceneRendering(VkAttachmentLoadOp load);
+    // depth: the scene's depth target unless another view of its size and format is given.
+    void BeginSceneRendering(VkAttachmentLoadOp load, VkImageView depth = VK_NULL_HANDLE);
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();

@@ -383,7 +383,7 @@ void RendererCore::BeginFrame() {
     BeginSceneRendering(VK_ATTACHMENT_LOAD_OP_CLEAR);
 }
 
-void RendererCore::BeginSceneRendering(VkAttachmentLoadOp load) {
+void RendererCore::BeginSceneRendering(VkAttachmentLoadOp load, VkImageView depthView) {
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
     const VkRenderingAttachmentInfo colors[2] = {
@@ -392,7 +392,7 @@ void RendererCore::BeginSceneRendering(VkAttachmentLoadOp load) {
         ColorAttachment(normalGBuffer.view, load, 0.0f, 0.0f, 0.0f, 0.0f),
     };
     VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    depth.imageView = depthTarget.view;
+    depth.imageView = depthView ? depthView : depthTarget.view;
     depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
     depth.loadOp = load;
     depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;

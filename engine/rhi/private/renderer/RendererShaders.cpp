@@ -26,6 +26,9 @@ constexpr uint32_t kDebugLineGatherFrag[] =
 constexpr uint32_t kDebugLineResolveFrag[] =
 #include "zorv_shaders/debug_line_resolve.frag.inc"
     ;
+constexpr uint32_t kDebugLineMaskFrag[] =
+#include "zorv_shaders/debug_line_mask.frag.inc"
+    ;
 constexpr uint32_t kSkyVert[] =
 #include "zorv_shaders/sky.vert.inc"
     ;
@@ -448,6 +451,8 @@ ShaderWords GetBuiltinShader(BuiltinShader shader) {
             return {kDebugLineGatherFrag, sizeof(kDebugLineGatherFrag), "debug_line_gather.frag"};
         case BuiltinShader::DebugLineResolveFrag:
             return {kDebugLineResolveFrag, sizeof(kDebugLineResolveFrag), "debug_line_resolve.frag"};
+        case BuiltinShader::DebugLineMaskFrag:
+            return {kDebugLineMaskFrag, sizeof(kDebugLineMaskFrag), "debug_line_mask.frag"};
         case BuiltinShader::Count:
             break;
     }

@@ -93,6 +93,7 @@ enum class BuiltinShader : uint32_t {
     BloomDownTiles,
     DebugLineGatherFrag,
     DebugLineResolveFrag,
+    DebugLineMaskFrag,
     Count,
 };
 

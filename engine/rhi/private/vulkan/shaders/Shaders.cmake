@@ -19,6 +19,7 @@ function(zorv_add_renderer_shaders target)
     "scene_lite.frag|scene.frag|SCENE_LITE"
     "debug_line_gather.frag|debug_line_gather.frag|"
     "debug_line_resolve.frag|scene_nonbindless.frag|DEBUG_LINE_RESOLVE"
+    "debug_line_mask.frag|debug_line_mask.frag|"
     "sky.vert|sky.vert|"
     "sky.frag|sky.frag|"
     "shadow.vert|shadow.vert|"

@@ -44,8 +44,8 @@ layout(location = 1) out vec4 outNormal;
 void main() {
 #ifdef DEBUG_LINE_RESOLVE
     const ivec2 texel = ivec2(gl_FragCoord.xy);
+    // Only pixels a line covers pass the depth test (debug_line_mask.frag).
     const vec4 position = texelFetch(uLinePosition, texel, 0);
-    if (position.w == 0.0) discard;
     fragWorldPos = position.xyz;
     fragWorldNormal = texelFetch(uLineNormal, texel, 0).xyz;
     fragColor = texelFetch(uLineColor, texel, 0);
