@@ -67,9 +67,12 @@ uint32_t RendererCore::RebuildPipelinesForShaderSource(const std::string& change
     if (!device) return 0;
     const bool lite = settings.sceneLiteRequested && sceneBindless;
     const BuiltinShader sceneFragment = lite ? BuiltinShader::SceneLiteFrag : BuiltinShader::SceneFullFrag;
+    // The debug lines' passes are built with the non-bindless scene pipeline, two of them from its sources.
     const std::vector<BuiltinShader> sceneShaders =
         sceneBindless ? std::vector{BuiltinShader::SceneVert, sceneFragment}
-                      : std::vector{BuiltinShader::SceneNonBindlessVert, BuiltinShader::SceneNonBindlessFrag};
+                      : std::vector{BuiltinShader::SceneNonBindlessVert, BuiltinShader::SceneNonBindlessFrag,
+                                    BuiltinShader::DebugLineGatherFrag, BuiltinShader::DebugLineResolveFrag,
+                                    BuiltinShader::DebugLineMaskFrag};
     const PipelineGroup groups[] = {
         {"scene", scenePipeline != nullptr, sceneShaders, [](RendererCore& r) { return r.CreateScenePipeline(); }},
         {"point-cloud", digitalHumans->HasPipeline(), {BuiltinShader::PointCloudVert, BuiltinShader::PointCloudFrag},
