@@ -25,6 +25,8 @@ bool DebugLinePass::CreatePipelines(RendererCore& r, const GraphicsPipelineDesc&
     VkPhysicalDeviceProperties properties{};
     vkGetPhysicalDeviceProperties(r.vk->physicalDevice, &properties);
     cpuDevice = properties.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
+    // A GPU lights the lines in one pass at no cost worth the targets' memory.
+    if (!cpuDevice) return false;
     if (!setLayout) {
         setLayout = detail::CreateSetLayout(
             r.vk, {{0, kSampler, kFragment}, {1, kSampler, kFragment}, {2, kSampler, kFragment}, {3, kSampler, kFragment}});
@@ -93,7 +95,8 @@ void DebugLinePass::DropPipelines() {
 
 bool DebugLinePass::CreateTargets(RendererCore& r) {
     DestroyTargets(r);
-    if (!r.vk || r.renderWidth == 0 || r.renderHeight == 0) return false;
+    // Only with the passes that use them.
+    if (!r.vk || !gatherPipeline || r.renderWidth == 0 || r.renderHeight == 0) return false;
     constexpr const char* kNames[kKept] = {"DebugLinePosition", "DebugLineNormal", "DebugLineFaceNormal", "DebugLineColor"};
     for (uint32_t i = 0; i < kKept; ++i) {
         detail::ImageSpec spec;

@@ -23,12 +23,13 @@ namespace zorv::rhi {
 
 class DebugLinePass {
 public:
-    // Both pipelines, from the wireframe pipeline's description; false (logged) leaves the
-    // lines to the wireframe pipeline alone. Only the non-bindless scene shader has the resolve.
+    // The passes' pipelines, from the wireframe pipeline's description, on a CPU device; false
+    // (logged but on a GPU) leaves the lines to the wireframe pipeline alone. Only the non-bindless
+    // scene shader has the resolve.
     bool CreatePipelines(RendererCore& r, const GraphicsPipelineDesc& wire);
     // Lines go back to the wireframe pipeline alone.
     void DropPipelines();
-    // The kept-fragment images at the render extent, written into the resolve's set.
+    // The kept-fragment images at the render extent, written into the resolve's set; none without the pipelines.
     bool CreateTargets(RendererCore& r);
     void DestroyTargets(RendererCore& r);
     void Destroy(RendererCore& r);
