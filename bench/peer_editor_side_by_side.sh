@@ -45,7 +45,8 @@
 #   server's), ZORV_BENCH_PROBE_CORES=5 (the probe's): three sets apart, which fit a machine of 8 cores as
 #   one of 15; ZORV_BENCH_ROUNDS=5 (runs of the pair), ZORV_BENCH_ENGINE=path (another ZorvEngine program to
 #   measure, e.g. one built before a change), ZORV_BENCH_SHOTS=folder (each editor's screen after start-up,
-#   with the viewport's share outlined, to check the points below against a layout).
+#   with the viewport's share outlined, to check the points below against a layout), ZORV_BENCH_VK_ICD=file
+#   (another Vulkan driver for ours, e.g. the bootstrap's Mesa; the peer keeps the system's llvmpipe GL).
 #
 # Needs Xvfb, python3, taskset and godot3 (installed with apt-get when missing and run as root; nothing
 # else of the peer's is fetched); the row and viewport points below are those of the two editors' first
@@ -89,12 +90,14 @@ fi
 probe_run() { taskset -c "$probe_cores" python3 "$probe" "$@"; }
 width=${size%x*}
 height=${size#*x}
-# One Mesa build for both: the system's lavapipe for ours, the system's llvmpipe GL for the peer.
-vk_icd=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
+# One Mesa build for both unless asked: the system's lavapipe for ours, the system's llvmpipe GL for the peer.
+vk_icd=${ZORV_BENCH_VK_ICD:-/usr/share/vulkan/icd.d/lvp_icd.x86_64.json}
 gl_driver=/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so
 [ -f "$vk_icd" ] || { echo "no $vk_icd: apt-get install mesa-vulkan-drivers" >&2; exit 1; }
 [ -f "$gl_driver" ] || { echo "no $gl_driver: apt-get install libgl1-mesa-dri" >&2; exit 1; }
-vk_library=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["ICD"]["library_path"])' "$vk_icd")
+# A relative library path is the ICD file's folder's.
+vk_library=$(python3 -c 'import json, os, sys; p = json.load(open(sys.argv[1]))["ICD"]["library_path"]
+print(os.path.normpath(os.path.join(os.path.dirname(sys.argv[1]), p)) if "/" in p else p)' "$vk_icd")
 package_of() {  # package_of FILE: "package version" of the Debian package that installed FILE
     local package
     package=$(dpkg-query -S "$1" 2>/dev/null | head -1 | cut -d: -f1)
