@@ -201,30 +201,11 @@ void DebugLinePass::BeginGathering(RendererCore& r, VkCommandBuffer cmd) {
              VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT});
     std::array<VkRenderingAttachmentInfo, kKept> colors{};
     for (uint32_t i = 0; i < kKept; ++i) {
-        colors[i] = {VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-        colors[i].imageView = kept[i].view;
-        colors[i].imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
         // Position w 0 marks a pixel no line covers; the others are read only where one does.
-        colors[i].loadOp = i == 0 ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        colors[i].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        colors[i] = detail::ColorAttachment(kept[i].view, i == 0 ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_DONT_CARE);
     }
-    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    depth.imageView = r.depthTarget.view;
-    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {r.renderWidth, r.renderHeight}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = kKept;
-    rendering.pColorAttachments = colors.data();
-    rendering.pDepthAttachment = &depth;
-    vkCmdBeginRendering(cmd, &rendering);
-    // As the scene rendering sets them.
-    const VkViewport viewport{0.0f, 0.0f, static_cast<float>(r.renderWidth), static_cast<float>(r.renderHeight), 0.0f, 1.0f};
-    const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    const VkRenderingAttachmentInfo depth = detail::DepthAttachment(r.depthTarget.view, VK_ATTACHMENT_LOAD_OP_LOAD);
+    r.BeginExtentRendering(cmd, colors, &depth);
     r.frames[r.frameIndex].commandBuffer->BindPipeline(gatherPipeline.get());
     r.BindSceneSets(gatherPipeline.get());
 }
@@ -248,16 +229,8 @@ void DebugLinePass::Resolve(RendererCore& r, VkCommandBuffer cmd) {
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     const VkPipelineLayout maskLayout = detail::PipelineLayoutHandle(maskPipeline.get());
     {
-        VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-        depth.imageView = mask.view;
-        depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        depth.loadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-        rendering.renderArea = {{0, 0}, {r.renderWidth, r.renderHeight}};
-        rendering.layerCount = 1;
-        rendering.pDepthAttachment = &depth;
-        vkCmdBeginRendering(cmd, &rendering);
+        const VkRenderingAttachmentInfo depth = detail::DepthAttachment(mask.view, VK_ATTACHMENT_LOAD_OP_DONT_CARE);
+        r.BeginExtentRendering(cmd, {}, &depth);
         cb->BindPipeline(maskPipeline.get());
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, maskLayout, kKeptSet, 1, &set, 0, nullptr);
         cb->Draw(3, 1, 0, 0);

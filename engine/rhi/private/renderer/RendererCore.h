@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -376,6 +377,9 @@ public:
     // Opens the scene rendering on the HDR, normal and depth targets.
     // depth: the scene's depth target unless another view of its size and format is given.
     void BeginSceneRendering(VkAttachmentLoadOp load, VkImageView depth = VK_NULL_HANDLE);
+    // A rendering over the render extent with these attachments (depth may be null), its viewport and scissor set.
+    void BeginExtentRendering(VkCommandBuffer cmd, std::span<const VkRenderingAttachmentInfo> colours,
+                              const VkRenderingAttachmentInfo* depth) const;
     void CreateTimestampPool();
     void RegisterConsoleCommands();
     void UnregisterConsoleCommands();

@@ -62,16 +62,6 @@ namespace {
 
 constexpr uint64_t kFrameTimeoutNs = 2000000000ull;
 
-VkRenderingAttachmentInfo ColorAttachment(VkImageView view, VkAttachmentLoadOp load, float r, float g, float b, float a) {
-    VkRenderingAttachmentInfo info{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    info.imageView = view;
-    info.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    info.loadOp = load;
-    info.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    info.clearValue.color = {{r, g, b, a}};
-    return info;
-}
-
 }  // namespace
 
 bool RendererCore::CreateFrameSlots() {
@@ -387,22 +377,22 @@ void RendererCore::BeginSceneRendering(VkAttachmentLoadOp load, VkImageView dept
     VkCommandBuffer cmd = detail::CommandBufferHandle(frames[frameIndex].commandBuffer.get());
     const uint32_t imageIndex = swapchain->GetCurrentImageIndex();
     const VkRenderingAttachmentInfo colors[2] = {
-        ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex], load, 0.0f, 0.0f,
-                        0.0f, 1.0f),
-        ColorAttachment(normalGBuffer.view, load, 0.0f, 0.0f, 0.0f, 0.0f),
+        detail::ColorAttachment(hdrTarget.view ? hdrTarget.view : vkSwapchain->imageViews[imageIndex], load,
+                                {{0.0f, 0.0f, 0.0f, 1.0f}}),
+        detail::ColorAttachment(normalGBuffer.view, load),
     };
-    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    depth.imageView = depthView ? depthView : depthTarget.view;
-    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    depth.loadOp = load;
-    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    depth.clearValue.depthStencil = {1.0f, 0};
+    const VkRenderingAttachmentInfo depth = detail::DepthAttachment(depthView ? depthView : depthTarget.view, load);
+    BeginExtentRendering(cmd, std::span(colors, normalGBuffer.view ? 2 : 1), depthTarget.view ? &depth : nullptr);
+}
+
+void RendererCore::BeginExtentRendering(VkCommandBuffer cmd, std::span<const VkRenderingAttachmentInfo> colours,
+                                        const VkRenderingAttachmentInfo* depth) const {
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
     rendering.renderArea = {{0, 0}, {renderWidth, renderHeight}};
     rendering.layerCount = 1;
-    rendering.colorAttachmentCount = normalGBuffer.view ? 2 : 1;
-    rendering.pColorAttachments = colors;
-    rendering.pDepthAttachment = depthTarget.view ? &depth : nullptr;
+    rendering.colorAttachmentCount = static_cast<uint32_t>(colours.size());
+    rendering.pColorAttachments = colours.data();
+    rendering.pDepthAttachment = depth;
     vkCmdBeginRendering(cmd, &rendering);
     const VkViewport viewport{0.0f, 0.0f, static_cast<float>(renderWidth), static_cast<float>(renderHeight), 0.0f, 1.0f};
     const VkRect2D scissor{{0, 0}, {renderWidth, renderHeight}};

@@ -21,6 +21,27 @@ class VulkanDevice;
 
 namespace zorv::rhi::detail {
 
+// An attachment of a rendering, stored at its end; clear values for a CLEAR load.
+inline VkRenderingAttachmentInfo ColorAttachment(VkImageView view, VkAttachmentLoadOp load,
+                                                 VkClearColorValue clear = {}) {
+    VkRenderingAttachmentInfo info{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    info.imageView = view;
+    info.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    info.loadOp = load;
+    info.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    info.clearValue.color = clear;
+    return info;
+}
+inline VkRenderingAttachmentInfo DepthAttachment(VkImageView view, VkAttachmentLoadOp load) {
+    VkRenderingAttachmentInfo info{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    info.imageView = view;
+    info.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    info.loadOp = load;
+    info.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    info.clearValue.depthStencil = {1.0f, 0};
+    return info;
+}
+
 struct ImageSpec {
     VkImageType type = VK_IMAGE_TYPE_2D;
     VkImageViewType viewType = VK_IMAGE_VIEW_TYPE_2D;

@@ -177,12 +177,7 @@ void ShadowPass::Record(RendererCore& r, const FrameView& view) {
     for (uint32_t i = 0; i < kShadowCascadeSlots; ++i) {
         Transition(cmd, cascades[i].image, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::DepthAttachment,
                    "shadow.transitionToWrite");
-        VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-        depth.imageView = cascades[i].view;
-        depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-        depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        depth.clearValue.depthStencil = {1.0f, 0};
+        const VkRenderingAttachmentInfo depth = detail::DepthAttachment(cascades[i].view, VK_ATTACHMENT_LOAD_OP_CLEAR);
         VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
         rendering.renderArea = {{0, 0}, {resolution, resolution}};
         rendering.layerCount = 1;

@@ -280,34 +280,12 @@ void TerrainPass::DrawThroughRVT(RendererCore& r, VkCommandBuffer cmd, TerrainPu
     vkCmdPipelineBarrier(cmd, stages, stages, 0, 1, &keep, 0, nullptr, 0, nullptr);
     gpu.RecordFeedbackFirstUse(cmd);
 
-    auto attachment = [](VkImageView view, VkAttachmentLoadOp load) {
-        VkRenderingAttachmentInfo a{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-        a.imageView = view;
-        a.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-        a.loadOp = load;
-        a.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        return a;
-    };
     // Cleared to zero: a word without the valid byte carries no request.
-    const VkRenderingAttachmentInfo colours[3] = {attachment(r.hdrTarget.view, VK_ATTACHMENT_LOAD_OP_LOAD),
-                                                  attachment(r.normalGBuffer.view, VK_ATTACHMENT_LOAD_OP_LOAD),
-                                                  attachment(gpu.FeedbackView(), VK_ATTACHMENT_LOAD_OP_CLEAR)};
-    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    depth.imageView = r.depthTarget.view;
-    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    depth.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
-    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
-    rendering.renderArea = {{0, 0}, {r.renderWidth, r.renderHeight}};
-    rendering.layerCount = 1;
-    rendering.colorAttachmentCount = 3;
-    rendering.pColorAttachments = colours;
-    rendering.pDepthAttachment = r.depthTarget.view ? &depth : nullptr;
-    vkCmdBeginRendering(cmd, &rendering);
-    const VkViewport viewport{0.0f, 0.0f, float(r.renderWidth), float(r.renderHeight), 0.0f, 1.0f};
-    const VkRect2D scissor{{0, 0}, {r.renderWidth, r.renderHeight}};
-    vkCmdSetViewport(cmd, 0, 1, &viewport);
-    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    const VkRenderingAttachmentInfo colours[3] = {detail::ColorAttachment(r.hdrTarget.view, VK_ATTACHMENT_LOAD_OP_LOAD),
+                                                  detail::ColorAttachment(r.normalGBuffer.view, VK_ATTACHMENT_LOAD_OP_LOAD),
+                                                  detail::ColorAttachment(gpu.FeedbackView(), VK_ATTACHMENT_LOAD_OP_CLEAR)};
+    const VkRenderingAttachmentInfo depth = detail::DepthAttachment(r.depthTarget.view, VK_ATTACHMENT_LOAD_OP_LOAD);
+    r.BeginExtentRendering(cmd, colours, r.depthTarget.view ? &depth : nullptr);
 
     IRHICommandBuffer* cb = r.frames[r.frameIndex].commandBuffer.get();
     cb->BindPipeline(rvtPipeline.get());

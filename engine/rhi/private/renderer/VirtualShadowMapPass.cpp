@@ -117,12 +117,7 @@ bool VirtualShadowMapPass::Create(RendererCore& r, VkDescriptorSet set) {
         ok = detail::SubmitOneTime(vk, [this, size](VkCommandBuffer cmd) {
             Transition(cmd, atlas, VK_IMAGE_LAYOUT_UNDEFINED, RGAccess::None, RGAccess::DepthAttachment,
                        "vsm.clearOnce");
-            VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-            depth.imageView = atlasView;
-            depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-            depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-            depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-            depth.clearValue.depthStencil = {1.0f, 0};
+            const VkRenderingAttachmentInfo depth = detail::DepthAttachment(atlasView, VK_ATTACHMENT_LOAD_OP_CLEAR);
             VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
             rendering.renderArea = {{0, 0}, {size, size}};
             rendering.layerCount = 1;
@@ -429,12 +424,7 @@ void VirtualShadowMapPass::DrawLevel(RendererCore& r, const FrameView& view, uin
         }
         return;
     }
-    VkRenderingAttachmentInfo depth{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
-    depth.imageView = target;
-    depth.imageLayout = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    depth.clearValue.depthStencil = {1.0f, 0};
+    const VkRenderingAttachmentInfo depth = detail::DepthAttachment(target, VK_ATTACHMENT_LOAD_OP_CLEAR);
     VkRenderingInfo rendering{VK_STRUCTURE_TYPE_RENDERING_INFO};
     rendering.renderArea = area;
     rendering.layerCount = 1;
